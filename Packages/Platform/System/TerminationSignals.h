@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QObject>
+#include <QSocketNotifier>
+
+#include <memory>
+
+namespace Platform::System {
+
+// Turns SIGINT and SIGTERM into a signal on the main thread, so they end the program through its
+// ordinary quit path.
+class TerminationSignals : public QObject {
+    Q_OBJECT
+
+public:
+    explicit TerminationSignals(QObject* parent = nullptr);
+    ~TerminationSignals() override;
+
+signals:
+    void terminationRequested(int signalNumber);
+
+private:
+    static void handle(int signalNumber);
+    void readPending();
+
+    std::unique_ptr<QSocketNotifier> m_notifier;
+};
+
+} // namespace Platform::System

@@ -1,0 +1,60 @@
+#include "UnifiedLog.h"
+
+#include "Bundle.h"
+
+#include <QMutex>
+
+#include <map>
+#include <memory>
+#include <string>
+
+namespace Platform::UnifiedLog {
+
+namespace {
+
+struct Registry {
+    QMutex mutex;
+    // Categories keep a pointer to their name, so names and categories live as long as the process.
+    std::map<std::string, std::pair<std::unique_ptr<std::string>, std::unique_ptr<QLoggingCategory>>> categories;
+};
+
+Registry& registry()
+{
+    static Registry instance;
+    return instance;
+}
+
+} // namespace
+
+QString categoryName(const char* typeName)
+{
+    static const QString subsystem = Bundle::main().bundleIdentifier().value_or(QString());
+    const QString type = QString::fromUtf8(typeName);
+    return subsystem.isEmpty() ? type : subsystem + QLatin1Char('.') + type;
+}
+
+const QLoggingCategory& category(const char* typeName)
+{
+    Registry& instance = registry();
+    QMutexLocker lock(&instance.mutex);
+    auto& slot = instance.categories[typeName];
+    if (!slot.second) {
+        slot.first = std::make_unique<std::string>(categoryName(typeName).toStdString());
+        slot.second = std::make_unique<QLoggingCategory>(slot.first->c_str(), QtInfoMsg);
+    }
+    return *slot.second;
+}
+
+void write(const char* typeName, Level level, const QString& message)
+{
+    const QLoggingCategory& target = category(typeName);
+    if (level == Level::Info) {
+        if (target.isInfoEnabled()) {
+            QMessageLogger(nullptr, 0, nullptr, target.categoryName()).info("%s", qUtf8Printable(message));
+        }
+    } else if (target.isCriticalEnabled()) {
+        QMessageLogger(nullptr, 0, nullptr, target.categoryName()).critical("%s", qUtf8Printable(message));
+    }
+}
+
+} // namespace Platform::UnifiedLog

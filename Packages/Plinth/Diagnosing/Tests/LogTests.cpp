@@ -1,0 +1,117 @@
+#include "DiagnosticsManager.h"
+#include "LogCapture.h"
+#include "Log.h"
+#include "TemporaryHome.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+QUILLET_LOG_COMPONENT("LogTests")
+
+namespace {
+
+class LogFacade : public ::testing::Test {
+protected:
+    void SetUp() override { DiagnosticsManager::resetFacadeForTesting(); }
+    void TearDown() override { DiagnosticsManager::resetFacadeForTesting(); }
+
+    Platform::UnifiedLog::LogCapture m_capture;
+};
+
+const Error sampleError(QStringLiteral("SampleError"), 2, QStringLiteral("disk full"));
+
+} // namespace
+
+TEST_F(LogFacade, EventsBeforeSetUpReachOnlyTheUnifiedLogAndAreNeverReplayed)
+{
+    QLOG_INFO(QStringLiteral("early bird"));
+    EXPECT_FALSE(DiagnosticsManager::isLoggerReady());
+
+    DiagnosticsManager manager(std::make_shared<DiagnosticsLog>());
+    EXPECT_TRUE(DiagnosticsManager::isLoggerReady());
+    QLOG_INFO(QStringLiteral("after set-up"));
+
+    const QString diagnostics = manager.diagnosticsLog()->contents();
+    EXPECT_FALSE(diagnostics.contains(QStringLiteral("early bird")));
+    EXPECT_TRUE(diagnostics.contains(QStringLiteral("after set-up")));
+    EXPECT_TRUE(diagnostics.contains(QStringLiteral("LogTests.cpp:")));
+    EXPECT_EQ(m_capture.messages("LogTests"),
+              (QStringList{QStringLiteral("early bird"), QStringLiteral("after set-up")}));
+}
+
+TEST_F(LogFacade, SeveritiesTakeTheirPrefixesAndLevels)
+{
+    DiagnosticsManager manager(std::make_shared<DiagnosticsLog>());
+    m_capture.clear();
+
+    QLOG_INFO(QStringLiteral("plain"));
+    QLOG_WARNING(QStringLiteral("careful"));
+    QLOG_ERROR(QStringLiteral("broken"));
+    QLOG_ERROR_WITH(sampleError, QStringLiteral("Write failed"));
+    QLOG_ERROR_ONLY(sampleError);
+
+    const auto entries = m_capture.entries();
+    ASSERT_EQ(entries.size(), 5);
+    const struct {
+        QtMsgType type;
+        QString unified;
+    } expected[] = {{QtInfoMsg, QStringLiteral("plain")},
+                    {QtCriticalMsg, QStringLiteral("careful")},
+                    {QtCriticalMsg, QStringLiteral("broken")},
+                    {QtCriticalMsg, QStringLiteral("Write failed: disk full")},
+                    {QtCriticalMsg, QStringLiteral("disk full")}};
+    for (int index = 0; index < 5; ++index) {
+        EXPECT_EQ(entries[index].type, expected[index].type) << index;
+        EXPECT_EQ(entries[index].message, expected[index].unified) << index;
+    }
+
+    const QStringList lines = manager.diagnosticsLog()->contents().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 5);
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral("] plain")));
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral("] 🟡 careful")));
+    EXPECT_TRUE(lines[2].endsWith(QStringLiteral("] 🔴 broken")));
+    EXPECT_TRUE(lines[3].endsWith(QStringLiteral("] 🔴 Write failed: disk full")));
+    EXPECT_TRUE(lines[4].endsWith(QStringLiteral("] disk full")));
+}
+
+TEST_F(LogFacade, FailedSetUpLogsItsErrorAndNeverMakesTheFacadeReady)
+{
+    // A log whose folder cannot be created: its parent is a plain file.
+    const QString blocker = TestSupport::currentHome().path() + QStringLiteral("/blocker");
+    QFile file(blocker);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    DiagnosticsManager manager(std::make_shared<DiagnosticsLog>(blocker + QStringLiteral("/logs/diagnostics.log")));
+    EXPECT_FALSE(DiagnosticsManager::isLoggerReady());
+    const QStringList unified = m_capture.messages("DiagnosticsManager");
+    ASSERT_EQ(unified.size(), 1);
+    EXPECT_TRUE(unified[0].startsWith(QStringLiteral("Failed to setup Diagnostics Logger: ")));
+    EXPECT_EQ(m_capture.entries().constLast().type, QtCriticalMsg);
+
+    QLOG_INFO(QStringLiteral("later"));
+    EXPECT_FALSE(DiagnosticsManager::isLoggerReady());
+    EXPECT_TRUE(manager.diagnosticsLog()->contents().isEmpty());
+}
+
+TEST_F(LogFacade, ThreadsLoggingDuringSetUpNeverLoseConsistency)
+{
+    std::atomic<bool> stop{false};
+    std::thread writer([&] {
+        while (!stop.load()) {
+            QLOG_INFO(QStringLiteral("background"));
+        }
+    });
+    DiagnosticsManager manager(std::make_shared<DiagnosticsLog>());
+    QLOG_INFO(QStringLiteral("foreground"));
+    stop.store(true);
+    writer.join();
+    EXPECT_TRUE(DiagnosticsManager::isLoggerReady());
+    for (const QString& line : manager.diagnosticsLog()->contents().split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        EXPECT_TRUE(line.endsWith(QStringLiteral("] background")) || line.endsWith(QStringLiteral("] foreground")))
+            << line.toStdString();
+    }
+}

@@ -1,0 +1,52 @@
+# Shared build rules: warnings, sanitizers, and one-line declarations for libraries and tests.
+
+set(QUILLET_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast
+                     -Wcast-align -Woverloaded-virtual -Wnull-dereference -Wformat=2)
+if(QUILLET_WERROR)
+  list(APPEND QUILLET_WARNINGS -Werror)
+endif()
+
+if(QUILLET_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+function(quillet_apply_warnings target)
+  target_compile_options(${target} PRIVATE ${QUILLET_WARNINGS})
+  target_compile_definitions(${target} PRIVATE QT_NO_CAST_FROM_ASCII QT_NO_NARROWING_CONVERSIONS_IN_CONNECT)
+endfunction()
+
+# quillet_add_library(<target> SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
+# The library's own folder is its public include folder.
+function(quillet_add_library target)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  add_library(${target} STATIC ${ARG_SOURCES})
+  target_include_directories(${target} PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}")
+  target_link_libraries(${target} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  quillet_apply_warnings(${target})
+endfunction()
+
+# quillet_add_test(<target> SOURCES ... [DEPS ...] [LABELS ...] [GUI])
+# GUI tests get a QApplication; all tests get a private HOME and XDG folders per test case.
+function(quillet_add_test target)
+  if(NOT QUILLET_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "GUI" "" "SOURCES;DEPS;LABELS" ${ARGN})
+  add_executable(${target} ${ARG_SOURCES})
+  if(ARG_GUI)
+    set(main TestSupportGuiMain)
+  else()
+    set(main TestSupportMain)
+  endif()
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS} ${main} GTest::gtest GTest::gmock)
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
+  quillet_apply_warnings(${target})
+  add_test(NAME ${target} COMMAND ${target})
+  set(labels ${ARG_LABELS})
+  if(NOT labels)
+    set(labels headless)
+  endif()
+  set_tests_properties(${target} PROPERTIES LABELS "${labels}" TIMEOUT 300
+                       ENVIRONMENT "QUILLET_BUILD_DIR=${CMAKE_BINARY_DIR}")
+endfunction()
