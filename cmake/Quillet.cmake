@@ -50,3 +50,15 @@ function(quillet_add_test target)
   set_tests_properties(${target} PROPERTIES LABELS "${labels}" TIMEOUT 300
                        ENVIRONMENT "QUILLET_BUILD_DIR=${CMAKE_BINARY_DIR}")
 endfunction()
+
+# Adds every direct subfolder of the current folder that has a CMakeLists.txt, in name order,
+# so a new module needs no edit of its parent's list.
+function(quillet_add_subfolders)
+  file(GLOB children LIST_DIRECTORIES true RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}/*")
+  list(SORT children)
+  foreach(child IN LISTS children)
+    if(IS_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}/${child}" AND EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt")
+      add_subdirectory("${child}")
+    endif()
+  endforeach()
+endfunction()
