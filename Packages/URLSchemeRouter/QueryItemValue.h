@@ -12,7 +12,7 @@ namespace QueryItemValue {
 
 // A text reads as it is; an item without a value reads as the empty text.
 std::optional<QueryItemDecodingError::Kind> read(const std::optional<QString>& text, QString& value);
-// A decimal integer, optionally signed, within the range of int.
+// A decimal integer, optionally signed and with blanks around it, within the range of int.
 std::optional<QueryItemDecodingError::Kind> read(const std::optional<QString>& text, int& value);
 // "true" or "1", "false" or "0".
 std::optional<QueryItemDecodingError::Kind> read(const std::optional<QString>& text, bool& value);
