@@ -26,8 +26,9 @@ QString yearMonthDayString(const QDateTime& date) {
 
 QString mediumDateString(const QDateTime& date, const QLocale& locale) {
     // Qt knows long and short date styles only; the medium one is the long one without the weekday and
-    // with the month's abbreviated name.
-    static const QRegularExpression weekday(QStringLiteral("^dddd[^dMy]*|[^dMy']*dddd$"));
+    // with the month's abbreviated name. The weekday goes with the punctuation and spaces beside it.
+    static const QRegularExpression weekday(QStringLiteral("^dddd[^\\p{L}\\p{N}']*|[^\\p{L}\\p{N}']*dddd$"),
+                                            QRegularExpression::UseUnicodePropertiesOption);
     QString format = locale.dateFormat(QLocale::LongFormat);
     format.remove(weekday);
     format.replace(QStringLiteral("MMMM"), QStringLiteral("MMM"));

@@ -31,9 +31,18 @@ TEST(DateExtensions, YearMonthDayTextsUseTheLocalDay) {
 
 TEST(DateExtensions, MediumDateAbbreviatesTheMonthWithoutWeekdayOrTime) {
     const QDateTime date(QDate(2025, 3, 4), QTime(5, 6, 7));
-    EXPECT_EQ(mediumDateString(date, QLocale(QLocale::English, QLocale::UnitedStates)),
-              QStringLiteral("Mar 4, 2025"));
-    const QString german = mediumDateString(date, QLocale(QLocale::German, QLocale::Germany));
-    EXPECT_TRUE(german.contains(QStringLiteral("2025"))) << german.toStdString();
-    EXPECT_FALSE(german.contains(QStringLiteral("Dienstag"))) << german.toStdString();
+    const struct {
+        QLocale locale;
+        QString expected;
+    } cases[] = {
+        {QLocale(QLocale::English, QLocale::UnitedStates), QStringLiteral("Mar 4, 2025")},
+        {QLocale(QLocale::English, QLocale::UnitedKingdom), QStringLiteral("4 Mar 2025")},
+        {QLocale(QLocale::German, QLocale::Germany), QStringLiteral("4. März 2025")},
+        // The weekday stands last here.
+        {QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("2025年3月4日")},
+    };
+    for (const auto& testCase : cases) {
+        EXPECT_EQ(mediumDateString(date, testCase.locale), testCase.expected)
+            << testCase.locale.name().toStdString();
+    }
 }
