@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <QVariantMap>
 
 // How a value of type T is read from a JSON value; nothing when the JSON value has another type. The
 // built-in readers are strict, as the platform's JSON decoder is: no number from text, no Boolean from a
@@ -83,6 +84,22 @@ T decode(const QJsonObject& container, QStringView key, std::type_identity_t<T> 
         return defaultValue;
     }
     const QJsonValue json = *found;
+    if (json.isNull()) {
+        return defaultValue;
+    }
+    std::optional<T> decoded = JSONDecoding<T>::decode(json);
+    return decoded ? std::move(*decoded) : std::move(defaultValue);
+}
+
+// The same for a dictionary of plain values (as property lists give them): the value is read as the
+// JSON value it converts to, so text stays text and a number is no text.
+template <JSONDecodable T>
+T decode(const QVariantMap& container, const QString& key, std::type_identity_t<T> defaultValue) {
+    const auto found = container.constFind(key);
+    if (found == container.constEnd()) {
+        return defaultValue;
+    }
+    const QJsonValue json = QJsonValue::fromVariant(*found);
     if (json.isNull()) {
         return defaultValue;
     }

@@ -77,6 +77,26 @@ TEST(DecodeWithDefault, GivesTheDefaultForMissingNullAndWrongTypes) {
     EXPECT_EQ(decode<Point>(object, u"badPoint", {9, 9}), (Point{9, 9}));
 }
 
+TEST(DecodeWithDefault, ReadsPlainValueDictionariesWithTheSameRules) {
+    const QVariantMap parameters{{QStringLiteral("submenu"), QStringLiteral("Work")},
+                                 {QStringLiteral("count"), qint64(3)},
+                                 {QStringLiteral("flag"), true},
+                                 {QStringLiteral("nothing"), QVariant()},
+                                 {QStringLiteral("placement"), QStringLiteral("submenu")},
+                                 {QStringLiteral("tagType"), 1}};
+    EXPECT_EQ(decode<QString>(parameters, QStringLiteral("submenu"), QString()), QStringLiteral("Work"));
+    EXPECT_EQ(decode<QString>(parameters, QStringLiteral("count"), QStringLiteral("d")), QStringLiteral("d"));
+    EXPECT_EQ(decode<QString>(parameters, QStringLiteral("nothing"), QStringLiteral("d")),
+              QStringLiteral("d"));
+    EXPECT_EQ(decode<QString>(parameters, QStringLiteral("missing"), QStringLiteral("d")),
+              QStringLiteral("d"));
+    EXPECT_EQ(decode<int>(parameters, QStringLiteral("count"), 0), 3);
+    EXPECT_EQ(decode<bool>(parameters, QStringLiteral("count"), false), false);
+    EXPECT_EQ(decode<bool>(parameters, QStringLiteral("flag"), false), true);
+    EXPECT_EQ(decode<Placement>(parameters, QStringLiteral("placement"), Placement::top), Placement::submenu);
+    EXPECT_EQ(decode<Placement>(parameters, QStringLiteral("tagType"), Placement::top), Placement::top);
+}
+
 TEST(JSONDecoder, DecodesAnyTopLevelValueAndTellsCorruptFromMismatch) {
     const JSONDecoder decoder;
     EXPECT_EQ(decoder.decode<QString>("\"caf\xC3\xA9\"").value(), QStringLiteral("café"));
