@@ -1,10 +1,10 @@
 #include "JSONDecoder.h"
 
+#include <algorithm>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
-
-#include <algorithm>
 
 namespace {
 
