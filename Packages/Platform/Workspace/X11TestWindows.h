@@ -7,8 +7,8 @@
 #include <QByteArray>
 #include <QList>
 
-// Plays the other programs of an X session in tests: creates client windows with the properties a
-// toolkit sets, and keeps the root window's EWMH properties as a window manager would.
+// Test double. Plays the other programs of an X session in tests: creates client windows with the properties
+// a toolkit sets, and keeps the root window's EWMH properties as a window manager would.
 class X11TestWindows {
 public:
     X11TestWindows();
