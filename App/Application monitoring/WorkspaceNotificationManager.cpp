@@ -3,7 +3,6 @@
 #include <exception>
 
 #include <QMutex>
-#include <QPointer>
 
 #include "AppDetails.h"
 #include "Error.h"
@@ -128,13 +127,11 @@ void WorkspaceNotificationManager::setupNotificationObservers() {
             &WorkspaceNotificationManager::handleApplicationTerminated);
 }
 
+// Bound to the manager: a manager gone before the task runs, or while it waits, ends it there.
 void WorkspaceNotificationManager::startActiveAppTracking() {
-    m_activeAppTrackingTask = Concurrency::mainThreadTask([manager = QPointer(this)]() -> Task<void> {
-        if (!manager) {
-            co_return;
-        }
-        co_await manager->runActiveAppTracking().boundTo(manager);
-    });
+    m_activeAppTrackingTask = Concurrency::mainThreadTask([this]() -> Task<void> {
+                                  return runActiveAppTracking().boundTo(this);
+                              }).boundTo(this);
 }
 
 Task<void> WorkspaceNotificationManager::runActiveAppTracking() {
