@@ -1,9 +1,9 @@
 #pragma once
 
+#include <optional>
+
 #include <QList>
 #include <QString>
-
-#include <optional>
 
 // The choices the intents offer. Their raw values are also what the Shortcuts app stored inside users'
 // legacy Tagger actions, so they are read back exactly (letter case counts).

@@ -1,17 +1,17 @@
-#include "IntentEnumerations.h"
-
 #include <gtest/gtest.h>
 
-TEST(IntentEnumerations, CasesInDeclarationOrder)
-{
-    EXPECT_EQ(IntentEnumeration<MenuLevel>::allCases(), (QList<MenuLevel>{MenuLevel::top, MenuLevel::submenu}));
+#include "IntentEnumerations.h"
+
+TEST(IntentEnumerations, CasesInDeclarationOrder) {
+    EXPECT_EQ(IntentEnumeration<MenuLevel>::allCases(),
+              (QList<MenuLevel>{MenuLevel::top, MenuLevel::submenu}));
     EXPECT_EQ(IntentEnumeration<TagType>::allCases(), (QList<TagType>{TagType::app, TagType::general}));
     EXPECT_EQ(IntentEnumeration<WorkflowListType>::allCases(),
-              (QList<WorkflowListType>{WorkflowListType::tagged, WorkflowListType::active, WorkflowListType::global}));
+              (QList<WorkflowListType>{WorkflowListType::tagged, WorkflowListType::active,
+                                       WorkflowListType::global}));
 }
 
-TEST(IntentEnumerations, RawValuesAreExactAndCaseSensitive)
-{
+TEST(IntentEnumerations, RawValuesAreExactAndCaseSensitive) {
     const struct {
         QString text;
         std::optional<MenuLevel> expected;
@@ -22,14 +22,15 @@ TEST(IntentEnumerations, RawValuesAreExactAndCaseSensitive)
                  {QString(), std::nullopt},
                  {QStringLiteral(" top"), std::nullopt}};
     for (const auto& row : cases) {
-        EXPECT_EQ(IntentEnumeration<MenuLevel>::fromRawValue(row.text), row.expected) << row.text.toStdString();
+        EXPECT_EQ(IntentEnumeration<MenuLevel>::fromRawValue(row.text), row.expected)
+            << row.text.toStdString();
     }
-    EXPECT_EQ(IntentEnumeration<WorkflowListType>::rawValue(WorkflowListType::global), QStringLiteral("global"));
+    EXPECT_EQ(IntentEnumeration<WorkflowListType>::rawValue(WorkflowListType::global),
+              QStringLiteral("global"));
     EXPECT_EQ(IntentEnumeration<TagType>::fromRawValue(QStringLiteral("general")), TagType::general);
 }
 
-TEST(IntentEnumerations, DisplayTexts)
-{
+TEST(IntentEnumerations, DisplayTexts) {
     EXPECT_EQ(IntentEnumeration<MenuLevel>::typeDisplayText(), QStringLiteral("Menu level"));
     EXPECT_EQ(IntentEnumeration<TagType>::displayText(TagType::app), QStringLiteral("when app"));
     EXPECT_EQ(IntentEnumeration<WorkflowListType>::displayText(WorkflowListType::global),
