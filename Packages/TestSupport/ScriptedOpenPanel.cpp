@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include <QCoreApplication>
+#include "Clock.h"
 
 namespace TestSupport {
 
@@ -38,9 +38,7 @@ void ScriptedOpenPanel::begin(const Platform::OpenPanelRequest& request, Complet
     }
     const OpenPanelResult answer = m_answers.front();
     m_answers.pop_front();
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [completion = std::move(completion), answer] { completion(answer); },
-        Qt::QueuedConnection);
+    Concurrency::currentClock()->post([completion = std::move(completion), answer] { completion(answer); });
 }
 
 ScopedScriptedOpenPanel::ScopedScriptedOpenPanel()

@@ -9,8 +9,8 @@
 namespace TestSupport {
 
 // An open panel that answers from a script: each begin() records its request and takes the next queued
-// answer, delivered in a later main-thread turn as a real panel would; with none queued the panel waits
-// until answerPending().
+// answer, delivered in a later main-thread turn (through the current clock) as a real panel would; with
+// none queued the panel waits until answerPending().
 class ScriptedOpenPanel : public Platform::OpenPanel {
 public:
     void answerNext(const Platform::OpenPanelResult& result);
