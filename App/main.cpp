@@ -1,15 +1,14 @@
+#include <QApplication>
+
 #include "AppDetails.h"
 #include "DiagnosticsLog.h"
 #include "DiagnosticsManager.h"
 #include "Log.h"
 #include "TerminationSignals.h"
 
-#include <QApplication>
-
 QUILLET_LOG_COMPONENT("QuilletApp")
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(AppDetails::appName());
     QApplication::setApplicationVersion(AppDetails::version());

@@ -8,14 +8,12 @@ namespace TestSupport {
 
 namespace {
 
-std::unique_ptr<TemporaryHome>& currentHomeSlot()
-{
+std::unique_ptr<TemporaryHome>& currentHomeSlot() {
     static std::unique_ptr<TemporaryHome> home;
     return home;
 }
 
-void makeFolder(const QString& path, QFile::Permissions permissions)
-{
+void makeFolder(const QString& path, QFile::Permissions permissions) {
     QDir().mkpath(path);
     QFile::setPermissions(path, permissions);
 }
@@ -23,8 +21,7 @@ void makeFolder(const QString& path, QFile::Permissions permissions)
 } // namespace
 
 TemporaryHome::TemporaryHome()
-    : m_root(QDir::tempPath() + QStringLiteral("/quillet-test-XXXXXX"))
-{
+    : m_root(QDir::tempPath() + QStringLiteral("/quillet-test-XXXXXX")) {
     const auto owner = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
     makeFolder(home(), owner);
     makeFolder(configHome(), owner);
@@ -47,43 +44,35 @@ TemporaryHome::TemporaryHome()
 
 TemporaryHome::~TemporaryHome() = default;
 
-QString TemporaryHome::path() const
-{
+QString TemporaryHome::path() const {
     return m_root.path();
 }
 
-QString TemporaryHome::home() const
-{
+QString TemporaryHome::home() const {
     return path() + QStringLiteral("/home");
 }
 
-QString TemporaryHome::configHome() const
-{
+QString TemporaryHome::configHome() const {
     return home() + QStringLiteral("/.config");
 }
 
-QString TemporaryHome::dataHome() const
-{
+QString TemporaryHome::dataHome() const {
     return home() + QStringLiteral("/.local/share");
 }
 
-QString TemporaryHome::stateHome() const
-{
+QString TemporaryHome::stateHome() const {
     return home() + QStringLiteral("/.local/state");
 }
 
-QString TemporaryHome::cacheHome() const
-{
+QString TemporaryHome::cacheHome() const {
     return home() + QStringLiteral("/.cache");
 }
 
-QString TemporaryHome::runtimeDir() const
-{
+QString TemporaryHome::runtimeDir() const {
     return path() + QStringLiteral("/runtime");
 }
 
-TemporaryHome& currentHome()
-{
+TemporaryHome& currentHome() {
     auto& slot = currentHomeSlot();
     if (!slot) {
         slot = std::make_unique<TemporaryHome>();
@@ -91,13 +80,11 @@ TemporaryHome& currentHome()
     return *slot;
 }
 
-void TemporaryHomeListener::OnTestStart(const ::testing::TestInfo&)
-{
+void TemporaryHomeListener::OnTestStart(const ::testing::TestInfo&) {
     currentHomeSlot() = std::make_unique<TemporaryHome>();
 }
 
-void TemporaryHomeListener::OnTestEnd(const ::testing::TestInfo&)
-{
+void TemporaryHomeListener::OnTestEnd(const ::testing::TestInfo&) {
     currentHomeSlot().reset();
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 
+#include <memory>
+
 #include <QString>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-#include <memory>
 
 namespace TestSupport {
 

@@ -10,8 +10,7 @@ using TestApplication = QCoreApplication;
 
 #include <gtest/gtest.h>
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     // The application object is created inside a temporary home so that nothing it caches
     // (standard paths, settings) points at the real one.

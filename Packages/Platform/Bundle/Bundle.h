@@ -1,10 +1,10 @@
 #pragma once
 
+#include <optional>
+
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
-
-#include <optional>
 
 namespace Platform {
 

@@ -1,14 +1,16 @@
 #include "PropertyList.h"
 
+#include <cmath>
+#include <limits>
+#include <memory>
+
+#include <plist/plist.h>
+
 #include <QDateTime>
 #include <QFile>
 #include <QTimeZone>
 
-#include <plist/plist.h>
-
-#include <cmath>
-#include <limits>
-#include <memory>
+#include "NestingCheck.h"
 
 namespace Platform::PropertyList {
 
@@ -20,14 +22,12 @@ struct PlistDeleter {
 using PlistPtr = std::unique_ptr<void, PlistDeleter>;
 
 // Property-list dates count seconds from 2001-01-01 00:00:00 UTC.
-const QDateTime& referenceDate()
-{
+const QDateTime& referenceDate() {
     static const QDateTime reference(QDate(2001, 1, 1), QTime(0, 0), QTimeZone::utc());
     return reference;
 }
 
-std::optional<QVariant> toVariant(plist_t node, int depth, int maxDepth, QString& error)
-{
+std::optional<QVariant> toVariant(plist_t node, int depth, int maxDepth, QString& error) {
     if (depth > maxDepth) {
         error = QStringLiteral("property list nested deeper than %1 levels").arg(maxDepth);
         return std::nullopt;
@@ -114,8 +114,7 @@ std::optional<QVariant> toVariant(plist_t node, int depth, int maxDepth, QString
     }
 }
 
-plist_t fromVariant(const QVariant& value)
-{
+plist_t fromVariant(const QVariant& value) {
     switch (value.typeId()) {
     case QMetaType::Bool:
         return plist_new_bool(value.toBool() ? 1 : 0);
@@ -180,10 +179,12 @@ plist_t fromVariant(const QVariant& value)
 
 } // namespace
 
-ParseResult parse(const QByteArray& bytes, int maxDepth)
-{
-    if (bytes.isEmpty() || bytes.size() > std::numeric_limits<int32_t>::max()) {
+ParseResult parse(const QByteArray& bytes, int maxDepth) {
+    if (bytes.isEmpty() || bytes.size() > maximumSize) {
         return {std::nullopt, QStringLiteral("empty or oversized property list")};
+    }
+    if (exceedsNestingDepth(bytes, maxDepth)) {
+        return {std::nullopt, QStringLiteral("property list nested deeper than %1 levels").arg(maxDepth)};
     }
     plist_t root = nullptr;
     plist_from_memory(bytes.constData(), static_cast<uint32_t>(bytes.size()), &root);
@@ -196,8 +197,7 @@ ParseResult parse(const QByteArray& bytes, int maxDepth)
     return {std::move(value), error};
 }
 
-ParseResult readFile(const QString& path, int maxDepth)
-{
+ParseResult readFile(const QString& path, int maxDepth) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         return {std::nullopt, file.errorString()};
@@ -205,8 +205,7 @@ ParseResult readFile(const QString& path, int maxDepth)
     return parse(file.readAll(), maxDepth);
 }
 
-std::optional<QByteArray> serialize(const QVariant& value, Format format)
-{
+std::optional<QByteArray> serialize(const QVariant& value, Format format) {
     PlistPtr root(fromVariant(value));
     if (!root) {
         return std::nullopt;

@@ -1,10 +1,10 @@
 #pragma once
 
+#include <optional>
+
 #include <QByteArray>
 #include <QString>
 #include <QVariant>
-
-#include <optional>
 
 // Property lists (XML and binary) as Qt values: bool, qint64, double, QString, QDateTime (UTC),
 // QByteArray, QVariantList and QVariantMap.
@@ -14,6 +14,8 @@ enum class Format { Xml, Binary };
 
 // Nesting deeper than this is refused: property lists come from other programs' files.
 inline constexpr int defaultMaxDepth = 512;
+// Larger inputs are refused unread.
+inline constexpr qsizetype maximumSize = 64 * 1024 * 1024;
 
 struct ParseResult {
     std::optional<QVariant> value;

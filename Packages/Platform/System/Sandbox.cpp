@@ -4,13 +4,11 @@
 
 namespace Platform::System {
 
-bool isSandboxed()
-{
+bool isSandboxed() {
     return isSandboxed(QStringLiteral("/.flatpak-info"), qgetenv("SNAP"));
 }
 
-bool isSandboxed(const QString& flatpakInfoPath, const QByteArray& snapVariable)
-{
+bool isSandboxed(const QString& flatpakInfoPath, const QByteArray& snapVariable) {
     return QFileInfo::exists(flatpakInfoPath) || !snapVariable.isEmpty();
 }
 

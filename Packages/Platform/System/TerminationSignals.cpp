@@ -1,6 +1,7 @@
 #include "TerminationSignals.h"
 
 #include <csignal>
+
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -14,8 +15,7 @@ int signalPipe[2] = {-1, -1};
 } // namespace
 
 TerminationSignals::TerminationSignals(QObject* parent)
-    : QObject(parent)
-{
+    : QObject(parent) {
     if (signalPipe[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0) {
         return;
     }
@@ -30,20 +30,17 @@ TerminationSignals::TerminationSignals(QObject* parent)
     sigaction(SIGTERM, &action, nullptr);
 }
 
-TerminationSignals::~TerminationSignals()
-{
+TerminationSignals::~TerminationSignals() {
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
 }
 
-void TerminationSignals::handle(int signalNumber)
-{
+void TerminationSignals::handle(int signalNumber) {
     const char byte = static_cast<char>(signalNumber);
     [[maybe_unused]] const auto written = ::write(signalPipe[0], &byte, 1);
 }
 
-void TerminationSignals::readPending()
-{
+void TerminationSignals::readPending() {
     char byte = 0;
     if (::read(signalPipe[1], &byte, 1) == 1) {
         emit terminationRequested(static_cast<unsigned char>(byte));

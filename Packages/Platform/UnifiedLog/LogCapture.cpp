@@ -1,8 +1,8 @@
 #include "LogCapture.h"
 
-#include "UnifiedLog.h"
-
 #include <atomic>
+
+#include "UnifiedLog.h"
 
 namespace Platform::UnifiedLog {
 
@@ -12,20 +12,17 @@ std::atomic<LogCapture*> activeCapture{nullptr};
 
 } // namespace
 
-LogCapture::LogCapture()
-{
+LogCapture::LogCapture() {
     activeCapture.store(this);
     m_previous = qInstallMessageHandler(&LogCapture::handle);
 }
 
-LogCapture::~LogCapture()
-{
+LogCapture::~LogCapture() {
     qInstallMessageHandler(m_previous);
     activeCapture.store(nullptr);
 }
 
-void LogCapture::handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
+void LogCapture::handle(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     LogCapture* capture = activeCapture.load();
     if (!capture) {
         return;
@@ -39,14 +36,12 @@ void LogCapture::handle(QtMsgType type, const QMessageLogContext& context, const
     }
 }
 
-QList<LogCapture::Entry> LogCapture::entries() const
-{
+QList<LogCapture::Entry> LogCapture::entries() const {
     QMutexLocker lock(&m_mutex);
     return m_entries;
 }
 
-QStringList LogCapture::messages(const char* typeName) const
-{
+QStringList LogCapture::messages(const char* typeName) const {
     const QString name = categoryName(typeName);
     QStringList result;
     for (const Entry& entry : entries()) {
@@ -57,14 +52,13 @@ QStringList LogCapture::messages(const char* typeName) const
     return result;
 }
 
-bool LogCapture::contains(const QString& message) const
-{
+bool LogCapture::contains(const QString& message) const {
     const auto all = entries();
-    return std::any_of(all.cbegin(), all.cend(), [&](const Entry& entry) { return entry.message == message; });
+    return std::any_of(all.cbegin(), all.cend(),
+                       [&](const Entry& entry) { return entry.message == message; });
 }
 
-void LogCapture::clear()
-{
+void LogCapture::clear() {
     QMutexLocker lock(&m_mutex);
     m_entries.clear();
 }

@@ -1,12 +1,12 @@
 #include "UnifiedLog.h"
 
-#include "Bundle.h"
-
-#include <QMutex>
-
 #include <map>
 #include <memory>
 #include <string>
+
+#include <QMutex>
+
+#include "Bundle.h"
 
 namespace Platform::UnifiedLog {
 
@@ -15,26 +15,24 @@ namespace {
 struct Registry {
     QMutex mutex;
     // Categories keep a pointer to their name, so names and categories live as long as the process.
-    std::map<std::string, std::pair<std::unique_ptr<std::string>, std::unique_ptr<QLoggingCategory>>> categories;
+    std::map<std::string, std::pair<std::unique_ptr<std::string>, std::unique_ptr<QLoggingCategory>>>
+        categories;
 };
 
-Registry& registry()
-{
+Registry& registry() {
     static Registry instance;
     return instance;
 }
 
 } // namespace
 
-QString categoryName(const char* typeName)
-{
+QString categoryName(const char* typeName) {
     static const QString subsystem = Bundle::main().bundleIdentifier().value_or(QString());
     const QString type = QString::fromUtf8(typeName);
     return subsystem.isEmpty() ? type : subsystem + QLatin1Char('.') + type;
 }
 
-const QLoggingCategory& category(const char* typeName)
-{
+const QLoggingCategory& category(const char* typeName) {
     Registry& instance = registry();
     QMutexLocker lock(&instance.mutex);
     auto& slot = instance.categories[typeName];
@@ -45,8 +43,7 @@ const QLoggingCategory& category(const char* typeName)
     return *slot.second;
 }
 
-void write(const char* typeName, Level level, const QString& message)
-{
+void write(const char* typeName, Level level, const QString& message) {
     const QLoggingCategory& target = category(typeName);
     if (level == Level::Info) {
         if (target.isInfoEnabled()) {

@@ -48,9 +48,8 @@ std::optional<T> ofType(const std::optional<QVariant>& value, QMetaType::Type ty
 
 } // namespace
 
-UserDefaults::UserDefaults(const QString& filePath, QObject* parent)
-    : QObject(parent)
-    , m_file(std::make_unique<UserDefaultsFile>(filePath)) {
+UserDefaults::UserDefaults(const QString& filePath)
+    : m_file(std::make_unique<UserDefaultsFile>(filePath)) {
     m_values = m_file->load();
 }
 

@@ -29,7 +29,7 @@ class UserDefaults : public QObject {
 
 public:
     // A suite kept in the property-list file at filePath, read now.
-    explicit UserDefaults(const QString& filePath, QObject* parent = nullptr);
+    explicit UserDefaults(const QString& filePath);
     ~UserDefaults() override;
 
     // A suite that lives in memory only.

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "Bundle.h"
+#include <optional>
 
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
 
-#include <optional>
+#include "Bundle.h"
 
 // Who the application is. Each fact is read from the main bundle or the environment on first access and
 // kept for the life of the process; every accessor is safe from any thread.

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Bundle.h"
-
 #include <QString>
+
+#include "Bundle.h"
 
 // Texts derived from a bundle's information dictionary, computed afresh on each call.
 namespace BundleInfo {

@@ -14,17 +14,12 @@ constexpr qint64 keptSize = maximumSize / 2;
 } // namespace
 
 DiagnosticsLog::DiagnosticsLog()
-    : DiagnosticsLog(defaultFilePath())
-{
-}
+    : DiagnosticsLog(defaultFilePath()) {}
 
 DiagnosticsLog::DiagnosticsLog(QString filePath)
-    : m_filePath(std::move(filePath))
-{
-}
+    : m_filePath(std::move(filePath)) {}
 
-QString DiagnosticsLog::defaultFilePath()
-{
+QString DiagnosticsLog::defaultFilePath() {
     QString stateHome = qEnvironmentVariable("XDG_STATE_HOME");
     if (stateHome.isEmpty()) {
         stateHome = QDir::homePath() + QStringLiteral("/.local/state");
@@ -32,8 +27,7 @@ QString DiagnosticsLog::defaultFilePath()
     return stateHome + QStringLiteral("/co.ferrowin.Quillet/diagnostics.log");
 }
 
-std::optional<Error> DiagnosticsLog::setUp()
-{
+std::optional<Error> DiagnosticsLog::setUp() {
     QMutexLocker lock(&m_mutex);
     const QFileInfo info(m_filePath);
     if (!QDir().mkpath(info.absolutePath())) {
@@ -62,20 +56,17 @@ std::optional<Error> DiagnosticsLog::setUp()
     return std::nullopt;
 }
 
-void DiagnosticsLog::record(const QString& message, const char* file, const char* function, unsigned line)
-{
+void DiagnosticsLog::record(const QString& message, const char* file, const char* function, unsigned line) {
     append(message, file, function, line);
 }
 
 void DiagnosticsLog::record(const Error& error, const std::optional<QString>& description, const char* file,
-                            const char* function, unsigned line)
-{
-    append(description ? *description + QStringLiteral(": ") + error.toString() : error.toString(), file, function,
-           line);
+                            const char* function, unsigned line) {
+    append(description ? *description + QStringLiteral(": ") + error.toString() : error.toString(), file,
+           function, line);
 }
 
-void DiagnosticsLog::append(const QString& text, const char* file, const char* function, unsigned line)
-{
+void DiagnosticsLog::append(const QString& text, const char* file, const char* function, unsigned line) {
     const QString entry = QStringLiteral("%1 [%2:%3 %4] %5\n")
                               .arg(QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs),
                                    QFileInfo(QString::fromUtf8(file)).fileName())
@@ -88,8 +79,7 @@ void DiagnosticsLog::append(const QString& text, const char* file, const char* f
     }
 }
 
-QString DiagnosticsLog::contents() const
-{
+QString DiagnosticsLog::contents() const {
     QMutexLocker lock(&m_mutex);
     QFile file(m_filePath);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -98,7 +88,6 @@ QString DiagnosticsLog::contents() const
     return QString::fromUtf8(file.readAll());
 }
 
-QString DiagnosticsLog::filePath() const
-{
+QString DiagnosticsLog::filePath() const {
     return m_filePath;
 }

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "Error.h"
+#include <optional>
 
 #include <QFile>
 #include <QMutex>
 #include <QString>
 
-#include <optional>
+#include "Error.h"
 
 // The diagnostics log that the diagnostics report includes: one line per event in a file under
 // $XDG_STATE_HOME/co.ferrowin.Quillet/. Safe to record from any thread.

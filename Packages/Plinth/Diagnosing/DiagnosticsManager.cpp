@@ -1,8 +1,8 @@
 #include "DiagnosticsManager.h"
 
-#include "Log.h"
-
 #include <mutex>
+
+#include "Log.h"
 
 QUILLET_LOG_COMPONENT("DiagnosticsManager")
 
@@ -15,14 +15,12 @@ struct Readiness {
     std::shared_ptr<DiagnosticsLog> log;
 };
 
-Readiness& readiness()
-{
+Readiness& readiness() {
     static Readiness instance;
     return instance;
 }
 
-std::shared_ptr<DiagnosticsLog> readyLog()
-{
+std::shared_ptr<DiagnosticsLog> readyLog() {
     Readiness& state = readiness();
     std::lock_guard lock(state.mutex);
     return state.isReady ? state.log : nullptr;
@@ -31,8 +29,7 @@ std::shared_ptr<DiagnosticsLog> readyLog()
 } // namespace
 
 DiagnosticsManager::DiagnosticsManager(std::shared_ptr<DiagnosticsLog> log)
-    : m_log(std::move(log))
-{
+    : m_log(std::move(log)) {
     if (const auto failure = m_log->setUp()) {
         QLOG_ERROR_WITH(*failure, QStringLiteral("Failed to setup Diagnostics Logger"));
         return;
@@ -43,37 +40,32 @@ DiagnosticsManager::DiagnosticsManager(std::shared_ptr<DiagnosticsLog> log)
     state.log = m_log;
 }
 
-void DiagnosticsManager::log(const QString& message, const char* file, const char* function, unsigned line)
-{
+void DiagnosticsManager::log(const QString& message, const char* file, const char* function, unsigned line) {
     if (const auto target = readyLog()) {
         target->record(message, file, function, line);
     }
 }
 
 void DiagnosticsManager::log(const Error& error, const QString& description, const char* file,
-                             const char* function, unsigned line)
-{
+                             const char* function, unsigned line) {
     if (const auto target = readyLog()) {
         target->record(error, description, file, function, line);
     }
 }
 
-void DiagnosticsManager::log(const Error& error, const char* file, const char* function, unsigned line)
-{
+void DiagnosticsManager::log(const Error& error, const char* file, const char* function, unsigned line) {
     if (const auto target = readyLog()) {
         target->record(error, std::nullopt, file, function, line);
     }
 }
 
-bool DiagnosticsManager::isLoggerReady()
-{
+bool DiagnosticsManager::isLoggerReady() {
     Readiness& state = readiness();
     std::lock_guard lock(state.mutex);
     return state.isReady;
 }
 
-void DiagnosticsManager::resetFacadeForTesting()
-{
+void DiagnosticsManager::resetFacadeForTesting() {
     Readiness& state = readiness();
     std::lock_guard lock(state.mutex);
     state.isReady = false;

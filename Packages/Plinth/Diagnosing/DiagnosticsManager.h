@@ -1,12 +1,12 @@
 #pragma once
 
-#include "DiagnosticsLog.h"
-#include "Error.h"
+#include <memory>
+#include <optional>
 
 #include <QString>
 
-#include <memory>
-#include <optional>
+#include "DiagnosticsLog.h"
+#include "Error.h"
 
 // Owns the diagnostics log and is the logging facade's way into it. Until a manager has set the log up
 // successfully, the facade drops every event (nothing is buffered or replayed).

@@ -14,32 +14,28 @@ const QString errorPrefix = QStringLiteral("🔴 ");
 
 } // namespace
 
-void info(const Site& site, const QString& message)
-{
+void info(const Site& site, const QString& message) {
     DiagnosticsManager::log(message, site.file, site.function, site.line);
     Platform::UnifiedLog::write(site.component, Level::Info, message);
 }
 
-void warning(const Site& site, const QString& message)
-{
+void warning(const Site& site, const QString& message) {
     DiagnosticsManager::log(warningPrefix + message, site.file, site.function, site.line);
     Platform::UnifiedLog::write(site.component, Level::Error, message);
 }
 
-void error(const Site& site, const QString& message)
-{
+void error(const Site& site, const QString& message) {
     DiagnosticsManager::log(errorPrefix + message, site.file, site.function, site.line);
     Platform::UnifiedLog::write(site.component, Level::Error, message);
 }
 
-void error(const Site& site, const Error& error, const QString& message)
-{
+void error(const Site& site, const Error& error, const QString& message) {
     DiagnosticsManager::log(error, errorPrefix + message, site.file, site.function, site.line);
-    Platform::UnifiedLog::write(site.component, Level::Error, message + QStringLiteral(": ") + error.toString());
+    Platform::UnifiedLog::write(site.component, Level::Error,
+                                message + QStringLiteral(": ") + error.toString());
 }
 
-void error(const Site& site, const Error& error)
-{
+void error(const Site& site, const Error& error) {
     DiagnosticsManager::log(error, site.file, site.function, site.line);
     Platform::UnifiedLog::write(site.component, Level::Error, error.toString());
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Error.h"
-
 #include <QString>
+
+#include "Error.h"
 
 // Every log call writes twice: to the diagnostics log through the DiagnosticsManager facade (warnings
 // prefixed "🟡 ", errors "🔴 ") and to the component's unified-log category, without prefix.
@@ -28,12 +28,13 @@ void error(const Site& site, const Error& error);
 
 } // namespace Log
 
-#define QUILLET_LOG_COMPONENT(name)                                                                         \
-    namespace {                                                                                             \
-    [[maybe_unused]] constexpr const char* quilletLogComponent = name;                                      \
+#define QUILLET_LOG_COMPONENT(name)                                                                          \
+    namespace {                                                                                              \
+    [[maybe_unused]] constexpr const char* quilletLogComponent = name;                                       \
     }
 
-#define QUILLET_LOG_SITE (::Log::Site{quilletLogComponent, __FILE__, __func__, static_cast<unsigned>(__LINE__)})
+#define QUILLET_LOG_SITE                                                                                     \
+    (::Log::Site{quilletLogComponent, __FILE__, __func__, static_cast<unsigned>(__LINE__)})
 #define QLOG_INFO(msg) ::Log::info(QUILLET_LOG_SITE, (msg))
 #define QLOG_WARNING(msg) ::Log::warning(QUILLET_LOG_SITE, (msg))
 #define QLOG_ERROR(msg) ::Log::error(QUILLET_LOG_SITE, (msg))

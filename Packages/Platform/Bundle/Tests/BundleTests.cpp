@@ -1,18 +1,17 @@
-#include "Bundle.h"
-#include "PropertyList.h"
-#include "TemporaryHome.h"
-
 #include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
 
+#include "Bundle.h"
+#include "PropertyList.h"
+#include "TemporaryHome.h"
+
 using Platform::Bundle;
 
 namespace {
 
-QString writeBundle(const QVariantMap& info)
-{
+QString writeBundle(const QVariantMap& info) {
     const QString folder = TestSupport::currentHome().path() + QStringLiteral("/bundle");
     QDir().mkpath(folder);
     QFile file(folder + QStringLiteral("/Info.plist"));
@@ -23,11 +22,11 @@ QString writeBundle(const QVariantMap& info)
 
 } // namespace
 
-TEST(Bundle, ReadsTextEntriesAndTreatsOtherTypesAsMissing)
-{
-    const Bundle bundle(writeBundle({{QStringLiteral("CFBundleIdentifier"), QStringLiteral("org.example.Test")},
-                                     {QStringLiteral("CFBundleName"), qint64(7)}}),
-                        QString());
+TEST(Bundle, ReadsTextEntriesAndTreatsOtherTypesAsMissing) {
+    const Bundle bundle(
+        writeBundle({{QStringLiteral("CFBundleIdentifier"), QStringLiteral("org.example.Test")},
+                     {QStringLiteral("CFBundleName"), qint64(7)}}),
+        QString());
     EXPECT_EQ(bundle.bundleIdentifier(), QStringLiteral("org.example.Test"));
     EXPECT_FALSE(bundle.infoText(QStringLiteral("CFBundleName")).has_value());
     EXPECT_EQ(bundle.infoValue(QStringLiteral("CFBundleName"))->toLongLong(), 7);
@@ -36,15 +35,13 @@ TEST(Bundle, ReadsTextEntriesAndTreatsOtherTypesAsMissing)
     EXPECT_FALSE(bundle.resourcePath(QStringLiteral("Nothing.md")).has_value());
 }
 
-TEST(Bundle, WithoutInfoPlistEveryEntryIsMissing)
-{
+TEST(Bundle, WithoutInfoPlistEveryEntryIsMissing) {
     const Bundle bundle(TestSupport::currentHome().path(), QString());
     EXPECT_FALSE(bundle.bundleIdentifier().has_value());
     EXPECT_FALSE(bundle.resourcePath(QStringLiteral("Info.plist")).has_value());
 }
 
-TEST(Bundle, MainBundleIsTheBuildTreesGeneratedOne)
-{
+TEST(Bundle, MainBundleIsTheBuildTreesGeneratedOne) {
     const Bundle& bundle = Bundle::main();
     EXPECT_EQ(bundle.bundleIdentifier(), QStringLiteral("co.ferrowin.Quillet"));
     EXPECT_EQ(bundle.infoText(QStringLiteral("CFBundleName")), QStringLiteral("Quillet"));

@@ -1,12 +1,11 @@
-#include "Sandbox.h"
-#include "TemporaryHome.h"
-
 #include <QFile>
 
 #include <gtest/gtest.h>
 
-TEST(Sandbox, FlatpakInfoOrSnapVariableMeanSandboxed)
-{
+#include "Sandbox.h"
+#include "TemporaryHome.h"
+
+TEST(Sandbox, FlatpakInfoOrSnapVariableMeanSandboxed) {
     const QString info = TestSupport::currentHome().path() + QStringLiteral("/flatpak-info");
     EXPECT_FALSE(Platform::System::isSandboxed(info, QByteArray()));
     EXPECT_TRUE(Platform::System::isSandboxed(info, QByteArray("/snap/quillet/1")));
@@ -17,8 +16,7 @@ TEST(Sandbox, FlatpakInfoOrSnapVariableMeanSandboxed)
     EXPECT_TRUE(Platform::System::isSandboxed(info, QByteArray()));
 }
 
-TEST(Sandbox, AnOrdinaryTestProcessIsNotSandboxed)
-{
+TEST(Sandbox, AnOrdinaryTestProcessIsNotSandboxed) {
     // A writable /tmp says nothing about confinement; an ordinary process must not count as sandboxed.
     if (QFile::exists(QStringLiteral("/.flatpak-info")) || !qgetenv("SNAP").isEmpty()) {
         GTEST_SKIP() << "running inside a sandbox";

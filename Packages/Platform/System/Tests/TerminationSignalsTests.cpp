@@ -1,13 +1,12 @@
-#include "TerminationSignals.h"
+#include <csignal>
 
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
-#include <csignal>
+#include "TerminationSignals.h"
 
-TEST(TerminationSignals, SigtermArrivesAsASignalOnTheMainThread)
-{
+TEST(TerminationSignals, SigtermArrivesAsASignalOnTheMainThread) {
     Platform::System::TerminationSignals termination;
     QSignalSpy spy(&termination, &Platform::System::TerminationSignals::terminationRequested);
     ::raise(SIGTERM);

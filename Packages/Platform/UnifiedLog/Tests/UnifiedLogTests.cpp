@@ -1,19 +1,17 @@
+#include <gtest/gtest.h>
+
 #include "LogCapture.h"
 #include "UnifiedLog.h"
 
-#include <gtest/gtest.h>
-
 using namespace Platform::UnifiedLog;
 
-TEST(UnifiedLog, CategoryIsTheBundleIdentifierAndTheTypeName)
-{
+TEST(UnifiedLog, CategoryIsTheBundleIdentifierAndTheTypeName) {
     EXPECT_EQ(categoryName("WorkspaceNotificationManager"),
               QStringLiteral("co.ferrowin.Quillet.WorkspaceNotificationManager"));
     EXPECT_EQ(&category("Same"), &category("Same"));
 }
 
-TEST(UnifiedLog, WritesInfoAndErrorLevelsThroughTheCategory)
-{
+TEST(UnifiedLog, WritesInfoAndErrorLevelsThroughTheCategory) {
     LogCapture capture;
     write("UnifiedLogTests", Level::Info, QStringLiteral("hello 100%"));
     write("UnifiedLogTests", Level::Error, QStringLiteral("broken"));
@@ -24,5 +22,6 @@ TEST(UnifiedLog, WritesInfoAndErrorLevelsThroughTheCategory)
     EXPECT_EQ(entries[0].message, QStringLiteral("hello 100%"));
     EXPECT_EQ(entries[0].category, categoryName("UnifiedLogTests"));
     EXPECT_EQ(entries[1].type, QtCriticalMsg);
-    EXPECT_EQ(capture.messages("UnifiedLogTests"), (QStringList{QStringLiteral("hello 100%"), QStringLiteral("broken")}));
+    EXPECT_EQ(capture.messages("UnifiedLogTests"),
+              (QStringList{QStringLiteral("hello 100%"), QStringLiteral("broken")}));
 }

@@ -1,7 +1,4 @@
-#include "AppDetails.h"
-#include "BundleInfo.h"
-#include "PropertyList.h"
-#include "TemporaryHome.h"
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -10,14 +7,16 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
+#include "AppDetails.h"
+#include "BundleInfo.h"
+#include "PropertyList.h"
+#include "TemporaryHome.h"
 
 using Platform::Bundle;
 
 namespace {
 
-Bundle bundleWith(const QVariantMap& info)
-{
+Bundle bundleWith(const QVariantMap& info) {
     const QString folder = TestSupport::currentHome().path() + QStringLiteral("/bundle");
     QDir().mkpath(folder);
     QFile file(folder + QStringLiteral("/Info.plist"));
@@ -29,10 +28,9 @@ Bundle bundleWith(const QVariantMap& info)
 
 } // namespace
 
-TEST(AppDetails, MissingOrMistypedEntriesTakeTheirDefaults)
-{
-    const Bundle bundle = bundleWith({{QStringLiteral("CFBundleName"), qint64(3)},
-                                      {QStringLiteral("CFBundleVersion"), true}});
+TEST(AppDetails, MissingOrMistypedEntriesTakeTheirDefaults) {
+    const Bundle bundle =
+        bundleWith({{QStringLiteral("CFBundleName"), qint64(3)}, {QStringLiteral("CFBundleVersion"), true}});
     EXPECT_EQ(AppDetails::bundleIdentifier(bundle), QStringLiteral("notABundle"));
     EXPECT_EQ(AppDetails::appName(bundle), QStringLiteral("unknown"));
     EXPECT_EQ(BundleInfo::shortVersion(bundle), QStringLiteral("0.0.0"));
@@ -40,19 +38,18 @@ TEST(AppDetails, MissingOrMistypedEntriesTakeTheirDefaults)
     EXPECT_EQ(AppDetails::versionWithBuild(bundle), QStringLiteral("0.0.0 (0)"));
 }
 
-TEST(AppDetails, PresentEntriesAreUsedAsTheyStand)
-{
-    const Bundle bundle = bundleWith({{QStringLiteral("CFBundleIdentifier"), QStringLiteral("org.example.App")},
-                                      {QStringLiteral("CFBundleName"), QStringLiteral("My App")},
-                                      {QStringLiteral("CFBundleShortVersionString"), QStringLiteral(" 2.1 ")},
-                                      {QStringLiteral("CFBundleVersion"), QStringLiteral("77")}});
+TEST(AppDetails, PresentEntriesAreUsedAsTheyStand) {
+    const Bundle bundle =
+        bundleWith({{QStringLiteral("CFBundleIdentifier"), QStringLiteral("org.example.App")},
+                    {QStringLiteral("CFBundleName"), QStringLiteral("My App")},
+                    {QStringLiteral("CFBundleShortVersionString"), QStringLiteral(" 2.1 ")},
+                    {QStringLiteral("CFBundleVersion"), QStringLiteral("77")}});
     EXPECT_EQ(AppDetails::bundleIdentifier(bundle), QStringLiteral("org.example.App"));
     EXPECT_EQ(AppDetails::appName(bundle), QStringLiteral("My App"));
     EXPECT_EQ(AppDetails::versionWithBuild(bundle), QStringLiteral(" 2.1  (77)"));
 }
 
-TEST(AppDetails, ProcessDescriptionNamesTheBundleVersionAndProcess)
-{
+TEST(AppDetails, ProcessDescriptionNamesTheBundleVersionAndProcess) {
     const Bundle empty = bundleWith({});
     EXPECT_EQ(BundleInfo::processDescription(empty),
               QStringLiteral("notABundle / 0.0.0 (0) / PID: %1").arg(static_cast<qint64>(::getpid())));
@@ -64,12 +61,11 @@ TEST(AppDetails, ProcessDescriptionNamesTheBundleVersionAndProcess)
               QStringLiteral("org.example.App / 1.2 (9) / PID: %1").arg(static_cast<qint64>(::getpid())));
 }
 
-TEST(AppDetails, PreviewOnlyForExactlyOne)
-{
+TEST(AppDetails, PreviewOnlyForExactlyOne) {
     const struct {
         std::optional<QByteArray> value;
         bool expected;
-    } cases[] = {{std::nullopt, false}, {QByteArray("1"), true},  {QByteArray("true"), false},
+    } cases[] = {{std::nullopt, false},     {QByteArray("1"), true}, {QByteArray("true"), false},
                  {QByteArray("01"), false}, {QByteArray(""), false}, {QByteArray("1 "), false}};
     for (const auto& row : cases) {
         EXPECT_EQ(AppDetails::isRunningInPreview(row.value), row.expected)
@@ -77,19 +73,18 @@ TEST(AppDetails, PreviewOnlyForExactlyOne)
     }
 }
 
-TEST(AppDetails, BuildDateFallsBackToNowWithoutSources)
-{
+TEST(AppDetails, BuildDateFallsBackToNowWithoutSources) {
     const QDateTime before = QDateTime::currentDateTime();
     const QDateTime date = AppDetails::buildDate(Bundle(TestSupport::currentHome().path(), QString()));
     EXPECT_GE(date, before);
     EXPECT_LE(date, QDateTime::currentDateTime());
 }
 
-TEST(AppDetails, CachedFactsComeFromTheMainBundleAndNeverChange)
-{
+TEST(AppDetails, CachedFactsComeFromTheMainBundleAndNeverChange) {
     EXPECT_EQ(AppDetails::bundleIdentifier(), QStringLiteral("co.ferrowin.Quillet"));
     EXPECT_EQ(AppDetails::appName(), QStringLiteral("Quillet"));
-    EXPECT_TRUE(AppDetails::versionWithBuild().contains(QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+ \\(\\d+\\)$"))));
+    EXPECT_TRUE(AppDetails::versionWithBuild().contains(
+        QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+ \\(\\d+\\)$"))));
     const QDateTime first = AppDetails::buildDate();
     qputenv("XCODE_RUNNING_FOR_PREVIEWS", "1");
     const bool preview = AppDetails::isRunningInPreview();

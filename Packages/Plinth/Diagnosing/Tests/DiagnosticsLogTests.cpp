@@ -1,24 +1,23 @@
-#include "DiagnosticsLog.h"
-#include "TemporaryHome.h"
-
 #include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
 
-TEST(DiagnosticsLog, LivesInTheStateFolderAndIsPrivate)
-{
+#include "DiagnosticsLog.h"
+#include "TemporaryHome.h"
+
+TEST(DiagnosticsLog, LivesInTheStateFolderAndIsPrivate) {
     DiagnosticsLog log;
-    EXPECT_EQ(log.filePath(),
-              TestSupport::currentHome().stateHome() + QStringLiteral("/co.ferrowin.Quillet/diagnostics.log"));
+    EXPECT_EQ(log.filePath(), TestSupport::currentHome().stateHome() +
+                                  QStringLiteral("/co.ferrowin.Quillet/diagnostics.log"));
     ASSERT_FALSE(log.setUp().has_value());
     log.record(QStringLiteral("hello"), "/src/Some File.cpp", "run", 42);
     EXPECT_TRUE(log.contents().contains(QStringLiteral("[Some File.cpp:42 run] hello")));
-    EXPECT_EQ(QFileInfo(log.filePath()).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+    EXPECT_EQ(QFileInfo(log.filePath()).permissions() & (QFile::ReadGroup | QFile::ReadOther),
+              QFile::Permissions());
 }
 
-TEST(DiagnosticsLog, KeepsRecentHistoryWhenTheFileGrowsTooLarge)
-{
+TEST(DiagnosticsLog, KeepsRecentHistoryWhenTheFileGrowsTooLarge) {
     const QString path = TestSupport::currentHome().path() + QStringLiteral("/big.log");
     {
         QFile file(path);

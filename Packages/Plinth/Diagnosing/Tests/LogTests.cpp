@@ -1,13 +1,13 @@
-#include "DiagnosticsManager.h"
-#include "LogCapture.h"
-#include "Log.h"
-#include "TemporaryHome.h"
+#include <thread>
 
 #include <QFile>
 
 #include <gtest/gtest.h>
 
-#include <thread>
+#include "DiagnosticsManager.h"
+#include "Log.h"
+#include "LogCapture.h"
+#include "TemporaryHome.h"
 
 QUILLET_LOG_COMPONENT("LogTests")
 
@@ -25,8 +25,7 @@ const Error sampleError(QStringLiteral("SampleError"), 2, QStringLiteral("disk f
 
 } // namespace
 
-TEST_F(LogFacade, EventsBeforeSetUpReachOnlyTheUnifiedLogAndAreNeverReplayed)
-{
+TEST_F(LogFacade, EventsBeforeSetUpReachOnlyTheUnifiedLogAndAreNeverReplayed) {
     QLOG_INFO(QStringLiteral("early bird"));
     EXPECT_FALSE(DiagnosticsManager::isLoggerReady());
 
@@ -42,8 +41,7 @@ TEST_F(LogFacade, EventsBeforeSetUpReachOnlyTheUnifiedLogAndAreNeverReplayed)
               (QStringList{QStringLiteral("early bird"), QStringLiteral("after set-up")}));
 }
 
-TEST_F(LogFacade, SeveritiesTakeTheirPrefixesAndLevels)
-{
+TEST_F(LogFacade, SeveritiesTakeTheirPrefixesAndLevels) {
     DiagnosticsManager manager(std::make_shared<DiagnosticsLog>());
     m_capture.clear();
 
@@ -68,7 +66,8 @@ TEST_F(LogFacade, SeveritiesTakeTheirPrefixesAndLevels)
         EXPECT_EQ(entries[index].message, expected[index].unified) << index;
     }
 
-    const QStringList lines = manager.diagnosticsLog()->contents().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList lines =
+        manager.diagnosticsLog()->contents().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 5);
     EXPECT_TRUE(lines[0].endsWith(QStringLiteral("] plain")));
     EXPECT_TRUE(lines[1].endsWith(QStringLiteral("] 🟡 careful")));
@@ -77,15 +76,15 @@ TEST_F(LogFacade, SeveritiesTakeTheirPrefixesAndLevels)
     EXPECT_TRUE(lines[4].endsWith(QStringLiteral("] disk full")));
 }
 
-TEST_F(LogFacade, FailedSetUpLogsItsErrorAndNeverMakesTheFacadeReady)
-{
+TEST_F(LogFacade, FailedSetUpLogsItsErrorAndNeverMakesTheFacadeReady) {
     // A log whose folder cannot be created: its parent is a plain file.
     const QString blocker = TestSupport::currentHome().path() + QStringLiteral("/blocker");
     QFile file(blocker);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
 
-    DiagnosticsManager manager(std::make_shared<DiagnosticsLog>(blocker + QStringLiteral("/logs/diagnostics.log")));
+    DiagnosticsManager manager(
+        std::make_shared<DiagnosticsLog>(blocker + QStringLiteral("/logs/diagnostics.log")));
     EXPECT_FALSE(DiagnosticsManager::isLoggerReady());
     const QStringList unified = m_capture.messages("DiagnosticsManager");
     ASSERT_EQ(unified.size(), 1);
@@ -97,8 +96,7 @@ TEST_F(LogFacade, FailedSetUpLogsItsErrorAndNeverMakesTheFacadeReady)
     EXPECT_TRUE(manager.diagnosticsLog()->contents().isEmpty());
 }
 
-TEST_F(LogFacade, ThreadsLoggingDuringSetUpNeverLoseConsistency)
-{
+TEST_F(LogFacade, ThreadsLoggingDuringSetUpNeverLoseConsistency) {
     std::atomic<bool> stop{false};
     std::thread writer([&] {
         while (!stop.load()) {
@@ -110,8 +108,10 @@ TEST_F(LogFacade, ThreadsLoggingDuringSetUpNeverLoseConsistency)
     stop.store(true);
     writer.join();
     EXPECT_TRUE(DiagnosticsManager::isLoggerReady());
-    for (const QString& line : manager.diagnosticsLog()->contents().split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        EXPECT_TRUE(line.endsWith(QStringLiteral("] background")) || line.endsWith(QStringLiteral("] foreground")))
+    for (const QString& line :
+         manager.diagnosticsLog()->contents().split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        EXPECT_TRUE(line.endsWith(QStringLiteral("] background")) ||
+                    line.endsWith(QStringLiteral("] foreground")))
             << line.toStdString();
     }
 }

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <optional>
+
+#include <QList>
+#include <QString>
+
+// The choices the intents offer. Their raw values are also what the Shortcuts app stored inside users'
+// legacy Tagger actions, so they are read back exactly (letter case counts).
+
+enum class MenuLevel { top, submenu };
+enum class TagType { app, general };
+enum class WorkflowListType { tagged, active, global };
+
+// For each enumeration: every case in declaration order, construction from and to the raw value,
+// and the display texts.
+template <typename Enumeration>
+struct IntentEnumeration {
+    static QList<Enumeration> allCases();
+    static std::optional<Enumeration> fromRawValue(const QString& rawValue);
+    static QString rawValue(Enumeration value);
+    static QString typeDisplayText();
+    static QString displayText(Enumeration value);
+};
+
+extern template struct IntentEnumeration<MenuLevel>;
+extern template struct IntentEnumeration<TagType>;
+extern template struct IntentEnumeration<WorkflowListType>;

@@ -1,0 +1,41 @@
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+
+#include <gtest/gtest.h>
+
+#include "OrderingScenario.h"
+#include "TestClockScope.h"
+
+using namespace Concurrency;
+
+namespace {
+
+// Spins the real event loop until the task ends; the deadline only guards against a hang.
+bool runLiveUntilFinished(const Task<void>& task) {
+    QDeadlineTimer guard(10000);
+    while (!task.isFinished() && !guard.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+    return task.isFinished();
+}
+
+} // namespace
+
+TEST(Ordering, TheSameOrderOnTheLiveLoop) {
+    QStringList log;
+    auto scenario = OrderingScenario::run(log);
+    ASSERT_TRUE(runLiveUntilFinished(scenario));
+    EXPECT_NO_THROW(scenario.value());
+    EXPECT_EQ(log, OrderingScenario::expected());
+}
+
+TEST(Ordering, TheSameOrderOnTheTestClock) {
+    TestClockScope clock;
+    QStringList log;
+    auto scenario = OrderingScenario::run(log);
+    clock->advance(0.3);
+    ASSERT_TRUE(scenario.isFinished());
+    EXPECT_NO_THROW(scenario.value());
+    EXPECT_EQ(log, OrderingScenario::expected());
+    EXPECT_EQ(clock->scheduledCount(), 0);
+}
