@@ -2,6 +2,10 @@
 
 #include <QRegularExpression>
 
+#include "AppDetails.h"
+#include "Bundle.h"
+#include "OperatingSystem.h"
+
 namespace ErrorTrackingEndpoint {
 
 namespace {
@@ -22,6 +26,17 @@ QString compose(const QString& address, const QString& systemName, int majorVers
     }
     const QString system = label(systemName) + QStringLiteral("_%1.%2").arg(majorVersion).arg(minorVersion);
     return QStringList{trimmed, system, label(appVersion)}.join(QLatin1Char('-'));
+}
+
+QString atLaunch() {
+    static const QString endpoint = [] {
+        const auto& system = Platform::System::currentOperatingSystem();
+        return compose(Platform::Bundle::main()
+                           .infoText(QStringLiteral("QuilletErrorReportingEndpoint"))
+                           .value_or(QString()),
+                       system.name, system.majorVersion, system.minorVersion, AppDetails::version());
+    }();
+    return endpoint;
 }
 
 } // namespace ErrorTrackingEndpoint

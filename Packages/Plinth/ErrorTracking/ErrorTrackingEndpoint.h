@@ -10,4 +10,8 @@ namespace ErrorTrackingEndpoint {
 QString compose(const QString& address, const QString& systemName, int majorVersion, int minorVersion,
                 const QString& appVersion);
 
+// Composed once from Info.plist's QuilletErrorReportingEndpoint, the running system and
+// AppDetails::version().
+QString atLaunch();
+
 } // namespace ErrorTrackingEndpoint

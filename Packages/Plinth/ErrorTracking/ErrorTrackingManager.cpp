@@ -1,11 +1,11 @@
 #include "ErrorTrackingManager.h"
 
 #include <QMutex>
-#include <QSysInfo>
 
 #include "AppDetails.h"
 #include "ErrorCaptureClient.h"
 #include "ErrorReporting.h"
+#include "OperatingSystem.h"
 #include "UserDefaults.h"
 
 namespace {
@@ -30,7 +30,7 @@ ErrorTrackingManager::ErrorTrackingManager(QString dsn, bool isDevBuild, bool is
     , m_isBetaBuild(isBetaBuild)
     , m_appVersion(std::move(appVersion)) {
     Platform::ErrorReporting::sharedClient()->start(
-        clientOptions(m_dsn, m_isDevBuild, m_isBetaBuild, QSysInfo::productType()));
+        clientOptions(m_dsn, m_isDevBuild, m_isBetaBuild, Platform::System::currentOperatingSystem().name));
     if (tracksInitialLaunch) {
         sendLaunchMessageOncePerVersion();
     }

@@ -8,6 +8,7 @@
 #include "ErrorReporting.h"
 #include "ErrorTrackingManager.h"
 #include "ErrorTrackingReporter.h"
+#include "OperatingSystem.h"
 #include "RecordingErrorReportingClient.h"
 #include "UserDefaults.h"
 
@@ -76,9 +77,8 @@ TEST_F(ErrorTrackingManagerTest, StartsTheClientOnceWithTheApplicationsSettings)
     EXPECT_FALSE(options.enableFileIOTracing);
     EXPECT_TRUE(options.enableMetricKit);
     EXPECT_TRUE(options.enableAsyncStackTraces);
-    EXPECT_TRUE(options.releaseName.startsWith(AppDetails::versionWithBuild() + QLatin1Char(' ')));
-    EXPECT_GT(options.releaseName.size(), AppDetails::versionWithBuild().size() + 1)
-        << "the system's name follows";
+    EXPECT_EQ(options.releaseName, AppDetails::versionWithBuild() + QLatin1Char(' ') +
+                                       Platform::System::currentOperatingSystem().name);
 }
 
 TEST_F(ErrorTrackingManagerTest, EachCaptureCarriesItsOwnCustomMetadataAndAnEmptyOneReplacesThePrevious) {
