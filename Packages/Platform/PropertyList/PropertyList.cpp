@@ -135,6 +135,9 @@ plist_t fromVariant(const QVariant& value) {
         return plist_new_data(bytes.constData(), static_cast<uint64_t>(bytes.size()));
     }
     case QMetaType::QDateTime: {
+        if (!value.toDateTime().isValid()) {
+            return nullptr;
+        }
         const qint64 msecs = referenceDate().msecsTo(value.toDateTime());
         const qint64 seconds = msecs >= 0 ? msecs / 1000 : -((-msecs + 999) / 1000);
         const qint64 remainder = msecs - seconds * 1000;

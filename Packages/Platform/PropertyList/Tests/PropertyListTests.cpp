@@ -74,6 +74,7 @@ TEST(PropertyList, RefusesNestingBeyondTheLimit) {
 TEST(PropertyList, RefusesValuesWithoutAPropertyListForm) {
     EXPECT_FALSE(serialize(QVariant(), Format::Xml).has_value());
     EXPECT_FALSE(serialize(QVariantList{QVariant()}, Format::Xml).has_value());
+    EXPECT_FALSE(serialize(QDateTime(), Format::Binary).has_value());
 }
 
 namespace {

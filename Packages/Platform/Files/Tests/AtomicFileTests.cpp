@@ -1,0 +1,74 @@
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include "AtomicFile.h"
+#include "TemporaryHome.h"
+
+using Platform::Files::writeAtomically;
+
+namespace {
+
+mode_t modeOf(const QString& path) {
+    struct stat info = {};
+    EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0) << path.toStdString();
+    return info.st_mode & 07777;
+}
+
+QByteArray contentsOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST(AtomicFile, CreatesMissingFoldersPrivatelyAndGivesTheFileItsMode) {
+    const QString folder = TestSupport::currentHome().path() + QStringLiteral("/new/nested");
+    const QString path = folder + QStringLiteral("/settings.plist");
+
+    ASSERT_EQ(writeAtomically(path, "first", 0600), std::nullopt);
+    EXPECT_EQ(contentsOf(path), "first");
+    EXPECT_EQ(modeOf(path), 0600u);
+    EXPECT_EQ(modeOf(folder), 0700u);
+    EXPECT_EQ(modeOf(TestSupport::currentHome().path() + QStringLiteral("/new")), 0700u);
+}
+
+TEST(AtomicFile, ReplacesTheFileAndResetsALooserMode) {
+    const QString path = TestSupport::currentHome().path() + QStringLiteral("/entry.desktop");
+    ASSERT_EQ(writeAtomically(path, "old contents that are longer", 0666), std::nullopt);
+    ASSERT_EQ(modeOf(path), 0666u);
+
+    ASSERT_EQ(writeAtomically(path, "new", 0644), std::nullopt);
+    EXPECT_EQ(contentsOf(path), "new");
+    EXPECT_EQ(modeOf(path), 0644u);
+    // Only the target remains: no temporary file is left beside it.
+    EXPECT_EQ(QDir(TestSupport::currentHome().path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("entry.desktop")});
+}
+
+TEST(AtomicFile, AFailedReplaceLeavesNoTemporaryFile) {
+    // A folder in the target's place cannot be renamed over, whatever the privileges.
+    const QString folder = TestSupport::currentHome().path() + QStringLiteral("/settings");
+    const QString path = folder + QStringLiteral("/settings.plist");
+    ASSERT_TRUE(QDir().mkpath(path + QStringLiteral("/occupied")));
+
+    const auto error = writeAtomically(path, "lost", 0600);
+    ASSERT_TRUE(error.has_value());
+    EXPECT_TRUE(error->startsWith(QStringLiteral("Unable to replace ") + path)) << error->toStdString();
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_TRUE(QFileInfo(path).isDir());
+}
+
+TEST(AtomicFile, AFileInPlaceOfTheFolderIsAnError) {
+    const QString blocker = TestSupport::currentHome().path() + QStringLiteral("/blocker");
+    ASSERT_EQ(writeAtomically(blocker, "not a folder", 0600), std::nullopt);
+
+    const auto error = writeAtomically(blocker + QStringLiteral("/inside/file"), "x", 0600);
+    ASSERT_TRUE(error.has_value());
+    EXPECT_TRUE(error->startsWith(QStringLiteral("Unable to create the folder"))) << error->toStdString();
+    EXPECT_EQ(contentsOf(blocker), "not a folder");
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "ModifierFlags.h"
+
+namespace Platform::System {
+
+// The modifier keys held down at this moment.
+class ModifierKeys {
+public:
+    virtual ~ModifierKeys() = default;
+
+    virtual ModifierFlags currentFlags() const = 0;
+};
+
+} // namespace Platform::System

@@ -1,0 +1,139 @@
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include "LogCapture.h"
+#include "PropertyList.h"
+#include "TemporaryHome.h"
+#include "UserDefaults.h"
+
+using Platform::UserDefaults;
+
+namespace {
+
+QString suitePath() {
+    return TestSupport::currentHome().configHome() + QStringLiteral("/co.ferrowin.Quillet.plist");
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+QByteArray readBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST(UserDefaultsFile, IsAnXmlPropertyListOnlyItsOwnerCanRead) {
+    {
+        UserDefaults defaults(suitePath());
+        EXPECT_FALSE(QFile::exists(suitePath()));
+        ASSERT_TRUE(defaults.set(QStringLiteral("Grüße"), QStringLiteral("text")));
+    }
+    struct stat info = {};
+    ASSERT_EQ(::stat(QFile::encodeName(suitePath()).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+    const QByteArray contents = readBytes(suitePath());
+    EXPECT_TRUE(contents.startsWith("<?xml")) << contents.constData();
+    const auto parsed = Platform::PropertyList::parse(contents);
+    ASSERT_TRUE(parsed.value.has_value());
+    EXPECT_EQ(parsed.value->toMap().value(QStringLiteral("text")).toString(), QStringLiteral("Grüße"));
+}
+
+TEST(UserDefaultsFile, CreatesAMissingConfigFolder) {
+    const QString nested = TestSupport::currentHome().path() + QStringLiteral("/absent/config/suite.plist");
+    UserDefaults defaults(nested);
+    ASSERT_TRUE(defaults.set(1, QStringLiteral("value")));
+    EXPECT_EQ(UserDefaults(nested).integerForKey(QStringLiteral("value")), 1);
+}
+
+struct DamagedFile {
+    const char* name;
+    QByteArray contents;
+};
+
+class UserDefaultsDamagedFile : public ::testing::TestWithParam<DamagedFile> {};
+
+TEST_P(UserDefaultsDamagedFile, IsLoggedStartsEmptyAndIsKeptAsideAtTheFirstWrite) {
+    const QByteArray original = GetParam().contents;
+    writeBytes(suitePath(), original);
+    Platform::UnifiedLog::LogCapture capture;
+
+    UserDefaults defaults(suitePath());
+    EXPECT_FALSE(defaults.objectForKey(QStringLiteral("anything")).has_value());
+    ASSERT_EQ(capture.messages("UserDefaults").size(), 1);
+    EXPECT_TRUE(capture.messages("UserDefaults")
+                    .at(0)
+                    .startsWith(QStringLiteral("Unable to read the user defaults")));
+
+    // Reading and removing what is not there leave the user's file alone.
+    defaults.boolForKey(QStringLiteral("anything"));
+    defaults.removeObjectForKey(QStringLiteral("anything"));
+    EXPECT_EQ(readBytes(suitePath()), original);
+
+    ASSERT_TRUE(defaults.set(true, QStringLiteral("fresh")));
+    EXPECT_EQ(readBytes(suitePath() + QStringLiteral(".corrupt")), original);
+    EXPECT_TRUE(UserDefaults(suitePath()).boolForKey(QStringLiteral("fresh")));
+
+    // Later writes replace only the new file.
+    ASSERT_TRUE(defaults.set(false, QStringLiteral("fresh")));
+    EXPECT_EQ(readBytes(suitePath() + QStringLiteral(".corrupt")), original);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, UserDefaultsDamagedFile,
+    ::testing::Values(
+        DamagedFile{"Garbage", QByteArray("this is not a property list")},
+        DamagedFile{"Truncated",
+                    QByteArray("<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>a</key>")},
+        DamagedFile{"Empty", QByteArray()},
+        DamagedFile{"ArrayAtTheTop", QByteArray("<?xml version=\"1.0\"?><plist version=\"1.0\"><array>"
+                                                "<true/></array></plist>")}),
+    [](const ::testing::TestParamInfo<DamagedFile>& param) { return std::string(param.param.name); });
+
+TEST(UserDefaultsFile, AnUnreadableFileIsKeptAsideToo) {
+    // A folder in the file's place cannot be read, whatever the privileges.
+    ASSERT_TRUE(QDir().mkpath(suitePath() + QStringLiteral("/inside")));
+    Platform::UnifiedLog::LogCapture capture;
+
+    UserDefaults defaults(suitePath());
+    EXPECT_EQ(capture.messages("UserDefaults").size(), 1);
+    ASSERT_TRUE(defaults.set(1, QStringLiteral("fresh")));
+    EXPECT_TRUE(QFileInfo::exists(suitePath() + QStringLiteral(".corrupt/inside")));
+    EXPECT_EQ(UserDefaults(suitePath()).integerForKey(QStringLiteral("fresh")), 1);
+}
+
+TEST(UserDefaultsFile, AFailedWriteIsReportedAndCaughtUpByTheNextOne) {
+    const QString folder = TestSupport::currentHome().configHome() + QStringLiteral("/suite");
+    const QString path = folder + QStringLiteral("/defaults.plist");
+    UserDefaults defaults(path);
+    ASSERT_TRUE(defaults.set(1, QStringLiteral("first")));
+    // A file in the folder's place makes every write fail, whatever the privileges.
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    writeBytes(folder, "blocker");
+    Platform::UnifiedLog::LogCapture capture;
+
+    EXPECT_FALSE(defaults.set(2, QStringLiteral("second")));
+    ASSERT_EQ(capture.messages("UserDefaults").size(), 1);
+    EXPECT_TRUE(capture.messages("UserDefaults")
+                    .at(0)
+                    .startsWith(QStringLiteral("Unable to write the user defaults")));
+    EXPECT_EQ(defaults.integerForKey(QStringLiteral("second")), 2);
+
+    ASSERT_TRUE(QFile::remove(folder));
+    ASSERT_TRUE(defaults.set(3, QStringLiteral("third")));
+    const UserDefaults reopened(path);
+    EXPECT_EQ(reopened.integerForKey(QStringLiteral("first")), 1);
+    EXPECT_EQ(reopened.integerForKey(QStringLiteral("second")), 2);
+    EXPECT_EQ(reopened.integerForKey(QStringLiteral("third")), 3);
+}
