@@ -59,9 +59,6 @@ public:
         return m_workflowsWithTaggerActions.get();
     }
 
-    // The "file:" URI the queue is opened on: the path percent-encoded, read-only.
-    static QString databaseURI(const QString& path);
-
 signals:
     void workflowsWithTaggerActionsChanged();
 
