@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -34,7 +35,7 @@ std::optional<quint64> number(const QJsonObject& record, const QString& key) {
 } // namespace
 
 CreateResult create(const QString& path) {
-    const QString absolutePath = QFileInfo(path).absoluteFilePath();
+    const QString absolutePath = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
     const auto identity = identityOf(absolutePath);
     if (!identity) {
         return {std::nullopt, QStringLiteral("Nothing exists at %1.").arg(absolutePath)};
