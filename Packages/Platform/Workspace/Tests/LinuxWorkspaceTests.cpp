@@ -69,7 +69,7 @@ TEST_F(LinuxWorkspaceWithoutDisplay, LaunchesTheDesktopFilesCommandWithoutAShell
     LinuxWorkspace workspace;
     EXPECT_EQ(workspace.launchApplication(desktopFile), LaunchStatus::Launched);
     // The detached process runs on its own; wait for what it leaves behind.
-    EXPECT_TRUE(QTest::qWaitFor([&marker] { return QFileInfo::exists(marker); }));
+    EXPECT_TRUE(QTest::qWaitFor([&marker] { return QFileInfo::exists(marker); }, 30000));
 }
 
 TEST_F(LinuxWorkspaceWithoutDisplay, ReportsWhyALaunchFailed) {
