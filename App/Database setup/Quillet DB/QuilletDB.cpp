@@ -183,7 +183,7 @@ void QuilletDB::deleteWorkflowTag(qint64 id) {
 
 void QuilletDB::recordWrite() {
     // The write has completed; now the flag, which observers turn into a reload.
-    setTaggedWorkflowsDidChange(!m_taggedWorkflowsDidChange);
+    setTaggedWorkflowsDidChange(!taggedWorkflowsDidChange());
 }
 
 std::optional<WorkflowInfo> QuilletDB::getWorkflowInfo(const QString& workflowID) {
@@ -221,9 +221,5 @@ bool QuilletDB::workflowTagExists(const QString& workflowID, const std::optional
 }
 
 void QuilletDB::setTaggedWorkflowsDidChange(bool value) {
-    if (value == m_taggedWorkflowsDidChange) {
-        return;
-    }
-    m_taggedWorkflowsDidChange = value;
-    emit taggedWorkflowsDidChangeChanged(value);
+    m_taggedWorkflowsDidChange.set(value);
 }

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include "DatabaseQueue.h"
+#include "ObservedProperty.h"
 #include "WorkflowInfo.h"
 #include "WorkflowTag.h"
 
@@ -54,7 +55,7 @@ public:
                            const std::optional<QString>& submenu);
 
     // A change flag: its value carries no meaning, only its changes do.
-    bool taggedWorkflowsDidChange() const { return m_taggedWorkflowsDidChange; }
+    bool taggedWorkflowsDidChange() const { return m_taggedWorkflowsDidChange.get(); }
     void setTaggedWorkflowsDidChange(bool value);
     bool isAttached() const { return m_isAttached; }
 
@@ -67,7 +68,7 @@ public:
     static QString readOnlyDatabaseURI(const QString& path);
 
 signals:
-    void taggedWorkflowsDidChangeChanged(bool value);
+    void taggedWorkflowsDidChangeChanged();
 
 private:
     QuilletDB();
@@ -79,7 +80,8 @@ private:
     const QString m_databaseFolder;
     const QString m_databasePath;
     const QString m_shortcutsDatabasePath;
-    bool m_taggedWorkflowsDidChange = false;
+    Concurrency::ObservedProperty<bool> m_taggedWorkflowsDidChange{
+        this, &QuilletDB::taggedWorkflowsDidChangeChanged, false};
     std::shared_ptr<DatabaseQueue> m_dbQueue;
     bool m_isAttached = false;
 };

@@ -2,6 +2,8 @@
 
 #include <QHashFunctions>
 
+#include "InstalledApp.h"
+
 WorkflowTag WorkflowTag::fromRow(const DatabaseRow& row) {
     return WorkflowTag{row.optionalInteger(Columns::id),   row.text(Columns::workflowID),
                        row.integer(Columns::workflowPK),   row.optionalText(Columns::targetBundleID),
@@ -20,6 +22,15 @@ bool WorkflowTag::isGlobal() const {
 QString WorkflowTag::compositeKey() const {
     return workflowID + QLatin1Char(':') + targetBundleID.value_or(QStringLiteral("global")) +
            QLatin1Char(':') + submenu.value_or(QString());
+}
+
+QString WorkflowTag::targetAppName() const {
+    if (targetBundleID && !targetBundleID->trimmed().isEmpty()) {
+        if (const auto app = InstalledApp::installedApp(*targetBundleID)) {
+            return app->name();
+        }
+    }
+    return QStringLiteral("Global (All Apps)");
 }
 
 size_t qHash(const WorkflowTag& tag, size_t seed) {

@@ -44,6 +44,9 @@ struct WorkflowTag {
     bool isGlobal() const;
     // "<workflowID>:<target or "global">:<submenu or "">", how the tag editor tells tags apart.
     QString compositeKey() const;
+    // The installed target application's name; "Global (All Apps)" when the target is blank or no installed
+    // application has that identifier.
+    QString targetAppName() const;
 
     bool operator==(const WorkflowTag& other) const = default;
 };

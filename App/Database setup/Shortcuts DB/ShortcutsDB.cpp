@@ -43,6 +43,12 @@ QString secondsText(double seconds) {
     return text;
 }
 
+// A "file:" URI keeps "?", "#" and "%" in the path part of the path, and opens read-only.
+QString readOnlyDatabaseURI(const QString& path) {
+    return QStringLiteral("file:") + QString::fromLatin1(QUrl::toPercentEncoding(path, "/")) +
+           QStringLiteral("?mode=ro");
+}
+
 WorkflowRecord workflowRecordFromRow(const DatabaseRow& row) {
     return WorkflowRecord{row.integer("Z_PK"), row.text("ZNAME"), row.text("ZWORKFLOWID")};
 }
@@ -77,11 +83,6 @@ ShortcutsDB::ShortcutsDB()
 
 ShortcutsDB::~ShortcutsDB() = default;
 
-QString ShortcutsDB::databaseURI(const QString& path) {
-    return QStringLiteral("file:") + QString::fromLatin1(QUrl::toPercentEncoding(path, "/")) +
-           QStringLiteral("?mode=ro");
-}
-
 std::shared_ptr<DatabaseQueue> ShortcutsDB::dbQueue() {
     if (m_dbQueue) {
         return m_dbQueue;
@@ -95,7 +96,7 @@ std::shared_ptr<DatabaseQueue> ShortcutsDB::dbQueue() {
                 db.execute(QStringLiteral("SELECT count(*) FROM sqlite_master"));
             };
             try {
-                return DatabaseQueue::open(databaseURI(m_shortcutsDatabasePath), configuration);
+                return DatabaseQueue::open(readOnlyDatabaseURI(m_shortcutsDatabasePath), configuration);
             } catch (const ErrorException&) {
                 throw ErrorException(toError(ShortcutsDBError::unableToRead));
             }

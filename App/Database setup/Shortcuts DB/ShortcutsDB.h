@@ -52,9 +52,6 @@ public:
     // application state; a failed read keeps the list published before.
     void updateWorkflowLists();
 
-    // The "file:" URI the queue is opened on: the path percent-encoded, read-only.
-    static QString databaseURI(const QString& path);
-
 private:
     ShortcutsDB();
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "DatabaseQueue.h"
+#include "InstalledAppCatalogue.h"
 #include "JoinedTaggedWorkflow.h"
 #include "RowDecodingError.h"
 #include "TemporaryHome.h"
@@ -37,6 +38,33 @@ TEST(WorkflowTag, GlobalnessAndCompositeKey) {
         EXPECT_EQ(value.isGlobal(), testCase.isGlobal) << testCase.compositeKey.toStdString();
         EXPECT_EQ(value.compositeKey(), testCase.compositeKey);
     }
+}
+
+TEST(WorkflowTag, TargetAppNameIsTheInstalledApplicationsNameOrGlobal) {
+    const auto listed = [] {
+        return QList<InstalledApp>{
+            InstalledApp(QStringLiteral("org.gnome.TextEditor"), QStringLiteral("Text Editor"))};
+    };
+    InstalledAppCatalogue::setShared(
+        std::make_shared<InstalledAppCatalogue>(listed, [] { return QList<InstalledApp>(); }));
+    const QString global = QStringLiteral("Global (All Apps)");
+    const struct {
+        std::optional<QString> target;
+        QString name;
+    } cases[] = {
+        {std::nullopt, global},
+        {QString(), global},
+        {QStringLiteral(" \n "), global},
+        {QStringLiteral("org.gnome.texteditor"), QStringLiteral("Text Editor")},
+        {QStringLiteral("ORG.GNOME.TextEditor"), QStringLiteral("Text Editor")},
+        {QStringLiteral(" org.gnome.texteditor"), global},
+        {QStringLiteral("org.gone.app"), global},
+    };
+    for (const auto& testCase : cases) {
+        EXPECT_EQ(tag(testCase.target, std::nullopt).targetAppName(), testCase.name)
+            << testCase.target.value_or(QStringLiteral("<none>")).toStdString();
+    }
+    InstalledAppCatalogue::setShared(nullptr);
 }
 
 TEST(WorkflowTag, EqualityAndHashingTakeEveryFieldAndTellNoneFromEmpty) {

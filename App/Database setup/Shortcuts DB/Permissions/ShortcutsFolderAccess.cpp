@@ -70,7 +70,7 @@ std::optional<QString> restoredFolder(const QString& stored) {
 }
 
 FolderAccessRequestResult failedWith(SecurityScopedFolderBookmarkError error) {
-    return FolderAccessRequestResult{error};
+    return FolderAccessRequestResult::failure(error);
 }
 
 } // namespace
@@ -108,13 +108,13 @@ void ShortcutsFolderAccess::restoreStoredBookmark() {
 }
 
 void ShortcutsFolderAccess::setBookmarkBase64(const std::optional<QString>& bookmarkBase64) {
-    const bool changed = bookmarkBase64 != m_bookmarkBase64;
-    m_bookmarkBase64 = bookmarkBase64;
-    if (changed) {
-        emit bookmarkBase64Changed();
-    }
-    if (bookmarkBase64 && !isBlank(*bookmarkBase64)) {
-        Platform::UserDefaults::standard()->set(*bookmarkBase64, folderBookmarkKey);
+    m_bookmarkBase64.set(bookmarkBase64);
+}
+
+void ShortcutsFolderAccess::afterBookmarkBase64Set() {
+    const std::optional<QString>& bookmark = m_bookmarkBase64.get();
+    if (bookmark && !isBlank(*bookmark)) {
+        Platform::UserDefaults::standard()->set(*bookmark, folderBookmarkKey);
         publishStatusInNextTurn(SecurityScopedFolderBookmarkStatus::granted());
     } else {
         Platform::UserDefaults::standard()->set(QString(), folderBookmarkKey);
@@ -123,31 +123,16 @@ void ShortcutsFolderAccess::setBookmarkBase64(const std::optional<QString>& book
 }
 
 void ShortcutsFolderAccess::setBookmarkURL(const std::optional<QUrl>& bookmarkURL) {
-    if (bookmarkURL == m_bookmarkURL) {
-        return;
-    }
-    m_bookmarkURL = bookmarkURL;
-    emit bookmarkURLChanged();
+    m_bookmarkURL.set(bookmarkURL);
 }
 
 void ShortcutsFolderAccess::publishStatusInNextTurn(const SecurityScopedFolderBookmarkStatus& status) {
-    Concurrency::mainThreadTask([this, status] { setStatus(status); }).boundTo(this);
+    Concurrency::mainThreadTask([this, status] { m_status.set(status); }).boundTo(this);
 }
 
-void ShortcutsFolderAccess::setStatus(const SecurityScopedFolderBookmarkStatus& status) {
-    m_status = status;
-    emit statusChanged();
-    setIsGranted(status.isGranted());
-}
-
-void ShortcutsFolderAccess::setIsGranted(bool isGranted) {
-    const bool changed = isGranted != m_isGranted;
-    m_isGranted = isGranted;
-    if (changed) {
-        emit isGrantedChanged(isGranted);
-    }
+void ShortcutsFolderAccess::afterIsGrantedSet() {
     AppState::shared().updateAllPermissionsGranted();
-    if (isGranted) {
+    if (m_isGranted.get()) {
         // The next use of the tag database opens it again and attaches the Shortcuts database anew; the
         // reload right after is that next use.
         QuilletDB::shared().resetDatabaseQueue();
@@ -156,7 +141,7 @@ void ShortcutsFolderAccess::setIsGranted(bool isGranted) {
 }
 
 bool ShortcutsFolderAccess::canReadGrantedFolder() const {
-    return m_bookmarkURL && canReadFolder(m_bookmarkURL->toLocalFile());
+    return bookmarkURL() && canReadFolder(bookmarkURL()->toLocalFile());
 }
 
 Task<FolderAccessRequestResult> ShortcutsFolderAccess::requestFolderAccess() {
@@ -165,7 +150,7 @@ Task<FolderAccessRequestResult> ShortcutsFolderAccess::requestFolderAccess() {
 
 Task<FolderAccessRequestResult> ShortcutsFolderAccess::performFolderAccessRequest() {
     if (canReadGrantedFolder()) {
-        co_return FolderAccessRequestResult{};
+        co_return FolderAccessRequestResult::success(true);
     }
     const Concurrency::AsyncChannel<PanelOutcome> answer;
     Concurrency::mainThreadTask([this, answer] {
@@ -233,14 +218,15 @@ ShortcutsFolderAccess::evaluatePanelResult(const Platform::OpenPanelResult& resu
     if (!bookmark.data) {
         return {failedWith(SecurityScopedFolderBookmarkError::unableToRestoreBookmark), std::nullopt};
     }
-    return {FolderAccessRequestResult{}, Grant{chosen, QString::fromLatin1(bookmark.data->toBase64())}};
+    return {FolderAccessRequestResult::success(true),
+            Grant{chosen, QString::fromLatin1(bookmark.data->toBase64())}};
 }
 
 QString ShortcutsFolderAccess::provenFolderPath() const {
     if (!canReadGrantedFolder()) {
         throw ErrorException(toError(SecurityScopedFolderBookmarkError::unableToRead));
     }
-    return m_bookmarkURL->toLocalFile();
+    return bookmarkURL()->toLocalFile();
 }
 
 void ShortcutsFolderAccess::requireActive(const ScopedFolderAccess& access) {

@@ -8,8 +8,10 @@
 #include <QString>
 #include <QUrl>
 
-#include "FolderAccessRequestResult.h"
+#include "ObservedProperty.h"
+#include "Result.h"
 #include "ScopedFolderAccess.h"
+#include "SecurityScopedFolderBookmarkError.h"
 #include "SecurityScopedFolderBookmarkStatus.h"
 #include "Task.h"
 
@@ -25,6 +27,9 @@ struct OpenPanelResult;
 // The grant is published late: status (and with it isGranted) changes only in a main-thread task
 // scheduled after its cause, so a grant restored at creation or obtained by requestFolderAccess()
 // shows one main-thread turn later.
+// Success (true), or the error that stopped a request for access.
+using FolderAccessRequestResult = Result<bool, SecurityScopedFolderBookmarkError>;
+
 class ShortcutsFolderAccess : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool isGranted READ isGranted NOTIFY isGrantedChanged)
@@ -36,10 +41,10 @@ public:
 
     ~ShortcutsFolderAccess() override;
 
-    bool isGranted() const { return m_isGranted; }
-    const SecurityScopedFolderBookmarkStatus& status() const { return m_status; }
-    const std::optional<QString>& bookmarkBase64() const { return m_bookmarkBase64; }
-    const std::optional<QUrl>& bookmarkURL() const { return m_bookmarkURL; }
+    bool isGranted() const { return m_isGranted.get(); }
+    const SecurityScopedFolderBookmarkStatus& status() const { return m_status.get(); }
+    const std::optional<QString>& bookmarkBase64() const { return m_bookmarkBase64.get(); }
+    const std::optional<QUrl>& bookmarkURL() const { return m_bookmarkURL.get(); }
 
     // Revoking access: set the bookmark text to none, then the URL to none. Every assignment of the
     // text stores it (or "" when blank) and republishes the status.
@@ -69,7 +74,7 @@ public:
 signals:
     // isGranted, bookmarkBase64 and bookmarkURL tell their observers only when the value changes;
     // status tells them at every assignment.
-    void isGrantedChanged(bool isGranted);
+    void isGrantedChanged();
     void statusChanged();
     void bookmarkBase64Changed();
     void bookmarkURLChanged();
@@ -78,8 +83,8 @@ private:
     ShortcutsFolderAccess();
 
     void restoreStoredBookmark();
-    void setStatus(const SecurityScopedFolderBookmarkStatus& status);
-    void setIsGranted(bool isGranted);
+    void afterBookmarkBase64Set();
+    void afterIsGrantedSet();
     void publishStatusInNextTurn(const SecurityScopedFolderBookmarkStatus& status);
 
     // What a chosen folder leads to: the answer and, for the Shortcuts folder, the grant to keep.
@@ -101,8 +106,16 @@ private:
     static void requireActive(const ScopedFolderAccess& access);
 
     const QUrl m_shortcutsFolderURL;
-    bool m_isGranted = false;
-    SecurityScopedFolderBookmarkStatus m_status = SecurityScopedFolderBookmarkStatus::none();
-    std::optional<QString> m_bookmarkBase64;
-    std::optional<QUrl> m_bookmarkURL;
+    Concurrency::ObservedProperty<bool> m_isGranted{this, &ShortcutsFolderAccess::isGrantedChanged, false,
+                                                    [this](bool) { afterIsGrantedSet(); }};
+    Concurrency::ObservedProperty<SecurityScopedFolderBookmarkStatus, Concurrency::Notify::OnEveryAssignment>
+        m_status{this, &ShortcutsFolderAccess::statusChanged, SecurityScopedFolderBookmarkStatus::none(),
+                 [this](const SecurityScopedFolderBookmarkStatus&) {
+                     m_isGranted.set(m_status.get().isGranted());
+                 }};
+    Concurrency::ObservedProperty<std::optional<QString>> m_bookmarkBase64{
+        this, &ShortcutsFolderAccess::bookmarkBase64Changed, std::nullopt,
+        [this](const std::optional<QString>&) { afterBookmarkBase64Set(); }};
+    Concurrency::ObservedProperty<std::optional<QUrl>> m_bookmarkURL{
+        this, &ShortcutsFolderAccess::bookmarkURLChanged};
 };

@@ -39,8 +39,9 @@ protected:
         });
         nextTurn();
         EXPECT_TRUE(task.isFinished());
-        return task.isFinished() ? task.value()
-                                 : FolderAccessRequestResult{BookmarkError::userCancelledPermissionsDialog};
+        return task.isFinished()
+                   ? task.value()
+                   : FolderAccessRequestResult::failure(BookmarkError::userCancelledPermissionsDialog);
     }
 
     void grantFromEarlierRun() {
@@ -68,7 +69,7 @@ TEST_F(FolderAccessTest, ChoosingTheShortcutsFolderGrantsAccessOneTurnAfterTheAn
 
     bool grantedWhenAnswered = true;
     const FolderAccessRequestResult result = request(&grantedWhenAnswered);
-    EXPECT_TRUE(result.isGranted());
+    EXPECT_EQ(result, FolderAccessRequestResult::success(true));
     EXPECT_FALSE(grantedWhenAnswered);
     EXPECT_TRUE(access().isGranted());
     EXPECT_EQ(access().status(), SecurityScopedFolderBookmarkStatus::granted());
@@ -89,15 +90,16 @@ TEST_F(FolderAccessTest, ChoosingTheShortcutsFolderGrantsAccessOneTurnAfterTheAn
 
 TEST_F(FolderAccessTest, ASecondProcessRestoresTheGrant) {
     m_env.openPanel().chooseNext(m_env.shortcutsFolder());
-    ASSERT_TRUE(request().isGranted());
+    ASSERT_TRUE(request().isSuccess());
 
     QProcess probe;
     probe.start(QStringLiteral(FOLDER_ACCESS_PROBE), {});
     ASSERT_TRUE(probe.waitForFinished(30000));
     EXPECT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().toStdString();
-    const QString output = QString::fromUtf8(probe.readAllStandardOutput());
+    const std::string output = probe.readAllStandardOutput().toStdString();
     EXPECT_EQ(output, QStringLiteral("created granted=0 folder=%1\nlater granted=1 folder=%1\n")
-                          .arg(m_env.shortcutsFolder()));
+                          .arg(m_env.shortcutsFolder())
+                          .toStdString());
 }
 
 TEST_F(FolderAccessTest, ARestoredGrantIsPublishedOneTurnAfterCreation) {
@@ -170,7 +172,8 @@ TEST_F(FolderAccessTest, ChoosingAnotherFolderIsTheWrongFolderAndShowsAsErrorOne
         // The panel shows in a following turn and answers in the one after; the status follows them.
         m_env.clock().runUntilIdle();
         ASSERT_TRUE(task.isFinished());
-        EXPECT_EQ(task.value().failure, BookmarkError::wrongFolder) << chosen.toStdString();
+        EXPECT_EQ(task.value(), FolderAccessRequestResult::failure(BookmarkError::wrongFolder))
+            << chosen.toStdString();
         EXPECT_EQ(access().status().kind(), SecurityScopedFolderBookmarkStatus::Kind::error);
         EXPECT_EQ(access().status().underlyingError()->description(),
                   QStringLiteral("This is not the right folder. Try again and make sure you don't change the "
@@ -188,7 +191,7 @@ TEST_F(FolderAccessTest, TheWrongFolderStatusFollowsTheAnswerByOneTurn) {
     m_env.openPanel().answerPending({Platform::PanelResponse::OK, m_env.home()});
     EXPECT_EQ(access().status(), SecurityScopedFolderBookmarkStatus::none());
     nextTurn();
-    EXPECT_EQ(task.value().failure, BookmarkError::wrongFolder);
+    EXPECT_EQ(task.value(), FolderAccessRequestResult::failure(BookmarkError::wrongFolder));
     EXPECT_EQ(access().status(),
               SecurityScopedFolderBookmarkStatus::error(toError(BookmarkError::wrongFolder)));
 }
@@ -213,7 +216,7 @@ TEST_F(FolderAccessTest, FailedRequestsLeaveTheGrantAsItWas) {
     for (const auto& testCase : cases) {
         m_env.openPanel().answerNext(testCase.answer);
         QSignalSpy status(&access(), &ShortcutsFolderAccess::statusChanged);
-        EXPECT_EQ(request().failure, testCase.expected);
+        EXPECT_EQ(request(), FolderAccessRequestResult::failure(testCase.expected));
         EXPECT_EQ(status.count(), 0);
         EXPECT_TRUE(access().isGranted());
         EXPECT_EQ(access().bookmarkBase64(), bookmark);
@@ -230,7 +233,7 @@ TEST_F(FolderAccessTest, ARequestWhileTheGrantedFolderIsReadableShowsNothingAndC
     QSignalSpy status(&access(), &ShortcutsFolderAccess::statusChanged);
     QSignalSpy bookmark(&access(), &ShortcutsFolderAccess::bookmarkBase64Changed);
 
-    EXPECT_TRUE(request().isGranted());
+    EXPECT_TRUE(request().isSuccess());
     EXPECT_TRUE(m_env.openPanel().requests().empty());
     EXPECT_EQ(status.count(), 0);
     EXPECT_EQ(bookmark.count(), 0);
