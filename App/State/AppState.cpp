@@ -64,8 +64,10 @@ Task<void> AppState::observeRunnerSetting() {
     const auto& values = stream.first;
     const auto continuation = stream.second;
     continuation.yield(defaults->boolForKey(key));
-    defaults->observe(key, this,
-                      [defaults, key, continuation] { continuation.yield(defaults->boolForKey(key)); });
+    // The connection lives inside the store, so the store is not kept alive from there.
+    defaults->observe(key, this, [store = defaults.get(), key, continuation] {
+        continuation.yield(store->boolForKey(key));
+    });
     while (co_await values.next()) {
         QLOG_INFO(QStringLiteral("Workflow runner setting changed, recomputing permissions"));
         updateAllPermissionsGranted();
