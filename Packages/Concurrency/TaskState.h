@@ -40,7 +40,8 @@ private:
 
 // What a suspended task does to the thing it awaits.
 struct AwaitHooks {
-    // The task was cancelled: stop waiting soon and resume the task (never synchronously).
+    // The task was cancelled: make the wait end soon; the task is resumed when it ends, never
+    // synchronously from here.
     std::function<void()> cancel;
     // The task's frame is about to be destroyed: let go without resuming.
     std::function<void()> abandon;

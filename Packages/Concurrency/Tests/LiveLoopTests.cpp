@@ -5,13 +5,15 @@
 
 #include "OrderingScenario.h"
 #include "TestClockScope.h"
+#include "Worker.h"
 
 using namespace Concurrency;
 
 namespace {
 
 // Spins the real event loop until the task ends; the deadline only guards against a hang.
-bool runLiveUntilFinished(const Task<void>& task) {
+template <class T>
+bool runLiveUntilFinished(const Task<T>& task) {
     QDeadlineTimer guard(10000);
     while (!task.isFinished() && !guard.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
@@ -38,4 +40,13 @@ TEST(Ordering, TheSameOrderOnTheTestClock) {
     EXPECT_NO_THROW(scenario.value());
     EXPECT_EQ(log, OrderingScenario::expected());
     EXPECT_EQ(clock->scheduledCount(), 0);
+}
+
+TEST(LiveLoop, AWorkerJobResumesTheTaskOnTheMainThread) {
+    auto task = startTask([]() -> Task<bool> {
+        const bool jobOnMain = co_await runOnWorker([] { return isMainThread(); });
+        co_return !jobOnMain && isMainThread();
+    });
+    ASSERT_TRUE(runLiveUntilFinished(task));
+    EXPECT_TRUE(task.value());
 }

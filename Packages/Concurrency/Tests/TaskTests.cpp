@@ -203,8 +203,10 @@ TEST(Task, EndingTheTestClockScopeReleasesUnfinishedTasks) {
     auto resource = std::make_shared<int>(0);
     std::weak_ptr<int> watch = resource;
     Task<void> waiting;
+    const Clock* testClock = nullptr;
     {
         TestClockScope clock;
+        testClock = &clock.clock();
         waiting = [](std::shared_ptr<int> held) -> Task<void> {
             co_await answerAfter(100, 1);
             *held = 1;
@@ -214,4 +216,5 @@ TEST(Task, EndingTheTestClockScopeReleasesUnfinishedTasks) {
     EXPECT_TRUE(watch.expired());
     EXPECT_TRUE(waiting.isFinished());
     EXPECT_THROW(waiting.value(), CancellationError);
+    EXPECT_NE(currentClock().get(), testClock) << "the previous clock is back";
 }

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+#include "SingleInstanceRequest.h"
+
+namespace Platform {
+
+// The second start's end of the single-instance channel: hands a request to the instance already running.
+// Blocks the calling thread until the running instance answers or the timeout passes; needs no event loop.
+class SingleInstanceClient {
+public:
+    enum class Result {
+        // The running instance accepted the request.
+        Delivered,
+        // The running instance refused it, or it is too large to send.
+        Refused,
+        // Nothing listens on the socket.
+        NoInstance,
+        // The connection broke or the answer did not come in time.
+        Failed,
+    };
+
+    static Result send(const QString& folder, const SingleInstanceRequest& request,
+                       int timeoutMilliseconds = 5000);
+};
+
+} // namespace Platform

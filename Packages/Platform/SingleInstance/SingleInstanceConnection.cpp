@@ -1,0 +1,50 @@
+#include "SingleInstanceConnection.h"
+
+#include <QLocalSocket>
+#include <QtEndian>
+
+#include "SingleInstanceRequest.h"
+
+namespace Platform {
+
+SingleInstanceConnection::SingleInstanceConnection(QLocalSocket* socket, QObject* parent)
+    : QObject(parent)
+    , m_socket(socket) {
+    m_socket->setParent(this);
+    connect(m_socket, &QLocalSocket::readyRead, this, &SingleInstanceConnection::readAvailable);
+    connect(m_socket, &QLocalSocket::disconnected, this, &QObject::deleteLater);
+}
+
+void SingleInstanceConnection::answer(bool accepted) {
+    m_socket->write(accepted ? QByteArrayLiteral("ok") : QByteArrayLiteral("refused"));
+    m_socket->disconnectFromServer();
+}
+
+void SingleInstanceConnection::readAvailable() {
+    if (m_finished) {
+        // Whatever follows the one frame is not read.
+        return;
+    }
+    if (!m_bodySize) {
+        m_header.append(m_socket->read(SingleInstanceRequest::headerSize - m_header.size()));
+        if (m_header.size() < SingleInstanceRequest::headerSize) {
+            return;
+        }
+        const quint32 size = qFromBigEndian<quint32>(m_header.constData());
+        if (size == 0 || size > SingleInstanceRequest::maximumSize) {
+            m_finished = true;
+            emit frameRefused(size == 0 ? QStringLiteral("the message is empty")
+                                        : QStringLiteral("the message is too large (%1 bytes)").arg(size));
+            return;
+        }
+        m_bodySize = size;
+        m_body.reserve(size);
+    }
+    m_body.append(m_socket->read(*m_bodySize - m_body.size()));
+    if (m_body.size() == *m_bodySize) {
+        m_finished = true;
+        emit bodyReceived(m_body);
+    }
+}
+
+} // namespace Platform

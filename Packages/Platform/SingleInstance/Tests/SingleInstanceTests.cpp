@@ -1,0 +1,272 @@
+#include <cstring>
+#include <future>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QSignalSpy>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+#include "LogCapture.h"
+#include "PeerCredentials.h"
+#include "PrivateRuntimeFolder.h"
+#include "SingleInstanceClient.h"
+#include "SingleInstanceServer.h"
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+using Platform::SingleInstanceClient;
+using Platform::SingleInstanceRequest;
+using Platform::SingleInstanceServer;
+
+namespace {
+
+// Runs blocking client work on its own thread while this thread serves the event loop.
+template <typename Work>
+auto serveWhile(Work work) {
+    auto result = std::async(std::launch::async, std::move(work));
+    const QDeadlineTimer deadline(10s);
+    while (result.wait_for(0ms) != std::future_status::ready && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    EXPECT_EQ(result.wait_for(0ms), std::future_status::ready) << "the exchange did not end";
+    // Lets the server finish closing the connection.
+    QCoreApplication::processEvents();
+    return result.get();
+}
+
+sockaddr_un socketAddress(const QString& path) {
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    const QByteArray native = QFile::encodeName(path);
+    std::memcpy(address.sun_path, native.constData(),
+                std::min<size_t>(native.size(), sizeof(address.sun_path) - 1));
+    return address;
+}
+
+// A client that sends any bytes at all and returns what comes back until the server closes.
+QByteArray exchangeRaw(const QString& socketPath, const QByteArray& bytes) {
+    const int descriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const sockaddr_un address = socketAddress(socketPath);
+    if (::connect(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+        ::close(descriptor);
+        return "no connection";
+    }
+    qsizetype sent = 0;
+    while (sent < bytes.size()) {
+        const ssize_t written =
+            ::send(descriptor, bytes.constData() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (written <= 0) {
+            break; // The server may stop reading once it has seen enough.
+        }
+        sent += written;
+    }
+    QByteArray answer;
+    char buffer[64];
+    ssize_t received = 0;
+    while ((received = ::recv(descriptor, buffer, sizeof(buffer), 0)) > 0) {
+        answer.append(buffer, received);
+    }
+    ::close(descriptor);
+    return answer;
+}
+
+QByteArray frameWithBody(const QByteArray& body, quint32 declaredSize) {
+    QByteArray frame(SingleInstanceRequest::headerSize, '\0');
+    qToBigEndian(declaredSize, frame.data());
+    return frame + body;
+}
+
+QByteArray frameWithBody(const QByteArray& body) {
+    return frameWithBody(body, static_cast<quint32>(body.size()));
+}
+
+mode_t modeOf(const QString& path) {
+    struct stat status = {};
+    EXPECT_EQ(::lstat(QFile::encodeName(path).constData(), &status), 0) << path.toStdString();
+    return status.st_mode;
+}
+
+class SingleInstance : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto folder = Platform::PrivateRuntimeFolder::prepare(u"co.ferrowin.Quillet"_s);
+        ASSERT_TRUE(folder);
+        m_folder = *folder;
+    }
+
+    SingleInstanceClient::Result send(const SingleInstanceRequest& request) {
+        return serveWhile([this, request] { return SingleInstanceClient::send(m_folder, request); });
+    }
+
+    QString m_folder;
+    Platform::UnifiedLog::LogCapture m_log;
+};
+
+} // namespace
+
+TEST_F(SingleInstance, ASecondStartHandsItsURLsToTheRunningInstance) {
+    SingleInstanceServer server(m_folder);
+    ASSERT_EQ(server.start(), SingleInstanceServer::StartResult::Listening);
+    QSignalSpy urls(&server, &SingleInstanceServer::urlsReceived);
+    QSignalSpy reopens(&server, &SingleInstanceServer::reopenRequested);
+
+    const QStringList sent{u"quillet://run-workflow?id=WF-1&input=%20a%20&x-success=cb://ok"_s,
+                           u"quillet://workflows?x-success=cb://x"_s};
+    EXPECT_EQ(send(SingleInstanceRequest::openURLs(sent)), SingleInstanceClient::Result::Delivered);
+    ASSERT_EQ(urls.size(), 1);
+    EXPECT_EQ(urls.first().first().toStringList(), sent);
+
+    EXPECT_EQ(send(SingleInstanceRequest::reopen()), SingleInstanceClient::Result::Delivered);
+    EXPECT_EQ(reopens.size(), 1);
+    EXPECT_EQ(urls.size(), 1);
+    EXPECT_TRUE(m_log.messages("SingleInstanceServer").isEmpty());
+}
+
+TEST_F(SingleInstance, OnlyOneInstanceListensAndASuccessorTakesOver) {
+    auto first = std::make_unique<SingleInstanceServer>(m_folder);
+    ASSERT_EQ(first->start(), SingleInstanceServer::StartResult::Listening);
+
+    SingleInstanceServer second(m_folder);
+    EXPECT_EQ(second.start(), SingleInstanceServer::StartResult::AnotherInstanceRunning);
+    QSignalSpy reopens(first.get(), &SingleInstanceServer::reopenRequested);
+    EXPECT_EQ(send(SingleInstanceRequest::reopen()), SingleInstanceClient::Result::Delivered);
+    EXPECT_EQ(reopens.size(), 1);
+
+    first.reset();
+    EXPECT_EQ(send(SingleInstanceRequest::reopen()), SingleInstanceClient::Result::NoInstance);
+    ASSERT_EQ(second.start(), SingleInstanceServer::StartResult::Listening);
+    QSignalSpy secondReopens(&second, &SingleInstanceServer::reopenRequested);
+    EXPECT_EQ(send(SingleInstanceRequest::reopen()), SingleInstanceClient::Result::Delivered);
+    EXPECT_EQ(secondReopens.size(), 1);
+}
+
+TEST_F(SingleInstance, ASocketLeftBehindIsReplaced) {
+    const QString path = SingleInstanceServer::socketPath(m_folder);
+    const int stale = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const sockaddr_un address = socketAddress(path);
+    ASSERT_EQ(::bind(stale, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+    ::close(stale);
+    ASSERT_TRUE(S_ISSOCK(modeOf(path)));
+    EXPECT_EQ(send(SingleInstanceRequest::reopen()), SingleInstanceClient::Result::NoInstance);
+
+    SingleInstanceServer server(m_folder);
+    ASSERT_EQ(server.start(), SingleInstanceServer::StartResult::Listening);
+    QSignalSpy reopens(&server, &SingleInstanceServer::reopenRequested);
+    EXPECT_EQ(send(SingleInstanceRequest::reopen()), SingleInstanceClient::Result::Delivered);
+    EXPECT_EQ(reopens.size(), 1);
+    EXPECT_EQ(m_log.messages("SingleInstanceServer"),
+              QStringList{u"Replacing a single-instance socket left behind by an earlier instance"_s});
+}
+
+TEST_F(SingleInstance, FolderSocketAndLockAreTheUsersAlone) {
+    SingleInstanceServer server(m_folder);
+    ASSERT_EQ(server.start(), SingleInstanceServer::StartResult::Listening);
+
+    const mode_t folder = modeOf(m_folder);
+    EXPECT_TRUE(S_ISDIR(folder));
+    EXPECT_EQ(folder & 07777, 0700u);
+    const mode_t socket = modeOf(SingleInstanceServer::socketPath(m_folder));
+    EXPECT_TRUE(S_ISSOCK(socket));
+    EXPECT_EQ(socket & 07777, 0600u);
+    EXPECT_EQ(modeOf(m_folder + u"/single-instance.lock"_s) & 07777, 0600u);
+}
+
+TEST_F(SingleInstance, ProcessesOfOtherUsersAreNotHeard) {
+    SingleInstanceServer server(m_folder, ::geteuid() + 1);
+    ASSERT_EQ(server.start(), SingleInstanceServer::StartResult::Listening);
+    QSignalSpy reopens(&server, &SingleInstanceServer::reopenRequested);
+
+    EXPECT_EQ(send(SingleInstanceRequest::reopen()), SingleInstanceClient::Result::Failed);
+    EXPECT_EQ(reopens.size(), 0);
+    EXPECT_EQ(
+        m_log.messages("SingleInstanceServer"),
+        QStringList{u"Refused a connection from user %1 on the single-instance socket"_s.arg(::geteuid())});
+}
+
+TEST_F(SingleInstance, MessagesOtherThanQuilletURLsOrReopenAreRefused) {
+    SingleInstanceServer server(m_folder);
+    ASSERT_EQ(server.start(), SingleInstanceServer::StartResult::Listening);
+    QSignalSpy urls(&server, &SingleInstanceServer::urlsReceived);
+    QSignalSpy reopens(&server, &SingleInstanceServer::reopenRequested);
+
+    EXPECT_EQ(send(SingleInstanceRequest::openURLs({u"https://example.com"_s})),
+              SingleInstanceClient::Result::Refused);
+
+    const QByteArray longest =
+        "open quillet://x?d=" + QByteArray(SingleInstanceRequest::maximumSize - 19, 'a');
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        QByteArray answer;
+        QString logged;
+    } cases[] = {
+        {"file callback only", frameWithBody("open file:///etc/passwd"), "refused",
+         u"only quillet: URLs are accepted"_s},
+        {"garbage", frameWithBody("\x01\x02 hello"), "refused",
+         u"the message is neither a reopen request nor a list of URLs"_s},
+        {"empty frame", frameWithBody({}), "refused", u"the message is empty"_s},
+        {"announced too large", frameWithBody({}, 64 * 1024 + 1), "refused",
+         u"the message is too large (65537 bytes)"_s},
+        {"sent too large", frameWithBody(longest + 'a'), "refused",
+         u"the message is too large (65537 bytes)"_s},
+        {"huge size field", frameWithBody("reopen", 0xffffffffu), "refused",
+         u"the message is too large (4294967295 bytes)"_s},
+    };
+    for (const auto& testCase : cases) {
+        m_log.clear();
+        const QString path = SingleInstanceServer::socketPath(m_folder);
+        const QByteArray bytes = testCase.bytes;
+        EXPECT_EQ(serveWhile([path, bytes] { return exchangeRaw(path, bytes); }), testCase.answer)
+            << testCase.what;
+        EXPECT_EQ(m_log.messages("SingleInstanceServer"),
+                  QStringList{u"Refused a message on the single-instance socket: "_s + testCase.logged})
+            << testCase.what;
+    }
+    EXPECT_EQ(urls.size(), 0);
+    EXPECT_EQ(reopens.size(), 0);
+
+    // The limit itself is still accepted, and a frame may arrive in pieces.
+    ASSERT_EQ(longest.size(), SingleInstanceRequest::maximumSize);
+    const QString path = SingleInstanceServer::socketPath(m_folder);
+    EXPECT_EQ(serveWhile([path, longest] { return exchangeRaw(path, frameWithBody(longest)); }), "ok");
+    ASSERT_EQ(urls.size(), 1);
+    EXPECT_EQ(urls.first().first().toStringList(), QStringList{QString::fromLatin1(longest.mid(5))});
+}
+
+TEST_F(SingleInstance, ARequestLargerThanTheLimitIsNotSent) {
+    const QString url = u"quillet://x?d="_s + QString(SingleInstanceRequest::maximumSize, u'a');
+    EXPECT_EQ(SingleInstanceClient::send(m_folder, SingleInstanceRequest::openURLs({url})),
+              SingleInstanceClient::Result::Refused);
+}
+
+TEST(PeerCredentials, TheKernelNamesThePeersUser) {
+    int pair[2] = {-1, -1};
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+    EXPECT_EQ(Platform::PeerCredentials::peerUser(pair[0]), ::geteuid());
+    ::close(pair[0]);
+    ::close(pair[1]);
+    EXPECT_EQ(Platform::PeerCredentials::peerUser(-1), std::nullopt);
+}
+
+TEST(PeerCredentials, OnlyTheSameUserIsAllowed) {
+    const struct {
+        std::optional<uid_t> peer;
+        uid_t user;
+        bool allowed;
+    } cases[] = {
+        {1000, 1000, true}, {0, 0, true},     {1001, 1000, false},
+        {0, 1000, false},   {1000, 0, false}, {std::nullopt, 1000, false},
+    };
+    for (const auto& testCase : cases) {
+        EXPECT_EQ(Platform::PeerCredentials::isAllowed(testCase.peer, testCase.user), testCase.allowed)
+            << testCase.peer.value_or(-1) << " " << testCase.user;
+    }
+}

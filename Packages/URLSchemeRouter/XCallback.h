@@ -1,0 +1,18 @@
+#pragma once
+
+#include <optional>
+
+#include <QString>
+
+#include "QueryItemCoding.h"
+
+// The callback addresses an x-callback-url request may carry.
+struct XCallback {
+    std::optional<QString> xSuccess;
+    std::optional<QString> xError;
+
+    static constexpr auto queryItemFields() {
+        return std::tuple{QueryItemField{"x-success", &XCallback::xSuccess},
+                          QueryItemField{"x-error", &XCallback::xError}};
+    }
+};
