@@ -3,9 +3,11 @@
 #include <cmath>
 
 #include <QDateTime>
-#include <QSet>
+#include <QJsonObject>
 #include <QTimeZone>
 
+#include "CollectionExtensions.h"
+#include "JSONDecoding.h"
 #include "Log.h"
 #include "PropertyList.h"
 
@@ -13,15 +15,7 @@ QUILLET_LOG_COMPONENT("Transformer")
 
 namespace {
 
-bool isText(const QVariant& value) {
-    return value.typeId() == QMetaType::QString;
-}
-
-bool isDictionary(const QVariant& value) {
-    return value.typeId() == QMetaType::QVariantMap;
-}
-
-// JSON has no form for infinities and NaN: such an action cannot be serialised.
+// JSON has no form for infinities and NaN: an action holding one cannot be serialised.
 bool holdsNonFiniteNumber(const QVariant& value) {
     switch (value.typeId()) {
     case QMetaType::Double:
@@ -40,30 +34,20 @@ bool holdsNonFiniteNumber(const QVariant& value) {
     }
 }
 
-std::optional<WorkflowAction::Parameters::InstalledApp> decodeInstalledApp(const QVariant& value) {
-    if (!isDictionary(value)) {
+// Absent unless the whole value has the expected shape; its errors never reach the action.
+std::optional<WorkflowAction::Parameters::InstalledApp> decodeInstalledApp(const QJsonValue& value) {
+    const auto app = JSONDecoding<QJsonObject>::decode(value);
+    if (!app) {
         return std::nullopt;
     }
-    const QVariantMap app = value.toMap();
-    const QVariant title = app.value(QStringLiteral("title"));
-    const QVariant identifier = app.value(QStringLiteral("identifier"));
-    if (!isDictionary(title) || !isText(identifier)) {
+    const auto title = JSONDecoding<QJsonObject>::decode(app->value(QStringLiteral("title")));
+    const auto identifier = JSONDecoding<QString>::decode(app->value(QStringLiteral("identifier")));
+    const auto key =
+        title ? JSONDecoding<QString>::decode(title->value(QStringLiteral("key"))) : std::nullopt;
+    if (!key || !identifier) {
         return std::nullopt;
     }
-    const QVariant key = title.toMap().value(QStringLiteral("key"));
-    if (!isText(key)) {
-        return std::nullopt;
-    }
-    return WorkflowAction::Parameters::InstalledApp{{key.toString()}, identifier.toString()};
-}
-
-template <typename Enumeration>
-Enumeration decodeChoice(const QVariantMap& parameters, const QString& key, Enumeration fallback) {
-    const QVariant value = parameters.value(key);
-    if (!isText(value)) {
-        return fallback;
-    }
-    return IntentEnumeration<Enumeration>::fromRawValue(value.toString()).value_or(fallback);
+    return WorkflowAction::Parameters::InstalledApp{{*key}, *identifier};
 }
 
 } // namespace
@@ -74,6 +58,9 @@ std::optional<QList<WorkflowAction>> Transformer::decodeWorkflowActions(const QB
         return std::nullopt;
     }
     const QVariantList elements = parsed.value->toList();
+    const auto isDictionary = [](const QVariant& element) {
+        return element.typeId() == QMetaType::QVariantMap;
+    };
     if (!std::all_of(elements.cbegin(), elements.cend(), isDictionary)) {
         return std::nullopt;
     }
@@ -91,20 +78,20 @@ std::optional<WorkflowAction> Transformer::decodeWorkflowAction(const QVariantMa
     if (holdsNonFiniteNumber(converted)) {
         return std::nullopt;
     }
-    const QVariantMap action = converted.toMap();
-    const QVariant identifier = action.value(QStringLiteral("WFWorkflowActionIdentifier"));
-    const QVariant parameterValue = action.value(QStringLiteral("WFWorkflowActionParameters"));
-    if (!isText(identifier) || !isDictionary(parameterValue)) {
+    const QJsonObject action = QJsonObject::fromVariantMap(converted.toMap());
+    const auto identifier =
+        JSONDecoding<QString>::decode(action.value(QStringLiteral("WFWorkflowActionIdentifier")));
+    const auto parameters =
+        JSONDecoding<QJsonObject>::decode(action.value(QStringLiteral("WFWorkflowActionParameters")));
+    if (!identifier || !parameters) {
         return std::nullopt;
     }
-    const QVariantMap parameters = parameterValue.toMap();
     WorkflowAction result;
-    result.actionIdentifier = identifier.toString();
-    result.parameters.installedApp = decodeInstalledApp(parameters.value(QStringLiteral("installedApp")));
-    const QVariant submenu = parameters.value(QStringLiteral("submenu"));
-    result.parameters.submenu = isText(submenu) ? submenu.toString() : QString();
-    result.parameters.placement = decodeChoice(parameters, QStringLiteral("placement"), MenuLevel::top);
-    result.parameters.tagType = decodeChoice(parameters, QStringLiteral("tagType"), TagType::app);
+    result.actionIdentifier = *identifier;
+    result.parameters.installedApp = decodeInstalledApp(parameters->value(QStringLiteral("installedApp")));
+    result.parameters.submenu = decode<QString>(*parameters, u"submenu", QString());
+    result.parameters.placement = decode<MenuLevel>(*parameters, u"placement", MenuLevel::top);
+    result.parameters.tagType = decode<TagType>(*parameters, u"tagType", TagType::app);
     return result;
 }
 
@@ -135,18 +122,13 @@ QVariant Transformer::jsonCompatibleValue(const QVariant& value) {
 
 QList<TaggedWorkflow>
 Transformer::extractWorkflowsWithTaggerActions(const QList<CompositeWorkflowRecord>& records) {
-    QList<TaggedWorkflow> workflows;
-    QSet<TaggedWorkflow> seen;
+    QList<TaggedWorkflow> tagged;
     for (const CompositeWorkflowRecord& record : records) {
-        if (!record.isTagged) {
-            continue;
-        }
-        TaggedWorkflow workflow{record.id, record.workflowID, record.title, QString(), std::nullopt};
-        if (!seen.contains(workflow)) {
-            seen.insert(workflow);
-            workflows.append(std::move(workflow));
+        if (record.isTagged) {
+            tagged.append({record.id, record.workflowID, record.title, QString(), std::nullopt});
         }
     }
+    const QList<TaggedWorkflow> workflows = uniqued(tagged);
     QLOG_INFO(QStringLiteral("Found %1 workflows with tagger actions").arg(workflows.size()));
     return workflows;
 }

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include "JSONDecoding.h"
+
 // The choices the intents offer. Their raw values are also what the Shortcuts app stored inside users'
 // legacy Tagger actions, so they are read back exactly (letter case counts).
 
@@ -26,3 +28,19 @@ struct IntentEnumeration {
 extern template struct IntentEnumeration<MenuLevel>;
 extern template struct IntentEnumeration<TagType>;
 extern template struct IntentEnumeration<WorkflowListType>;
+
+// A case is read from JSON as its raw value text.
+template <typename Enumeration>
+struct IntentEnumerationJSONDecoding {
+    static std::optional<Enumeration> decode(const QJsonValue& json) {
+        const auto text = JSONDecoding<QString>::decode(json);
+        return text ? IntentEnumeration<Enumeration>::fromRawValue(*text) : std::nullopt;
+    }
+};
+
+template <>
+struct JSONDecoding<MenuLevel> : IntentEnumerationJSONDecoding<MenuLevel> {};
+template <>
+struct JSONDecoding<TagType> : IntentEnumerationJSONDecoding<TagType> {};
+template <>
+struct JSONDecoding<WorkflowListType> : IntentEnumerationJSONDecoding<WorkflowListType> {};

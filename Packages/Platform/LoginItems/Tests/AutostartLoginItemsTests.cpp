@@ -174,6 +174,8 @@ TEST(AutostartLoginItems, FailuresAreReportedAsErrors) {
     ASSERT_TRUE(registration.has_value());
     EXPECT_EQ(registration->domain(), QStringLiteral("LoginItemsError"));
     EXPECT_EQ(registration->code(), 1);
+    EXPECT_TRUE(
+        registration->description().startsWith(QStringLiteral("Starting at login could not be turned on: ")));
     EXPECT_TRUE(registration->description().contains(autostart)) << registration->description().toStdString();
     EXPECT_FALSE(items.isEnabled());
 

@@ -97,9 +97,10 @@ mode_t modeOf(const QString& path) {
 class SingleInstance : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto folder = Platform::PrivateRuntimeFolder::prepare(u"co.ferrowin.Quillet"_s);
-        ASSERT_TRUE(folder);
-        m_folder = *folder;
+        const auto folder = Platform::PrivateRuntimeFolder::location();
+        std::string reason;
+        ASSERT_TRUE(Platform::PrivateRuntimeFolder::ensure(folder, &reason)) << reason;
+        m_folder = QString::fromStdString(folder.string());
     }
 
     SingleInstanceClient::Result send(const SingleInstanceRequest& request) {

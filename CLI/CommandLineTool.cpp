@@ -1,0 +1,90 @@
+#include "CommandLineTool.h"
+
+#include <cerrno>
+#include <cstring>
+#include <string_view>
+#include <utility>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace Cli {
+
+namespace {
+
+bool writeAll(int file, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t count = ::write(file, text.data(), text.size());
+        if (count >= 0) {
+            text.remove_prefix(static_cast<std::size_t>(count));
+        } else if (errno != EINTR) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+CommandLineTool::CommandLineTool(DataExportReader reader, ApplicationStarter startApplication,
+                                 WaitClock& clock, int outputFile, int errorFile)
+    : m_reader(std::move(reader))
+    , m_startApplication(std::move(startApplication))
+    , m_clock(clock)
+    , m_outputFile(outputFile)
+    , m_errorFile(errorFile) {}
+
+ExitCode CommandLineTool::run() {
+    // Checked first: with nowhere to print, starting the application and waiting would be for nothing.
+    if (!outputIsWritable()) {
+        return fail(ExitCode::outputFailed,
+                    "cannot write the export: standard output is closed or read-only");
+    }
+
+    ExportReading reading = m_reader.read();
+    // An empty string is an export too; only "{}" or no string at all means nothing is exported.
+    if (reading.outcome == ExportReading::Outcome::text && reading.text == noExportMarker) {
+        const LaunchOutcome launch = m_startApplication();
+        switch (launch.status) {
+        case LaunchOutcome::Status::notFound:
+            return fail(ExitCode::applicationNotFound,
+                        "cannot find the Quillet application: " + launch.reason);
+        case LaunchOutcome::Status::notStarted:
+            return fail(ExitCode::applicationNotStarted,
+                        "cannot start the Quillet application: " + launch.reason);
+        case LaunchOutcome::Status::started:
+            break;
+        }
+        reading = m_reader.waitForExport(m_clock);
+    }
+
+    switch (reading.outcome) {
+    case ExportReading::Outcome::unreadable:
+        return fail(ExitCode::pasteboardUnreadable, "cannot read the export pasteboard: " + reading.error);
+    case ExportReading::Outcome::timedOut:
+        return fail(ExitCode::noExportInTime,
+                    "Quillet wrote no export within " + std::to_string(exportWaitLimit.count()) +
+                        " seconds; it exports only once it has access to the Shortcuts folder");
+    case ExportReading::Outcome::text:
+        break;
+    }
+
+    reading.text += '\n';
+    if (!writeAll(m_outputFile, reading.text)) {
+        return fail(ExitCode::outputFailed, std::string("cannot write the export: ") + std::strerror(errno));
+    }
+    return ExitCode::exported;
+}
+
+bool CommandLineTool::outputIsWritable() const {
+    const int flags = fcntl(m_outputFile, F_GETFL);
+    return flags != -1 && (flags & O_ACCMODE) != O_RDONLY;
+}
+
+ExitCode CommandLineTool::fail(ExitCode code, const std::string& reason) const {
+    // Nothing more can be done when even the error output is gone.
+    writeAll(m_errorFile, "quillet_cli: " + reason + "\n");
+    return code;
+}
+
+} // namespace Cli

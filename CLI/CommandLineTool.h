@@ -1,0 +1,39 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "ApplicationLauncher.h"
+#include "DataExportReader.h"
+#include "ExitCode.h"
+#include "WaitClock.h"
+
+namespace Cli {
+
+// The application whose export the tool prints: its desktop-file id and the stem of the pasteboard name.
+inline constexpr const char* quilletBundleIdentifier = "co.ferrowin.Quillet";
+
+// Prints the application's current workflow export. When nothing is exported yet it starts the
+// application and waits a bounded time for an export. On success the export and one newline are the
+// only output; on failure a one-line reason goes to the error output and nothing to the output.
+class CommandLineTool {
+public:
+    using ApplicationStarter = std::function<LaunchOutcome()>;
+
+    CommandLineTool(DataExportReader reader, ApplicationStarter startApplication, WaitClock& clock,
+                    int outputFile, int errorFile);
+
+    ExitCode run();
+
+private:
+    ExitCode fail(ExitCode code, const std::string& reason) const;
+    bool outputIsWritable() const;
+
+    DataExportReader m_reader;
+    ApplicationStarter m_startApplication;
+    WaitClock& m_clock;
+    int m_outputFile;
+    int m_errorFile;
+};
+
+} // namespace Cli

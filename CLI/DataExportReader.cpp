@@ -1,0 +1,43 @@
+#include "DataExportReader.h"
+
+#include <utility>
+
+#include "NamedPasteboard.h"
+
+namespace Cli {
+
+DataExportReader::DataExportReader(StringSource source)
+    : m_source(std::move(source)) {}
+
+DataExportReader DataExportReader::forApplication(const std::string& bundleIdentifier) {
+    Platform::NamedPasteboard pasteboard(bundleIdentifier + ".des.combo");
+    return DataExportReader(
+        [pasteboard = std::move(pasteboard)](std::string* error) { return pasteboard.string(error); });
+}
+
+ExportReading DataExportReader::read() const {
+    std::string error;
+    std::optional<std::string> text = m_source(&error);
+    if (!error.empty()) {
+        return {ExportReading::Outcome::unreadable, {}, std::move(error)};
+    }
+    return {ExportReading::Outcome::text, text ? std::move(*text) : std::string(noExportMarker), {}};
+}
+
+ExportReading DataExportReader::waitForExport(WaitClock& clock) const {
+    const auto start = clock.now();
+    ExportReading reading = read();
+    while (reading.outcome == ExportReading::Outcome::text && reading.text == noExportMarker) {
+        if (clock.now() - start >= exportWaitLimit) {
+            return {ExportReading::Outcome::timedOut, {}, {}};
+        }
+        clock.sleepFor(exportPollInterval);
+        reading = read();
+    }
+    if (reading.outcome != ExportReading::Outcome::text) {
+        return reading;
+    }
+    return read();
+}
+
+} // namespace Cli

@@ -1,0 +1,16 @@
+#include <unistd.h>
+
+#include "ApplicationLauncher.h"
+#include "CommandLineTool.h"
+#include "DataExportReader.h"
+#include "SteadyWaitClock.h"
+
+// quillet_cli takes no arguments: it prints Quillet's current workflow export as JSON.
+int main() {
+    Cli::SteadyWaitClock clock;
+    Cli::CommandLineTool tool(
+        Cli::DataExportReader::forApplication(Cli::quilletBundleIdentifier),
+        [] { return Cli::launchApplication(Cli::quilletBundleIdentifier); }, clock, STDOUT_FILENO,
+        STDERR_FILENO);
+    return static_cast<int>(tool.run());
+}

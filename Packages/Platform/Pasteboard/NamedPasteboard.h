@@ -1,0 +1,40 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace Platform {
+
+// A named pasteboard holding one plain-text string, kept as one file per name in our private runtime
+// folder so that other processes of the same user (quillet_cli) can read it. Plain C++ without Qt.
+// Every operation works on the file system alone, so one object may be used from several threads.
+class NamedPasteboard {
+public:
+    // The pasteboard `name` in PrivateRuntimeFolder::location().
+    explicit NamedPasteboard(std::string name);
+    NamedPasteboard(std::filesystem::path folder, std::string name);
+
+    const std::string& name() const { return m_name; }
+    std::filesystem::path filePath() const;
+
+    // The string, or nothing when none was set or it was cleared. An empty string is a string.
+    // When the pasteboard cannot be read the result is nothing and `error` (if given) says why;
+    // otherwise `error` is emptied.
+    std::optional<std::string> string(std::string* error = nullptr) const;
+
+    // Replaces the string atomically: readers see the old or the new text, never a mixture.
+    bool setString(std::string_view text, std::string* error = nullptr) const;
+
+    // Removes the string; clearing an empty pasteboard succeeds.
+    bool clearContents(std::string* error = nullptr) const;
+
+private:
+    bool hasValidName(std::string* error) const;
+
+    std::filesystem::path m_folder;
+    std::string m_name;
+};
+
+} // namespace Platform

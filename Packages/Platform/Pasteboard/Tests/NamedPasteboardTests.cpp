@@ -1,0 +1,172 @@
+#include <filesystem>
+#include <fstream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "NamedPasteboard.h"
+#include "TemporaryHome.h"
+
+using Platform::NamedPasteboard;
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path runtimeFolder() {
+    return fs::path(TestSupport::currentHome().runtimeDir().toStdString()) / "co.ferrowin.Quillet";
+}
+
+mode_t modeOf(const fs::path& path) {
+    struct stat status {};
+    EXPECT_EQ(lstat(path.c_str(), &status), 0) << path;
+    return status.st_mode & 07777;
+}
+
+ino_t inodeOf(const fs::path& path) {
+    struct stat status {};
+    EXPECT_EQ(lstat(path.c_str(), &status), 0) << path;
+    return status.st_ino;
+}
+
+std::string fileContents(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+} // namespace
+
+TEST(NamedPasteboard, NoStringIsDistinctFromTheEmptyString) {
+    const NamedPasteboard pasteboard("co.ferrowin.Quillet.des.combo");
+    std::string error = "stale";
+
+    EXPECT_EQ(pasteboard.string(&error), std::nullopt);
+    EXPECT_EQ(error, "");
+
+    ASSERT_TRUE(pasteboard.setString("", &error)) << error;
+    EXPECT_EQ(pasteboard.string(&error), std::optional<std::string>(""));
+
+    ASSERT_TRUE(pasteboard.clearContents(&error)) << error;
+    EXPECT_EQ(pasteboard.string(&error), std::nullopt);
+    EXPECT_EQ(error, "");
+    EXPECT_TRUE(pasteboard.clearContents(&error)) << "clearing an empty pasteboard succeeds";
+}
+
+TEST(NamedPasteboard, KeepsTextByteExactInOneFilePerName) {
+    const std::string text = "{\"fullTitle\":\"Tools ≫ Resize\",\"x\":\"a\\/b\"}\n\n\t";
+    const NamedPasteboard first("first");
+    const NamedPasteboard second("second");
+
+    ASSERT_TRUE(first.setString(text));
+    ASSERT_TRUE(second.setString("other"));
+
+    EXPECT_EQ(first.string(), text);
+    EXPECT_EQ(second.string(), "other");
+    EXPECT_EQ(first.filePath(), runtimeFolder() / "first");
+    EXPECT_EQ(fileContents(runtimeFolder() / "first"), text);
+}
+
+TEST(NamedPasteboard, WritesAPrivateFolderAndFileWhateverTheUmask) {
+    const mode_t previous = umask(0);
+    const NamedPasteboard pasteboard("board");
+    const bool written = pasteboard.setString("text");
+    umask(previous);
+
+    ASSERT_TRUE(written);
+    EXPECT_EQ(modeOf(runtimeFolder()), 0700u);
+    EXPECT_EQ(modeOf(pasteboard.filePath()), 0600u);
+}
+
+TEST(NamedPasteboard, ReplacesTheFileAsAWholeAndLeavesNoTemporaryFiles) {
+    const NamedPasteboard pasteboard("board");
+    ASSERT_TRUE(pasteboard.setString("old"));
+    const ino_t before = inodeOf(pasteboard.filePath());
+    // A reader that opened the old file keeps reading the old text.
+    std::ifstream oldReader(pasteboard.filePath());
+
+    ASSERT_TRUE(pasteboard.setString("new and longer"));
+
+    EXPECT_NE(inodeOf(pasteboard.filePath()), before);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(oldReader), {}), "old");
+    std::vector<fs::path> entries(fs::directory_iterator(runtimeFolder()), {});
+    EXPECT_EQ(entries, std::vector<fs::path>{pasteboard.filePath()});
+}
+
+TEST(NamedPasteboard, RefusesNamesThatAreNotPlainFileNames) {
+    for (const char* name : {"", ".", "..", "a/b", ".hidden", "../escape"}) {
+        SCOPED_TRACE(name);
+        const NamedPasteboard pasteboard(name);
+        std::string error;
+        EXPECT_FALSE(pasteboard.setString("x", &error));
+        EXPECT_NE(error.find("not a valid pasteboard name"), std::string::npos) << error;
+        EXPECT_EQ(pasteboard.string(&error), std::nullopt);
+        EXPECT_FALSE(error.empty());
+        EXPECT_FALSE(pasteboard.clearContents(&error));
+    }
+    EXPECT_FALSE(fs::exists(runtimeFolder().parent_path() / "escape"));
+}
+
+TEST(NamedPasteboard, RefusesAFolderOthersCouldReachAndLeavesItsFileAlone) {
+    struct Case {
+        const char* label;
+        void (*arrange)(const fs::path& folder, const fs::path& realFolder);
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"group may read", [](const fs::path& folder, const fs::path&) { chmod(folder.c_str(), 0750); },
+         "accessible to other users"},
+        {"others may enter", [](const fs::path& folder, const fs::path&) { chmod(folder.c_str(), 0701); },
+         "accessible to other users"},
+        {"symbolic link",
+         [](const fs::path& folder, const fs::path& realFolder) {
+             fs::rename(folder, realFolder);
+             fs::create_directory_symlink(realFolder, folder);
+         },
+         "is not a folder"},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.label);
+        const fs::path folder = runtimeFolder() / testCase.label;
+        const fs::path realFolder = runtimeFolder() / "elsewhere";
+        const NamedPasteboard pasteboard(folder, "board");
+        ASSERT_TRUE(pasteboard.setString("kept"));
+        testCase.arrange(folder, realFolder);
+
+        std::string error;
+        EXPECT_EQ(pasteboard.string(&error), std::nullopt);
+        EXPECT_NE(error.find(testCase.reason), std::string::npos) << error;
+        EXPECT_FALSE(pasteboard.setString("replaced", &error));
+        EXPECT_FALSE(pasteboard.clearContents(&error));
+        EXPECT_NE(error.find(testCase.reason), std::string::npos) << error;
+
+        EXPECT_EQ(fileContents(folder / "board"), "kept");
+    }
+}
+
+TEST(NamedPasteboard, RefusesAFolderOfAnotherUser) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "giving a folder away needs root";
+    }
+    const NamedPasteboard pasteboard("board");
+    ASSERT_TRUE(pasteboard.setString("kept"));
+    ASSERT_EQ(chown(runtimeFolder().c_str(), 65534, 65534), 0);
+
+    std::string error;
+    EXPECT_EQ(pasteboard.string(&error), std::nullopt);
+    EXPECT_NE(error.find("belongs to another user"), std::string::npos) << error;
+    EXPECT_FALSE(pasteboard.setString("replaced"));
+    EXPECT_EQ(fileContents(pasteboard.filePath()), "kept");
+}
+
+TEST(NamedPasteboard, AFifoInPlaceOfTheFileIsAnErrorNotAStall) {
+    const NamedPasteboard pasteboard("board");
+    ASSERT_TRUE(pasteboard.setString("x"));
+    ASSERT_TRUE(pasteboard.clearContents());
+    ASSERT_EQ(mkfifo(pasteboard.filePath().c_str(), 0600), 0);
+
+    std::string error;
+    EXPECT_EQ(pasteboard.string(&error), std::nullopt);
+    EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+}

@@ -1,0 +1,7 @@
+#include "StringJSONDecoding.h"
+
+#include "UnifiedLog.h"
+
+void logJSONDecodingFailure(const Error& error) {
+    Platform::UnifiedLog::write("StringExtensions", Platform::UnifiedLog::Level::Error, error.toString());
+}
