@@ -8,23 +8,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "DescriptorWriting.h"
+
 namespace Cli {
 
-namespace {
-
-bool writeAll(int file, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t count = ::write(file, text.data(), text.size());
-        if (count >= 0) {
-            text.remove_prefix(static_cast<std::size_t>(count));
-        } else if (errno != EINTR) {
-            return false;
-        }
-    }
-    return true;
-}
-
-} // namespace
+using Platform::writeAll;
 
 CommandLineTool::CommandLineTool(DataExportReader reader, ApplicationStarter startApplication,
                                  WaitClock& clock, int outputFile, int errorFile)

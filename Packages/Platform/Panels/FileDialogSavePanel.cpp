@@ -33,12 +33,13 @@ void FileDialogSavePanel::begin(const SavePanelRequest& request, Completion comp
 
     QObject::connect(dialog, &QDialog::finished, dialog,
                      [dialog, completion = std::move(completion)](int result) {
+                         SavePanelResult answer;
                          const QStringList chosen = dialog->selectedFiles();
                          if (result == QDialog::Accepted && !chosen.isEmpty()) {
-                             completion(chosen.first());
-                         } else {
-                             completion(std::nullopt);
+                             answer.response = PanelResponse::OK;
+                             answer.path = chosen.first();
                          }
+                         completion(answer);
                      });
     // Not open(): that makes the dialog modal to its parent window only.
     dialog->show();

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "PanelResponse.h"
+
 namespace Platform {
 
 // What a save panel asks the user.
@@ -20,11 +22,16 @@ struct SavePanelRequest {
     QString defaultSuffix;
 };
 
-// Shows save panels. begin() returns at once; the completion runs later on the main thread, once, with
-// the chosen file's absolute path, or nothing when the user did not confirm.
+struct SavePanelResult {
+    PanelResponse response = PanelResponse::Cancel;
+    // The chosen file's absolute path.
+    std::optional<QString> path;
+};
+
+// Shows save panels. begin() returns at once; the completion runs later on the main thread, once.
 class SavePanel {
 public:
-    using Completion = std::function<void(const std::optional<QString>& path)>;
+    using Completion = std::function<void(const SavePanelResult&)>;
 
     virtual ~SavePanel();
     virtual void begin(const SavePanelRequest& request, Completion completion) = 0;

@@ -141,13 +141,13 @@ void DiagnosticsManager::shareReportViaEmail(const DiagnosticsReport& report) {
     request.nameFilters = {QStringLiteral("HTML (*.html *.htm)")};
     request.defaultSuffix = QStringLiteral("html");
     const auto self = shared_from_this();
-    m_services.savePanel->begin(request, [self, report](const std::optional<QString>& path) {
-        if (!path) {
+    m_services.savePanel->begin(request, [self, report](const Platform::SavePanelResult& result) {
+        if (result.response != Platform::PanelResponse::OK || !result.path) {
             Opening::composeSupportEmail(QStringLiteral("Opted to not save diagnostic report"));
             QLOG_INFO(QStringLiteral("Customer cancelled saving diagnostic report"));
             return;
         }
-        self->writeAndShare(report, *path);
+        self->writeAndShare(report, *result.path);
     });
 }
 

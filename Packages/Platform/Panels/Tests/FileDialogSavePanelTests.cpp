@@ -35,9 +35,9 @@ SavePanelRequest reportRequest() {
 } // namespace
 
 TEST(FileDialogSavePanel, ProposesTheNameInTheStartingFolderAndAnswersTheChosenPath) {
-    std::vector<std::optional<QString>> answers;
+    std::vector<SavePanelResult> answers;
     FileDialogSavePanel panel;
-    panel.begin(reportRequest(), [&](const std::optional<QString>& path) { answers.push_back(path); });
+    panel.begin(reportRequest(), [&](const SavePanelResult& result) { answers.push_back(result); });
 
     QFileDialog* dialog = shownDialog();
     ASSERT_NE(dialog, nullptr);
@@ -52,17 +52,19 @@ TEST(FileDialogSavePanel, ProposesTheNameInTheStartingFolderAndAnswersTheChosenP
 
     QMetaObject::invokeMethod(dialog, "accept");
     ASSERT_EQ(answers.size(), 1u);
-    EXPECT_EQ(answers[0],
+    EXPECT_EQ(answers[0].response, PanelResponse::OK);
+    EXPECT_EQ(answers[0].path,
               TestSupport::currentHome().home() + QStringLiteral("/Desktop/Quillet-Diagnostics-Report.html"));
 }
 
 TEST(FileDialogSavePanel, CancellingAnswersNothing) {
-    std::vector<std::optional<QString>> answers;
+    std::vector<SavePanelResult> answers;
     FileDialogSavePanel panel;
-    panel.begin(reportRequest(), [&](const std::optional<QString>& path) { answers.push_back(path); });
+    panel.begin(reportRequest(), [&](const SavePanelResult& result) { answers.push_back(result); });
     QFileDialog* dialog = shownDialog();
     ASSERT_NE(dialog, nullptr);
     dialog->reject();
     ASSERT_EQ(answers.size(), 1u);
-    EXPECT_EQ(answers[0], std::nullopt);
+    EXPECT_EQ(answers[0].response, PanelResponse::Cancel);
+    EXPECT_EQ(answers[0].path, std::nullopt);
 }

@@ -48,12 +48,12 @@ private:
 // Answers like a user would, in a following main-thread turn.
 class ScriptedSavePanel : public Platform::SavePanel {
 public:
-    std::optional<QString> answer;
+    Platform::SavePanelResult answer;
     QList<Platform::SavePanelRequest> requests;
 
     void begin(const Platform::SavePanelRequest& request, Completion completion) override {
         requests << request;
-        Concurrency::clock().post([completion, path = answer] { completion(path); });
+        Concurrency::clock().post([completion, result = answer] { completion(result); });
     }
 };
 
@@ -280,7 +280,7 @@ TEST_F(DiagnosticsSharingTest, SandboxedTheUserChoosesWhereInASavePanel) {
     m_sandboxed = true;
     const QString chosen = TestSupport::currentHome().home() + QStringLiteral("/Documents/report.html");
     QDir().mkpath(QFileInfo(chosen).absolutePath());
-    m_savePanel->answer = chosen;
+    m_savePanel->answer = {Platform::PanelResponse::OK, chosen};
     const auto composer = std::make_shared<RecordingEmailComposer>();
     share(makeManager(composer));
 
@@ -299,18 +299,25 @@ TEST_F(DiagnosticsSharingTest, SandboxedTheUserChoosesWhereInASavePanel) {
     EXPECT_TRUE(m_alerts[0].message.endsWith(QStringLiteral("\n\nreport.html")));
 }
 
-TEST_F(DiagnosticsSharingTest, CancellingTheSavePanelWritesNothingAndOpensTheSupportMail) {
+TEST_F(DiagnosticsSharingTest, ASavePanelWithoutAChosenFileWritesNothingAndOpensTheSupportMail) {
     m_sandboxed = true;
-    share(makeManager(std::make_shared<RecordingEmailComposer>()));
-    m_clock->advance(10);
+    for (const Platform::SavePanelResult& answer :
+         {Platform::SavePanelResult{Platform::PanelResponse::Cancel, std::nullopt},
+          Platform::SavePanelResult{Platform::PanelResponse::OK, std::nullopt}}) {
+        m_opener = std::make_shared<Platform::RecordingURLOpener>();
+        Platform::URLOpener::setShared(m_opener);
+        m_savePanel->answer = answer;
+        share(makeManager(std::make_shared<RecordingEmailComposer>()));
+        m_clock->advance(10);
 
-    EXPECT_FALSE(QFileInfo::exists(desktopReport()));
-    const auto body = supportMailBody();
-    ASSERT_TRUE(body.has_value());
-    EXPECT_TRUE(body->contains(noteLine(QStringLiteral("Opted to not save diagnostic report"))));
-    EXPECT_TRUE(m_log.messages("DiagnosticsManager")
-                    .contains(QStringLiteral("Customer cancelled saving diagnostic report")));
-    EXPECT_TRUE(m_alerts.isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(desktopReport()));
+        const auto body = supportMailBody();
+        ASSERT_TRUE(body.has_value());
+        EXPECT_TRUE(body->contains(noteLine(QStringLiteral("Opted to not save diagnostic report"))));
+        EXPECT_EQ(m_log.messages("DiagnosticsManager").last(),
+                  QStringLiteral("Customer cancelled saving diagnostic report"));
+        EXPECT_TRUE(m_alerts.isEmpty());
+    }
 }
 
 TEST_F(DiagnosticsSharingTest, AReportThatCannotBeBuiltIsLoggedReportedAndMailed) {
