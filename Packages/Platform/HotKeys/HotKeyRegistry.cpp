@@ -26,7 +26,7 @@ HotKeyRegistry::HotKeyRegistry(std::shared_ptr<UserDefaults> defaults, std::uniq
     : m_defaults(std::move(defaults))
     , m_grabber(std::move(grabber)) {
     if (!m_grabber) {
-        QLOG_WARNING(QStringLiteral("Global hot keys are unavailable: there is no X11 display"));
+        QLOG_WARNING(QStringLiteral("Global hot keys are unavailable: no X11 display could be reached"));
         return;
     }
     connect(m_grabber.get(), &HotKeyGrabber::pressed, this,

@@ -52,7 +52,6 @@ public:
 
     // While paused nothing is grabbed, so a recorder sees every combination, the bound ones included.
     void setPaused(bool paused);
-    bool isPaused() const { return m_paused; }
 
 signals:
     // After the name's stored binding changed, here or by any other writer of the defaults.

@@ -203,8 +203,9 @@ TEST(HotKeyRegistryWithoutDisplay, KeepsBindingsAndSaysOnceThatNoneCanFire) {
     registry.setPaused(false);
 
     EXPECT_EQ(registry.binding(menuKey), shiftF5);
-    EXPECT_EQ(log.messages("HotKeyRegistry"),
-              QStringList{QStringLiteral("Global hot keys are unavailable: there is no X11 display")});
+    EXPECT_EQ(
+        log.messages("HotKeyRegistry"),
+        QStringList{QStringLiteral("Global hot keys are unavailable: no X11 display could be reached")});
 }
 
 TEST(HotKeyRegistryShared, ReadsTheStandardDefaultsAndCanBeReplacedInTests) {
