@@ -3,6 +3,8 @@
 #include "AppDetails.h"
 #include "DiagnosticsLog.h"
 #include "DiagnosticsManager.h"
+#include "ErrorTrackingEndpoint.h"
+#include "ErrorTrackingManager.h"
 #include "Log.h"
 #include "TerminationSignals.h"
 
@@ -14,6 +16,9 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion(AppDetails::version());
     QApplication::setQuitOnLastWindowClosed(false);
 
+    // First, so that what fails from here on can be reported.
+    const ErrorTrackingManager errorTracking(ErrorTrackingEndpoint::atLaunch(), false, false,
+                                             AppDetails::versionWithBuild(), false);
     DiagnosticsManager diagnostics(std::make_shared<DiagnosticsLog>());
     QLOG_INFO(QStringLiteral("Starting ") + AppDetails::processDescription());
 

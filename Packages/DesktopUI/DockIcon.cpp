@@ -1,0 +1,18 @@
+#include "DockIcon.h"
+
+#include "Workspace.h"
+
+using Platform::ActivationPolicy;
+using Platform::Workspace;
+
+bool DockIcon::isVisible() {
+    return Workspace::shared()->activationPolicy() == ActivationPolicy::Regular;
+}
+
+void DockIcon::show() {
+    Workspace::shared()->setActivationPolicy(ActivationPolicy::Regular);
+}
+
+void DockIcon::hide() {
+    Workspace::shared()->setActivationPolicy(ActivationPolicy::Accessory);
+}

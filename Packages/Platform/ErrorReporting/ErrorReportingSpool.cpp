@@ -1,0 +1,76 @@
+#include "ErrorReportingSpool.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+namespace Platform::ErrorReporting {
+
+namespace {
+
+const QString fileSuffix = QStringLiteral(".envelope");
+
+bool makePrivateFolder(const QString& path) {
+    if (!QDir().mkpath(path)) {
+        return false;
+    }
+    return QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+} // namespace
+
+Spool::Spool(QString folder)
+    : m_folder(std::move(folder)) {}
+
+QString Spool::defaultFolder() {
+    QString stateHome = qEnvironmentVariable("XDG_STATE_HOME");
+    if (stateHome.isEmpty()) {
+        stateHome = QDir::homePath() + QStringLiteral("/.local/state");
+    }
+    return stateHome + QStringLiteral("/co.ferrowin.Quillet/error-reports");
+}
+
+QString Spool::folder(Box box) const {
+    return m_folder + (box == Box::Outbox ? QStringLiteral("/outbox") : QStringLiteral("/local"));
+}
+
+bool Spool::store(Box box, const QString& eventId, const QByteArray& envelope) const {
+    const QString target = folder(box);
+    if (!makePrivateFolder(m_folder) || !makePrivateFolder(target)) {
+        return false;
+    }
+    // The time first, so that name order is capture order.
+    const QString name = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmsszzz")) +
+                         QLatin1Char('-') + eventId + fileSuffix;
+    QSaveFile file(target + QLatin1Char('/') + name);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return false;
+    }
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    if (file.write(envelope) != envelope.size() || !file.commit()) {
+        return false;
+    }
+    const QStringList stored = files(box);
+    for (qsizetype index = 0; index < stored.size() - capacity; ++index) {
+        remove(stored[index]);
+    }
+    return true;
+}
+
+QStringList Spool::files(Box box) const {
+    const QDir dir(folder(box));
+    QStringList paths;
+    const QStringList names =
+        dir.entryList({QLatin1Char('*') + fileSuffix}, QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString& name : names) {
+        paths << dir.filePath(name);
+    }
+    return paths;
+}
+
+void Spool::remove(const QString& path) const {
+    QFile::remove(path);
+}
+
+} // namespace Platform::ErrorReporting

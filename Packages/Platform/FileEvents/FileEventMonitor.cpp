@@ -1,0 +1,29 @@
+#include "FileEventMonitor.h"
+
+#include "InotifyFileEventMonitor.h"
+
+namespace Platform {
+
+namespace {
+
+FileEventMonitor::Factory& factorySlot() {
+    static FileEventMonitor::Factory factory;
+    return factory;
+}
+
+} // namespace
+
+FileEventMonitor::~FileEventMonitor() = default;
+
+std::unique_ptr<FileEventMonitor> FileEventMonitor::make(const QString& folder) {
+    if (const auto& factory = factorySlot()) {
+        return factory(folder);
+    }
+    return std::make_unique<InotifyFileEventMonitor>(folder);
+}
+
+void FileEventMonitor::setFactory(Factory factory) {
+    factorySlot() = std::move(factory);
+}
+
+} // namespace Platform

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "OpenPanel.h"
+
+namespace Platform {
+
+// The open panel as a Qt file dialog, shown window-modal and raised to the front. The message is shown
+// as a line of text under the file list.
+class FileDialogOpenPanel : public OpenPanel {
+public:
+    void begin(const OpenPanelRequest& request, Completion completion) override;
+};
+
+} // namespace Platform

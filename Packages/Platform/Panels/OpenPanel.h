@@ -1,0 +1,44 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <QString>
+
+namespace Platform {
+
+// What an open panel offers the user.
+struct OpenPanelRequest {
+    QString startingFolder;
+    bool canChooseDirectories = false;
+    bool canChooseFiles = true;
+    QString message;
+    // The confirmation button's text; empty keeps the dialog's own.
+    QString prompt;
+};
+
+// The platform's answer codes: OK is 1, as the panel's callers compare against it.
+enum class PanelResponse { Cancel = 0, OK = 1 };
+
+struct OpenPanelResult {
+    PanelResponse response = PanelResponse::Cancel;
+    // The chosen item's absolute path.
+    std::optional<QString> path;
+};
+
+// Shows open panels. begin() returns at once; the completion runs later on the main thread, once.
+class OpenPanel {
+public:
+    using Completion = std::function<void(const OpenPanelResult&)>;
+
+    virtual ~OpenPanel();
+    virtual void begin(const OpenPanelRequest& request, Completion completion) = 0;
+
+    // The panel the application uses: the file dialog unless another one was installed.
+    static OpenPanel& shared();
+    // Installs a panel (tests install a scripted one); none restores the file dialog.
+    static void setShared(std::shared_ptr<OpenPanel> panel);
+};
+
+} // namespace Platform

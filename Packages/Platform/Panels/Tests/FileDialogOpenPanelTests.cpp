@@ -1,0 +1,73 @@
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+#include "FileDialogOpenPanel.h"
+#include "TemporaryHome.h"
+
+using namespace Platform;
+
+namespace {
+
+QFileDialog* shownDialog() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible()) {
+            return dialog;
+        }
+    }
+    return nullptr;
+}
+
+OpenPanelRequest folderRequest(const QString& folder) {
+    OpenPanelRequest request;
+    request.startingFolder = folder;
+    request.canChooseDirectories = true;
+    request.canChooseFiles = false;
+    request.message = QStringLiteral("Please grant access to the pre-selected folder");
+    request.prompt = QStringLiteral("Grant access");
+    return request;
+}
+
+} // namespace
+
+TEST(FileDialogOpenPanel, ShowsADirectoryPickerWithTheRequestedTextsWithoutBlocking) {
+    const QString folder = TestSupport::currentHome().home() + QStringLiteral("/Library/Shortcuts");
+    QDir().mkpath(folder);
+    std::vector<OpenPanelResult> answers;
+    FileDialogOpenPanel panel;
+    panel.begin(folderRequest(folder), [&](const OpenPanelResult& result) { answers.push_back(result); });
+
+    QFileDialog* dialog = shownDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(answers.empty());
+    EXPECT_EQ(dialog->fileMode(), QFileDialog::Directory);
+    EXPECT_TRUE(dialog->testOption(QFileDialog::ShowDirsOnly));
+    EXPECT_EQ(QDir(dialog->directory()).absolutePath(), folder);
+    EXPECT_EQ(dialog->labelText(QFileDialog::Accept), QStringLiteral("Grant access"));
+    auto* message = dialog->findChild<QLabel*>(QStringLiteral("openPanelMessage"));
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->text(), QStringLiteral("Please grant access to the pre-selected folder"));
+    EXPECT_TRUE(message->isVisible());
+
+    QMetaObject::invokeMethod(dialog, "accept");
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].response, PanelResponse::OK);
+    EXPECT_EQ(answers[0].path, folder);
+}
+
+TEST(FileDialogOpenPanel, CancellingAnswersCancelWithoutAPath) {
+    std::vector<OpenPanelResult> answers;
+    FileDialogOpenPanel panel;
+    panel.begin(folderRequest(TestSupport::currentHome().home()),
+                [&](const OpenPanelResult& result) { answers.push_back(result); });
+    QFileDialog* dialog = shownDialog();
+    ASSERT_NE(dialog, nullptr);
+    dialog->reject();
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].response, PanelResponse::Cancel);
+    EXPECT_EQ(answers[0].path, std::nullopt);
+    EXPECT_EQ(static_cast<int>(PanelResponse::OK), 1);
+}

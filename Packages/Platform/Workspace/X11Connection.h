@@ -1,0 +1,56 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include <xcb/xcb.h>
+#include <xcb/xcb_ewmh.h>
+
+#include <QList>
+
+#include "WindowFacts.h"
+
+namespace Platform {
+
+// One connection to the X server with the EWMH atoms, and the reads the workspace makes on it.
+// Every request checks its own error, so nothing piles up on a connection whose events nobody reads.
+class X11Connection {
+public:
+    // Nothing when no X display can be reached (for example in a Wayland-only session).
+    static std::unique_ptr<X11Connection> open();
+    ~X11Connection();
+
+    X11Connection(const X11Connection&) = delete;
+    X11Connection& operator=(const X11Connection&) = delete;
+
+    xcb_connection_t* connection() const { return m_connection; }
+    xcb_ewmh_connection_t* ewmh() { return &m_ewmh; }
+    xcb_window_t root() const { return m_root; }
+    int screenNumber() const { return m_screenNumber; }
+    bool hasError() const;
+
+    // _NET_ACTIVE_WINDOW of the root; nothing when it is unset or None.
+    std::optional<xcb_window_t> activeWindow();
+    // _NET_CLIENT_LIST of the root, in the window manager's order.
+    QList<xcb_window_t> clientList();
+    // The facts of each window, in order; nothing for a window that has gone meanwhile.
+    QList<std::optional<WindowFacts>> windowFacts(const QList<xcb_window_t>& windows);
+
+    // Asks for PropertyNotify events of the root window.
+    void watchRootProperties();
+
+    // Adds or removes _NET_WM_STATE_SKIP_TASKBAR of one of our windows: through the window manager
+    // while the window is mapped, directly on the property while it is not.
+    void setSkipsTaskbar(xcb_window_t window, bool skips);
+
+private:
+    X11Connection(xcb_connection_t* connection, int screenNumber);
+
+    xcb_connection_t* m_connection = nullptr;
+    xcb_ewmh_connection_t m_ewmh{};
+    bool m_ewmhReady = false;
+    xcb_window_t m_root = XCB_WINDOW_NONE;
+    int m_screenNumber = 0;
+};
+
+} // namespace Platform

@@ -1,0 +1,7 @@
+#include "ErrorTrackingReporter.h"
+
+#include "ErrorTrackingManager.h"
+
+void ErrorTrackingReporter::handle(const Error& error, const QVariantMap& context) {
+    ErrorTrackingManager::capture(error, context);
+}
