@@ -7,6 +7,7 @@
 #include <QTimeZone>
 #include <QUrl>
 
+#include "AppState.h"
 #include "ErrorException.h"
 #include "Log.h"
 #include "ShortcutsDBError.h"
@@ -168,5 +169,5 @@ void ShortcutsDB::updateWorkflowLists() {
         QLOG_ERROR_ONLY(exception.error());
         return;
     }
-    m_workflowsWithTaggerActions.set(Transformer::extractWorkflowsWithTaggerActions(records));
+    AppState::shared().setWorkflowsWithTaggerActions(Transformer::extractWorkflowsWithTaggerActions(records));
 }

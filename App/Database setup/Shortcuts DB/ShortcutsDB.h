@@ -10,9 +10,7 @@
 
 #include "CompositeWorkflowRecord.h"
 #include "DatabaseQueue.h"
-#include "ObservedProperty.h"
 #include "RearmingObservation.h"
-#include "TaggedWorkflow.h"
 #include "WorkflowRecord.h"
 
 class ShortcutsFolderWatcher;
@@ -50,17 +48,9 @@ public:
     // The platform's earliest date, 0001-01-01 in the calendar of its time: before every stored date.
     static QDateTime distantPast();
 
-    // Reads every workflow again and publishes those holding the legacy Tagger action; a failed read keeps
-    // the list published before.
+    // Reads every workflow again and publishes those holding the legacy Tagger action in the shared
+    // application state; a failed read keeps the list published before.
     void updateWorkflowLists();
-
-    // Published here until the shared application state takes it over; tells only of a different list.
-    const QList<TaggedWorkflow>& workflowsWithTaggerActions() const {
-        return m_workflowsWithTaggerActions.get();
-    }
-
-signals:
-    void workflowsWithTaggerActionsChanged();
 
 private:
     ShortcutsDB();
@@ -70,7 +60,5 @@ private:
     ShortcutsFolderWatcher& m_folderWatcher;
     std::shared_ptr<DatabaseQueue> m_dbQueue;
     const QString m_shortcutsDatabasePath;
-    Concurrency::ObservedProperty<QList<TaggedWorkflow>> m_workflowsWithTaggerActions{
-        this, &ShortcutsDB::workflowsWithTaggerActionsChanged};
     Concurrency::RearmingObservation m_changeObservation;
 };

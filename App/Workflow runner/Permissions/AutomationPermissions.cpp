@@ -1,6 +1,7 @@
 #include "AutomationPermissions.h"
 
 #include "AppDetails.h"
+#include "AppState.h"
 #include "Log.h"
 #include "MainThread.h"
 
@@ -33,6 +34,8 @@ AutomationPermissions::AutomationPermissions(std::shared_ptr<Platform::AppleEven
                                              QObject* parent)
     : QObject(parent)
     , m_appleEvents(std::move(appleEvents))
+    , m_isGranted(this, &AutomationPermissions::isGrantedChanged, false,
+                  [](const bool&) { AppState::shared().updateAllPermissionsGranted(); })
     , m_status(this, &AutomationPermissions::statusChanged, AutomationPermissionStatus::notPrompted,
                [this](const AutomationPermissionStatus&) {
                    m_isGranted.set(status() == AutomationPermissionStatus::granted);

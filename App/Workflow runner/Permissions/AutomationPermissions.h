@@ -28,7 +28,8 @@ public:
     // Tests drop the shared instance so that the next request creates a fresh one.
     static void resetSharedForTesting();
 
-    // True exactly when the latest determination found the permission granted.
+    // True exactly when the latest determination found the permission granted. Every assignment has the
+    // shared application state recompute its permission summary.
     bool isGranted() const { return m_isGranted.get(); }
     AutomationPermissionStatus status() const { return m_status.get(); }
     const QString& bundleID() const { return m_bundleID; }
@@ -49,6 +50,6 @@ private:
 
     std::shared_ptr<Platform::AppleEvents> m_appleEvents;
     const QString m_bundleID = QStringLiteral("com.apple.shortcuts.events");
-    Concurrency::ObservedProperty<bool> m_isGranted{this, &AutomationPermissions::isGrantedChanged, false};
+    Concurrency::ObservedProperty<bool> m_isGranted;
     Concurrency::ObservedProperty<AutomationPermissionStatus> m_status;
 };

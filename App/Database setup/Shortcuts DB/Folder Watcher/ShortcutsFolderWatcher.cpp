@@ -3,6 +3,7 @@
 #include <exception>
 #include <memory>
 
+#include "AppState.h"
 #include "Debouncer.h"
 #include "ErrorException.h"
 #include "FileEventMonitor.h"
@@ -10,6 +11,7 @@
 #include "MainThread.h"
 #include "ShortcutsFolderAccess.h"
 #include "ShortcutsFolderWatcherError.h"
+#include "TaggerActionMigration.h"
 
 QUILLET_LOG_COMPONENT("ShortcutsFolderWatcher")
 
@@ -40,7 +42,8 @@ void ShortcutsFolderWatcher::resetSharedForTesting() {
 }
 
 ShortcutsFolderWatcher::ShortcutsFolderWatcher()
-    : m_folderAccess(ShortcutsFolderAccess::shared()) {
+    : m_appState(AppState::shared())
+    , m_folderAccess(ShortcutsFolderAccess::shared()) {
     handleFolderAccessChange(m_folderAccess.isGranted());
     m_grantObservation.start(&m_folderAccess, &ShortcutsFolderAccess::isGrantedChanged, this,
                              [this] { handleFolderAccessChange(); });
@@ -60,6 +63,17 @@ void ShortcutsFolderWatcher::handleFolderAccessChange(std::optional<bool> isGran
     }
     QLOG_INFO(QStringLiteral("Shortcuts folder access granted"));
     startWatcher();
+    Concurrency::mainThreadTask([this] { return runMigrationIfNeeded(); }).boundTo(this);
+}
+
+Task<void> ShortcutsFolderWatcher::runMigrationIfNeeded() {
+    TaggerActionMigration& migration = TaggerActionMigration::shared();
+    if (!co_await migration.isMigrationNeeded()) {
+        co_return;
+    }
+    QLOG_INFO(QStringLiteral("Running tagger migration after permissions granted"));
+    // The outcome shows in the migration's own state.
+    co_await migration.performMigration(false);
 }
 
 void ShortcutsFolderWatcher::startWatcher() {
@@ -77,7 +91,7 @@ void ShortcutsFolderWatcher::stopWatcher() {
     QLOG_INFO(QStringLiteral("Stopping watcher"));
     // Ends the monitor loop; the folder access stops once the loop has returned.
     m_watcherTask.cancel();
-    m_isFolderWatcherRunning.set(false);
+    m_appState.setIsFolderWatcherRunning(false);
 }
 
 Task<void> ShortcutsFolderWatcher::watch() {
@@ -88,7 +102,7 @@ Task<void> ShortcutsFolderWatcher::watch() {
     }
     QLOG_INFO(QStringLiteral("Starting watcher"));
     stampLastModifiedAt();
-    m_isFolderWatcherRunning.set(true);
+    m_appState.setIsFolderWatcherRunning(true);
     try {
         co_await m_folderAccess.withFolderAccessAsync([this] { return monitorFolder(); });
     } catch (const std::exception&) {
@@ -97,7 +111,7 @@ Task<void> ShortcutsFolderWatcher::watch() {
     if (!Concurrency::isCancelled()) {
         // Nothing watches any more: end as stopped, so the next grant starts a new task.
         m_watcherTask = {};
-        m_isFolderWatcherRunning.set(false);
+        m_appState.setIsFolderWatcherRunning(false);
     }
 }
 

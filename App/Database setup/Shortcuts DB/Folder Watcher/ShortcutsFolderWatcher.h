@@ -9,19 +9,20 @@
 #include "RearmingObservation.h"
 #include "Task.h"
 
+class AppState;
 class ShortcutsFolderAccess;
 
 // Follows changes of the Shortcuts folder while access to it is granted: a file-event monitor on the folder
 // runs in the watcher task, under the folder access, and once the folder has been quiet for 3 s the time of
 // the change goes into lastModifiedAt, which the Shortcuts database reader observes. The watcher starts and
-// stops itself as the grant comes and goes. Main thread only.
+// stops itself as the grant comes and goes, publishes whether it runs in the shared application state, and
+// after every grant it sees runs the legacy Tagger migration when one is needed. Main thread only.
 //
 // A watcher whose task ends by itself (the folder cannot be proven or monitored, or goes away) ends as
 // stopped, so that the next grant starts it again.
 class ShortcutsFolderWatcher : public QObject {
     Q_OBJECT
     Q_PROPERTY(QDateTime lastModifiedAt READ lastModifiedAt NOTIFY lastModifiedAtChanged)
-    Q_PROPERTY(bool isFolderWatcherRunning READ isFolderWatcherRunning NOTIFY isFolderWatcherRunningChanged)
 
 public:
     // Created on first request (creating the shared folder access too), then kept for the process.
@@ -33,8 +34,6 @@ public:
 
     // When watching began or the last change was reported; null before.
     QDateTime lastModifiedAt() const { return m_lastModifiedAt.get(); }
-    // Published here until the shared application state takes it over.
-    bool isFolderWatcherRunning() const { return m_isFolderWatcherRunning.get(); }
     // A task is held and has not been cancelled.
     bool isWatcherRunning() const;
 
@@ -45,20 +44,19 @@ public:
 
 signals:
     void lastModifiedAtChanged();
-    void isFolderWatcherRunningChanged();
 
 private:
     ShortcutsFolderWatcher();
 
     Concurrency::Task<void> watch();
     Concurrency::Task<void> monitorFolder();
+    Concurrency::Task<void> runMigrationIfNeeded();
     // The current time, always later than the previous stamp, so observers see every report.
     void stampLastModifiedAt();
 
     Concurrency::ObservedProperty<QDateTime> m_lastModifiedAt{this,
                                                               &ShortcutsFolderWatcher::lastModifiedAtChanged};
-    Concurrency::ObservedProperty<bool> m_isFolderWatcherRunning{
-        this, &ShortcutsFolderWatcher::isFolderWatcherRunningChanged, false};
+    AppState& m_appState;
     Concurrency::Task<void> m_watcherTask;
     ShortcutsFolderAccess& m_folderAccess;
     Concurrency::RearmingObservation m_grantObservation;

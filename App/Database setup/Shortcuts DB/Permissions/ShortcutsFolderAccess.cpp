@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QPointer>
 
+#include "AppState.h"
 #include "AsyncChannel.h"
 #include "Bookmarks.h"
 #include "ErrorException.h"
@@ -16,6 +17,7 @@
 #include "OpenPanel.h"
 #include "QuilletDB.h"
 #include "UserDefaults.h"
+#include "WorkflowStateManager.h"
 
 using Concurrency::Task;
 
@@ -129,9 +131,12 @@ void ShortcutsFolderAccess::publishStatusInNextTurn(const SecurityScopedFolderBo
 }
 
 void ShortcutsFolderAccess::afterIsGrantedSet() {
+    AppState::shared().updateAllPermissionsGranted();
     if (m_isGranted.get()) {
-        // The next use of the tag database opens it again and attaches the Shortcuts database anew.
+        // The next use of the tag database opens it again and attaches the Shortcuts database anew; the
+        // reload right after is that next use.
         QuilletDB::shared().resetDatabaseQueue();
+        WorkflowStateManager::shared().updateFromDatabase();
     }
 }
 

@@ -12,9 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include "AppState.h"
 #include "LogCapture.h"
 #include "QuilletDB.h"
 #include "RealWorkflows.h"
+#include "SharedInstancesTesting.h"
 #include "ShortcutsActions.h"
 #include "ShortcutsDB.h"
 #include "ShortcutsFolderAccess.h"
@@ -51,12 +53,7 @@ QStringList titlesOf(const QList<TaggedWorkflow>& workflows) {
 class ShortcutsDBTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(QDir().mkpath(m_env.shortcutsFolder())); }
-    void TearDown() override {
-        ShortcutsDB::resetSharedForTesting();
-        ShortcutsFolderWatcher::resetSharedForTesting();
-        ShortcutsFolderAccess::resetSharedForTesting();
-        QuilletDB::resetSharedForTesting();
-    }
+    void TearDown() override { resetSharedInstancesForTesting(); }
 
     ShortcutsDB& reader() { return ShortcutsDB::shared(); }
 
@@ -238,9 +235,9 @@ TEST_F(ShortcutsDBTest, ReadsWorkflowsWithActionDataMostRecentFirstAndPublishesT
     m_env.storeFolderBookmark();
     reader();
     // Creating the reader reads nothing: the first refresh follows the watcher's start.
-    EXPECT_TRUE(reader().workflowsWithTaggerActions().isEmpty());
+    EXPECT_TRUE(AppState::shared().workflowsWithTaggerActions().isEmpty());
     int publications = 0;
-    QObject::connect(&reader(), &ShortcutsDB::workflowsWithTaggerActionsChanged, &reader(),
+    QObject::connect(&AppState::shared(), &AppState::workflowsWithTaggerActionsChanged, &reader(),
                      [&] { ++publications; });
     m_env.clock().runUntilIdle();
 
@@ -260,10 +257,10 @@ TEST_F(ShortcutsDBTest, ReadsWorkflowsWithActionDataMostRecentFirstAndPublishesT
     EXPECT_TRUE(newest.isTagged);
 
     EXPECT_EQ(publications, 1);
-    EXPECT_EQ(titlesOf(reader().workflowsWithTaggerActions()),
+    EXPECT_EQ(titlesOf(AppState::shared().workflowsWithTaggerActions()),
               (QStringList{QStringLiteral("Newer tagged"), QStringLiteral("Older tagged")}));
     EXPECT_EQ(
-        reader().workflowsWithTaggerActions().first(),
+        AppState::shared().workflowsWithTaggerActions().first(),
         (TaggedWorkflow{11, newest.workflowID, QStringLiteral("Newer tagged"), QString(), std::nullopt}));
     EXPECT_TRUE(m_log.contains(QStringLiteral("Found 2 workflows with tagger actions")));
 
@@ -277,13 +274,15 @@ TEST_F(ShortcutsDBTest, AFailedReadKeepsThePublishedList) {
     builder.addWorkflow(QStringLiteral("Tagged"), taggedActions());
     m_env.writeLibrary(builder);
     launchWithGrant();
-    ASSERT_EQ(titlesOf(reader().workflowsWithTaggerActions()), QStringList{QStringLiteral("Tagged")});
+    ASSERT_EQ(titlesOf(AppState::shared().workflowsWithTaggerActions()),
+              QStringList{QStringLiteral("Tagged")});
 
     // A damaged row makes the whole read fail.
     insertWorkflow(*openWriter(), 20, std::nullopt, taggedActions());
     m_log.clear();
     reader().updateWorkflowLists();
-    EXPECT_EQ(titlesOf(reader().workflowsWithTaggerActions()), QStringList{QStringLiteral("Tagged")});
+    EXPECT_EQ(titlesOf(AppState::shared().workflowsWithTaggerActions()),
+              QStringList{QStringLiteral("Tagged")});
     ASSERT_EQ(errors().size(), 1);
     EXPECT_TRUE(errors().first().contains(QStringLiteral("ZNAME"))) << errors().first().toStdString();
 }
@@ -301,14 +300,14 @@ TEST_F(ShortcutsDBTest, ReadsAWriteAheadLogLibraryWhileTheShortcutsAppHoldsItOpe
     insertWorkflow(*writer, 21, QStringLiteral("Not yet committed"), taggedActions());
 
     launchWithGrant();
-    EXPECT_EQ(titlesOf(reader().workflowsWithTaggerActions()),
+    EXPECT_EQ(titlesOf(AppState::shared().workflowsWithTaggerActions()),
               (QStringList{QStringLiteral("Only in the log"), QStringLiteral("In the store")}));
     EXPECT_EQ(reader().fetchWorkflowByTitle(QStringLiteral("Only in the log"))->id, 20);
     EXPECT_EQ(reader().fetchWorkflowByTitle(QStringLiteral("Not yet committed")), std::nullopt);
 
     writer->exec("COMMIT");
     reader().updateWorkflowLists();
-    EXPECT_EQ(reader().workflowsWithTaggerActions().size(), 3);
+    EXPECT_EQ(AppState::shared().workflowsWithTaggerActions().size(), 3);
     EXPECT_TRUE(errors().isEmpty()) << errors().join(QLatin1Char('\n')).toStdString();
 }
 
@@ -350,7 +349,7 @@ TEST_F(ShortcutsDBTest, RealWorkflowsAreReadWithoutASkippedListAndAnAppendedTagg
     for (const auto& entry : entries) {
         EXPECT_EQ(actionCounts.value(entry.title, -1), entry.actionCount) << entry.file.toStdString();
     }
-    EXPECT_TRUE(reader().workflowsWithTaggerActions().isEmpty());
+    EXPECT_TRUE(AppState::shared().workflowsWithTaggerActions().isEmpty());
     EXPECT_TRUE(m_log.contains(QStringLiteral("Found 0 workflows with tagger actions")));
 
     ShortcutsLibraryBuilder appended;
@@ -363,7 +362,7 @@ TEST_F(ShortcutsDBTest, RealWorkflowsAreReadWithoutASkippedListAndAnAppendedTagg
     // The reader keeps its queue for the process; a new process reads the new library.
     ShortcutsDB::resetSharedForTesting();
     reader().updateWorkflowLists();
-    EXPECT_EQ(reader().workflowsWithTaggerActions().size(), entries.size());
+    EXPECT_EQ(AppState::shared().workflowsWithTaggerActions().size(), entries.size());
     EXPECT_TRUE(m_log.contains(QStringLiteral("Found 105 workflows with tagger actions")));
 }
 
@@ -372,14 +371,14 @@ TEST_F(ShortcutsDBTest, AChangeTheWatcherReportsRefreshesTheList) {
     builder.addWorkflow(QStringLiteral("Tagged"), taggedActions());
     m_env.writeLibrary(builder, ShortcutsLibraryBuilder::JournalMode::WriteAhead);
     launchWithGrant();
-    ASSERT_EQ(reader().workflowsWithTaggerActions().size(), 1);
+    ASSERT_EQ(AppState::shared().workflowsWithTaggerActions().size(), 1);
 
     insertWorkflow(*openWriter(), 20, QStringLiteral("Tagged later"), taggedActions());
     QCoreApplication::processEvents();
     m_env.clock().runUntilIdle();
     m_env.clock().advance(2.9);
-    EXPECT_EQ(reader().workflowsWithTaggerActions().size(), 1);
+    EXPECT_EQ(AppState::shared().workflowsWithTaggerActions().size(), 1);
     m_env.clock().advance(0.1);
-    EXPECT_EQ(titlesOf(reader().workflowsWithTaggerActions()),
+    EXPECT_EQ(titlesOf(AppState::shared().workflowsWithTaggerActions()),
               (QStringList{QStringLiteral("Tagged later"), QStringLiteral("Tagged")}));
 }

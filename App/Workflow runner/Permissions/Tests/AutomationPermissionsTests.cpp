@@ -7,8 +7,10 @@
 #include "FakeAppleEvents.h"
 #include "LinuxAppleEvents.h"
 #include "LogCapture.h"
+#include "SharedInstancesTesting.h"
 #include "TemporaryHome.h"
 #include "TestClockScope.h"
+#include "UserDefaults.h"
 
 using Platform::AppleEvents;
 using Platform::FakeAppleEvents;
@@ -19,6 +21,12 @@ const QString shortcutsEvents = QStringLiteral("com.apple.shortcuts.events");
 
 class AutomationPermissionsTest : public ::testing::Test {
 protected:
+    // Every grant has the shared application state recompute its summary, which reads the settings.
+    void TearDown() override {
+        resetSharedInstancesForTesting();
+        Platform::UserDefaults::resetStandardForTesting();
+    }
+
     QStringList log() const { return m_log.messages("AutomationPermissions"); }
 
     Concurrency::TestClockScope m_clock;

@@ -5,10 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include "AppState.h"
 #include "FakeFileEventMonitor.h"
 #include "LogCapture.h"
-#include "QuilletDB.h"
 #include "SecurityScopedAccess.h"
+#include "SharedInstancesTesting.h"
 #include "ShortcutsFolderAccess.h"
 #include "ShortcutsFolderWatcher.h"
 #include "ShortcutsTestEnvironment.h"
@@ -27,11 +28,7 @@ const QString monitorFailed = QStringLiteral("Couldn't start monitor");
 class FolderWatcherTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(QDir().mkpath(m_env.shortcutsFolder())); }
-    void TearDown() override {
-        ShortcutsFolderWatcher::resetSharedForTesting();
-        ShortcutsFolderAccess::resetSharedForTesting();
-        QuilletDB::resetSharedForTesting();
-    }
+    void TearDown() override { resetSharedInstancesForTesting(); }
 
     ShortcutsFolderWatcher& watcher() { return ShortcutsFolderWatcher::shared(); }
     ShortcutsFolderAccess& access() { return ShortcutsFolderAccess::shared(); }
@@ -90,7 +87,7 @@ TEST_F(FolderWatcherTest, AStoredGrantStartsTheWatcherOneTurnAfterLaunch) {
 
     m_env.clock().runUntilIdle();
     EXPECT_EQ(log(), (QStringList{revoked, granted, starting}));
-    EXPECT_TRUE(watcher().isFolderWatcherRunning());
+    EXPECT_TRUE(AppState::shared().isFolderWatcherRunning());
     EXPECT_TRUE(watcher().lastModifiedAt().isValid());
     EXPECT_EQ(activeFolderAccesses(), 1);
 }
@@ -101,7 +98,7 @@ TEST_F(FolderWatcherTest, WithoutAGrantNothingStarts) {
     m_env.clock().runUntilIdle();
     EXPECT_EQ(log(), QStringList{revoked});
     EXPECT_FALSE(watcher().isWatcherRunning());
-    EXPECT_FALSE(watcher().isFolderWatcherRunning());
+    EXPECT_FALSE(AppState::shared().isFolderWatcherRunning());
     EXPECT_FALSE(watcher().lastModifiedAt().isValid());
     EXPECT_EQ(monitors.creationCount(), 0);
 }
@@ -148,7 +145,7 @@ TEST_F(FolderWatcherTest, RevokingAccessStopsTheWatcherAndEndsItsFolderAccess) {
     revoke();
     EXPECT_EQ(log(), (QStringList{revoked, stopping}));
     EXPECT_FALSE(watcher().isWatcherRunning());
-    EXPECT_FALSE(watcher().isFolderWatcherRunning());
+    EXPECT_FALSE(AppState::shared().isFolderWatcherRunning());
     EXPECT_EQ(activeFolderAccesses(), 0);
 
     // A change that was waiting for its quiet period, and later writes, are not reported.
@@ -160,7 +157,7 @@ TEST_F(FolderWatcherTest, RevokingAccessStopsTheWatcherAndEndsItsFolderAccess) {
     m_log.clear();
     grantAgain();
     EXPECT_EQ(log(), (QStringList{granted, starting}));
-    EXPECT_TRUE(watcher().isFolderWatcherRunning());
+    EXPECT_TRUE(AppState::shared().isFolderWatcherRunning());
     EXPECT_EQ(activeFolderAccesses(), 1);
 }
 
@@ -180,11 +177,14 @@ TEST_F(FolderWatcherTest, AFailingMonitorLeavesTheWatcherStoppedAndRestartable) 
         EXPECT_EQ(log(), (QStringList{revoked, granted, starting, monitorFailed})) << row.name;
         const auto entries = m_log.entries();
         EXPECT_EQ(std::count_if(entries.cbegin(), entries.cend(),
-                                [](const auto& entry) { return entry.type != QtInfoMsg; }),
+                                [](const auto& entry) {
+                                    return entry.type != QtInfoMsg &&
+                                           entry.category.endsWith(QStringLiteral(".ShortcutsFolderWatcher"));
+                                }),
                   1)
             << row.name;
         EXPECT_FALSE(watcher().isWatcherRunning()) << row.name;
-        EXPECT_FALSE(watcher().isFolderWatcherRunning()) << row.name;
+        EXPECT_FALSE(AppState::shared().isFolderWatcherRunning()) << row.name;
         EXPECT_EQ(activeFolderAccesses(), 0) << row.name;
 
         monitors.setFailure(FakeFileEventMonitors::Failure::none);
@@ -192,7 +192,7 @@ TEST_F(FolderWatcherTest, AFailingMonitorLeavesTheWatcherStoppedAndRestartable) 
         revoke();
         grantAgain();
         EXPECT_EQ(log(), (QStringList{revoked, granted, starting})) << row.name;
-        EXPECT_TRUE(watcher().isFolderWatcherRunning()) << row.name;
+        EXPECT_TRUE(AppState::shared().isFolderWatcherRunning()) << row.name;
         ASSERT_NE(monitors.latest(), nullptr) << row.name;
         EXPECT_TRUE(monitors.latest()->isStarted()) << row.name;
         EXPECT_EQ(monitors.latest()->folder(), m_env.shortcutsFolder()) << row.name;
@@ -213,7 +213,7 @@ TEST_F(FolderWatcherTest, AFolderThatCannotBeReadWhenTheTaskBeginsLeavesTheWatch
     EXPECT_EQ(log(), (QStringList{revoked, granted, starting}));
     EXPECT_EQ(monitors.creationCount(), 0);
     EXPECT_FALSE(watcher().isWatcherRunning());
-    EXPECT_FALSE(watcher().isFolderWatcherRunning());
+    EXPECT_FALSE(AppState::shared().isFolderWatcherRunning());
 }
 
 TEST_F(FolderWatcherTest, RemovingTheShortcutsFolderStopsTheWatcher) {
@@ -221,7 +221,7 @@ TEST_F(FolderWatcherTest, RemovingTheShortcutsFolderStopsTheWatcher) {
     ASSERT_TRUE(QDir(m_env.shortcutsFolder()).removeRecursively());
     deliverFolderEvents();
     EXPECT_FALSE(watcher().isWatcherRunning());
-    EXPECT_FALSE(watcher().isFolderWatcherRunning());
+    EXPECT_FALSE(AppState::shared().isFolderWatcherRunning());
     EXPECT_EQ(activeFolderAccesses(), 0);
 }
 
@@ -237,5 +237,5 @@ TEST_F(FolderWatcherTest, AGrantSeenWhileTheWatcherIsHeldStartsNothingNew) {
     m_env.clock().runUntilIdle();
     EXPECT_EQ(log(), (QStringList{granted, alreadyActive}));
     EXPECT_EQ(monitors.creationCount(), 1);
-    EXPECT_TRUE(watcher().isFolderWatcherRunning());
+    EXPECT_TRUE(AppState::shared().isFolderWatcherRunning());
 }

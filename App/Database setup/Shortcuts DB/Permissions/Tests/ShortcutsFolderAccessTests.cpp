@@ -8,6 +8,7 @@
 #include "LogCapture.h"
 #include "QuilletDB.h"
 #include "SecurityScopedAccess.h"
+#include "SharedInstancesTesting.h"
 #include "ShortcutsFolderAccess.h"
 #include "ShortcutsTestEnvironment.h"
 #include "Sleep.h"
@@ -22,10 +23,7 @@ namespace {
 class FolderAccessTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(QDir().mkpath(m_env.shortcutsFolder())); }
-    void TearDown() override {
-        ShortcutsFolderAccess::resetSharedForTesting();
-        QuilletDB::resetSharedForTesting();
-    }
+    void TearDown() override { resetSharedInstancesForTesting(); }
 
     ShortcutsFolderAccess& access() { return ShortcutsFolderAccess::shared(); }
     void nextTurn() { m_env.clock().runUntilIdle(); }

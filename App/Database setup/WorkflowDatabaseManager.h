@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include "DatabaseConnection.h"
+#include "ObservedProperty.h"
+#include "RearmingObservation.h"
+#include "TaggedWorkflow.h"
+
+class QuilletDB;
+
+// Answers which workflows are tagged for an application, which are global and which are tagged at all:
+// each answer is a fresh join of the tag database with the attached Shortcuts database, so titles are
+// current and tags of deleted workflows drop out. Also turns the tag database's change flag into a
+// change counter. Main thread only; nothing here throws.
+class WorkflowDatabaseManager : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(
+        qint64 taggedWorkflowsDidChange READ taggedWorkflowsDidChange NOTIFY taggedWorkflowsDidChangeChanged)
+
+public:
+    // Created on first request (creating the shared tag database too), then kept for the process.
+    static WorkflowDatabaseManager& shared();
+    // Drops the shared instance; the next request creates a fresh one.
+    static void resetSharedForTesting();
+
+    ~WorkflowDatabaseManager() override;
+
+    // Each answer is sorted by title (see sortedByTitle) and empty without folder access or on a failed
+    // query. A row that cannot be read is left out with a warning naming its tag.
+    QList<TaggedWorkflow> getWorkflowsFor(const QString& bundleID);
+    QList<TaggedWorkflow> getGlobalWorkflows();
+    QList<TaggedWorkflow> getAllTaggedWorkflows();
+
+    // Goes up by one after every observed change of the tag database.
+    qint64 taggedWorkflowsDidChange() const { return m_taggedWorkflowsDidChange.get(); }
+    QuilletDB& quilletDB() const { return m_quilletDB; }
+
+    // Stable sort by title: compared by Unicode scalar values after NFC normalisation, case-sensitive and
+    // independent of the locale ("Zebra" before "apple").
+    static void sortByTitle(QList<TaggedWorkflow>& workflows);
+
+signals:
+    void taggedWorkflowsDidChangeChanged();
+
+private:
+    WorkflowDatabaseManager();
+
+    QList<TaggedWorkflow> fetchTaggedWorkflows(const QString& tail, const DatabaseArguments& arguments,
+                                               const QString& failureMessage);
+    void setupDatabaseChangeObservation();
+    void handleDatabaseChange();
+
+    Concurrency::ObservedProperty<qint64> m_taggedWorkflowsDidChange{
+        this, &WorkflowDatabaseManager::taggedWorkflowsDidChangeChanged, 0};
+    QuilletDB& m_quilletDB;
+    Concurrency::RearmingObservation m_databaseChangeObservation;
+};

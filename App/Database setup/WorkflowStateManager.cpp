@@ -1,0 +1,75 @@
+#include "WorkflowStateManager.h"
+
+#include <memory>
+
+#include "Log.h"
+#include "ShortcutsFolderAccess.h"
+#include "WorkflowDatabaseManager.h"
+
+QUILLET_LOG_COMPONENT("WorkflowStateManager")
+
+namespace {
+
+std::unique_ptr<WorkflowStateManager>& sharedSlot() {
+    static std::unique_ptr<WorkflowStateManager> instance;
+    return instance;
+}
+
+// One group per target, each keeping the order of the list.
+QMap<QString, QList<TaggedWorkflow>> groupedByBundleID(const QList<TaggedWorkflow>& workflows) {
+    QMap<QString, QList<TaggedWorkflow>> groups;
+    for (const TaggedWorkflow& workflow : workflows) {
+        groups[workflow.targetBundleID].append(workflow);
+    }
+    return groups;
+}
+
+} // namespace
+
+WorkflowStateManager& WorkflowStateManager::shared() {
+    auto& instance = sharedSlot();
+    if (!instance) {
+        instance.reset(new WorkflowStateManager);
+    }
+    return *instance;
+}
+
+void WorkflowStateManager::resetSharedForTesting() {
+    sharedSlot().reset();
+}
+
+WorkflowStateManager::WorkflowStateManager()
+    : m_taggedWorkflows(this, &WorkflowStateManager::taggedWorkflowsChanged, {},
+                        [this](const QList<TaggedWorkflow>&) {
+                            m_taggedWorkflowsByBundleID.set(groupedByBundleID(m_taggedWorkflows.get()));
+                        })
+    , m_taggedWorkflowsByBundleID(this, &WorkflowStateManager::taggedWorkflowsByBundleIDChanged, {},
+                                  [this](const QMap<QString, QList<TaggedWorkflow>>&) {
+                                      m_workflowsDidChange.set(m_workflowsDidChange.get() + 1);
+                                  }) {
+    setupDatabaseObservation();
+}
+
+WorkflowStateManager::~WorkflowStateManager() = default;
+
+void WorkflowStateManager::setTaggedWorkflows(QList<TaggedWorkflow> workflows) {
+    m_taggedWorkflows.set(std::move(workflows));
+}
+
+void WorkflowStateManager::updateFromDatabase() {
+    if (!ShortcutsFolderAccess::shared().isGranted()) {
+        setTaggedWorkflows({});
+        QLOG_INFO(QStringLiteral("Database update skipped - Shortcuts folder access not granted"));
+        return;
+    }
+    setTaggedWorkflows(WorkflowDatabaseManager::shared().getAllTaggedWorkflows());
+    QLOG_INFO(QStringLiteral("Updated taggedWorkflows from database: %1 workflows")
+                  .arg(m_taggedWorkflows.get().size()));
+}
+
+void WorkflowStateManager::setupDatabaseObservation() {
+    auto& databaseManager = WorkflowDatabaseManager::shared();
+    m_databaseObservation.start(&databaseManager, &WorkflowDatabaseManager::taggedWorkflowsDidChangeChanged,
+                                this, [this] { updateFromDatabase(); });
+    QLOG_INFO(QStringLiteral("Workflow state database observation set up"));
+}

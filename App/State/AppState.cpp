@@ -1,0 +1,73 @@
+#include "AppState.h"
+
+#include <memory>
+
+#include "AsyncStream.h"
+#include "AutomationPermissions.h"
+#include "Log.h"
+#include "MainThread.h"
+#include "ShortcutsFolderAccess.h"
+#include "UserDefaults.h"
+#include "WorkflowRunners.h"
+#include "WorkflowStateManager.h"
+
+QUILLET_LOG_COMPONENT("AppState")
+
+using Concurrency::Task;
+
+namespace {
+
+std::unique_ptr<AppState>& sharedSlot() {
+    static std::unique_ptr<AppState> instance;
+    return instance;
+}
+
+} // namespace
+
+AppState& AppState::shared() {
+    auto& instance = sharedSlot();
+    if (!instance) {
+        instance.reset(new AppState);
+    }
+    return *instance;
+}
+
+void AppState::resetSharedForTesting() {
+    sharedSlot().reset();
+}
+
+AppState::AppState()
+    : m_isFolderWatcherRunning(this, &AppState::isFolderWatcherRunningChanged, false, [this](const bool&) {
+        if (!m_isFolderWatcherRunning.get()) {
+            WorkflowStateManager::shared().setTaggedWorkflows({});
+        }
+    }) {
+    m_useAppleScriptWorkflowRunnerObservationTask =
+        Concurrency::mainThreadTask([this] { return observeRunnerSetting(); }).boundTo(this);
+}
+
+AppState::~AppState() = default;
+
+void AppState::updateAllPermissionsGranted() {
+    bool granted = ShortcutsFolderAccess::shared().isGranted();
+    if (granted &&
+        Platform::UserDefaults::standard()->boolForKey(WorkflowRunners::useAppleScriptWorkflowRunnerKey)) {
+        granted = AutomationPermissions::shared().isGranted();
+    }
+    m_allPermissionsGranted.set(granted);
+}
+
+Task<void> AppState::observeRunnerSetting() {
+    const auto defaults = Platform::UserDefaults::standard();
+    const QString key = WorkflowRunners::useAppleScriptWorkflowRunnerKey;
+    const auto stream = Concurrency::AsyncStream<bool>::make();
+    const auto& values = stream.first;
+    const auto continuation = stream.second;
+    continuation.yield(defaults->boolForKey(key));
+    defaults->observe(key, this,
+                      [defaults, key, continuation] { continuation.yield(defaults->boolForKey(key)); });
+    while (co_await values.next()) {
+        QLOG_INFO(QStringLiteral("Workflow runner setting changed, recomputing permissions"));
+        updateAllPermissionsGranted();
+    }
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+
+#include "ObservedProperty.h"
+#include "RootViewSheet.h"
+#include "RootViewTab.h"
+#include "TaggedWorkflow.h"
+#include "Task.h"
+
+// The application-wide state the shell, the menu, the main window and several services share. Nothing of
+// it is persisted. Every field tells its observers only when a new value differs. Main thread only.
+class AppState : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(RootViewTab selectedTab READ selectedTab WRITE setSelectedTab NOTIFY selectedTabChanged)
+    Q_PROPERTY(
+        RootViewSheet selectedSheet READ selectedSheet WRITE setSelectedSheet NOTIFY selectedSheetChanged)
+    Q_PROPERTY(qint64 shortcutsCallCount READ shortcutsCallCount WRITE setShortcutsCallCount NOTIFY
+                   shortcutsCallCountChanged)
+    Q_PROPERTY(bool isWorkflowMenuPresented READ isWorkflowMenuPresented WRITE setIsWorkflowMenuPresented
+                   NOTIFY isWorkflowMenuPresentedChanged)
+    Q_PROPERTY(bool isFolderWatcherRunning READ isFolderWatcherRunning WRITE setIsFolderWatcherRunning NOTIFY
+                   isFolderWatcherRunningChanged)
+    Q_PROPERTY(bool allPermissionsGranted READ allPermissionsGranted NOTIFY allPermissionsGrantedChanged)
+
+public:
+    // Created on first request, then kept for the process.
+    static AppState& shared();
+    // Drops the shared instance and ends its observation; the next request creates a fresh one.
+    static void resetSharedForTesting();
+
+    ~AppState() override;
+
+    RootViewTab selectedTab() const { return m_selectedTab.get(); }
+    void setSelectedTab(RootViewTab tab) { m_selectedTab.set(tab); }
+    RootViewSheet selectedSheet() const { return m_selectedSheet.get(); }
+    void setSelectedSheet(RootViewSheet sheet) { m_selectedSheet.set(sheet); }
+    // Workflow runs started since launch.
+    qint64 shortcutsCallCount() const { return m_shortcutsCallCount.get(); }
+    void setShortcutsCallCount(qint64 count) { m_shortcutsCallCount.set(count); }
+    // Bound both ways to whether the menu-bar menu is shown.
+    bool isWorkflowMenuPresented() const { return m_isWorkflowMenuPresented.get(); }
+    void setIsWorkflowMenuPresented(bool presented) { m_isWorkflowMenuPresented.set(presented); }
+    // Written by the Shortcuts folder watcher. Every assignment of false, even an unchanged one, empties the
+    // tagged workflows of the workflow state manager.
+    bool isFolderWatcherRunning() const { return m_isFolderWatcherRunning.get(); }
+    void setIsFolderWatcherRunning(bool running) { m_isFolderWatcherRunning.set(running); }
+    // Whether every permission the application needs is in place; kept up to date by
+    // updateAllPermissionsGranted().
+    bool allPermissionsGranted() const { return m_allPermissionsGranted.get(); }
+    // The workflows that still hold a legacy Tagger action, as the Shortcuts database reader found them.
+    const QList<TaggedWorkflow>& workflowsWithTaggerActions() const {
+        return m_workflowsWithTaggerActions.get();
+    }
+    void setWorkflowsWithTaggerActions(QList<TaggedWorkflow> workflows) {
+        m_workflowsWithTaggerActions.set(std::move(workflows));
+    }
+
+    // Recomputes allPermissionsGranted, stopping at the first missing permission: access to the Shortcuts
+    // folder, then, only while the AppleScript runner is chosen, the consent to automate Shortcuts Events.
+    void updateAllPermissionsGranted();
+
+signals:
+    void selectedTabChanged();
+    void selectedSheetChanged();
+    void shortcutsCallCountChanged();
+    void isWorkflowMenuPresentedChanged();
+    void isFolderWatcherRunningChanged();
+    void allPermissionsGrantedChanged();
+    void workflowsWithTaggerActionsChanged();
+
+private:
+    AppState();
+
+    // Recomputes the permissions for the runner setting's current value, then after each change of it.
+    Concurrency::Task<void> observeRunnerSetting();
+
+    Concurrency::ObservedProperty<RootViewTab> m_selectedTab{this, &AppState::selectedTabChanged,
+                                                             RootViewTab::home};
+    Concurrency::ObservedProperty<RootViewSheet> m_selectedSheet{this, &AppState::selectedSheetChanged,
+                                                                 RootViewSheet::none};
+    Concurrency::ObservedProperty<qint64> m_shortcutsCallCount{this, &AppState::shortcutsCallCountChanged, 0};
+    Concurrency::ObservedProperty<bool> m_isWorkflowMenuPresented{
+        this, &AppState::isWorkflowMenuPresentedChanged, false};
+    Concurrency::ObservedProperty<bool> m_isFolderWatcherRunning;
+    Concurrency::ObservedProperty<bool> m_allPermissionsGranted{this, &AppState::allPermissionsGrantedChanged,
+                                                                false};
+    Concurrency::ObservedProperty<QList<TaggedWorkflow>> m_workflowsWithTaggerActions{
+        this, &AppState::workflowsWithTaggerActionsChanged};
+    Concurrency::Task<void> m_useAppleScriptWorkflowRunnerObservationTask;
+};

@@ -1,0 +1,23 @@
+#include "SharedInstancesTesting.h"
+
+#include "AppState.h"
+#include "AutomationPermissions.h"
+#include "QuilletDB.h"
+#include "ShortcutsDB.h"
+#include "ShortcutsFolderAccess.h"
+#include "ShortcutsFolderWatcher.h"
+#include "TaggerActionMigration.h"
+#include "WorkflowDatabaseManager.h"
+#include "WorkflowStateManager.h"
+
+void resetSharedInstancesForTesting() {
+    TaggerActionMigration::resetSharedForTesting();
+    ShortcutsDB::resetSharedForTesting();
+    ShortcutsFolderWatcher::resetSharedForTesting();
+    WorkflowStateManager::resetSharedForTesting();
+    WorkflowDatabaseManager::resetSharedForTesting();
+    AppState::resetSharedForTesting();
+    AutomationPermissions::resetSharedForTesting();
+    ShortcutsFolderAccess::resetSharedForTesting();
+    QuilletDB::resetSharedForTesting();
+}
