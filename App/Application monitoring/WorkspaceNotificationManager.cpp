@@ -5,6 +5,7 @@
 #include <QMutex>
 
 #include "AppDetails.h"
+#include "DataExportStore.h"
 #include "Error.h"
 #include "Log.h"
 #include "MainThread.h"
@@ -48,7 +49,13 @@ WorkspaceNotificationManager::WorkspaceNotificationManager(
     std::pair<EventStream, EventStream::Continuation> allEvents)
     : m_workspace(std::move(workspace))
     , m_currentActiveApp(this, &WorkspaceNotificationManager::currentActiveAppChanged,
-                         initialActiveApp(*m_workspace))
+                         initialActiveApp(*m_workspace),
+                         [](const ActiveApp&) {
+                             // The export follows the application in front.
+                             if (auto store = DataExportStore::shared()) {
+                                 store->scheduleExport();
+                             }
+                         })
     , m_shortcutsUpdatesStream(m_shortcutsUpdatesChannel)
     , m_globalUpdatesStream(m_globalUpdatesChannel)
     , m_allEvents(std::move(allEvents.first))

@@ -5,6 +5,7 @@
 
 #include "AppDetails.h"
 #include "Clock.h"
+#include "DataExportStore.h"
 #include "FakeWorkspace.h"
 #include "LogCapture.h"
 #include "TestClockScope.h"
@@ -122,6 +123,30 @@ TEST_F(WorkspaceNotificationManagerTest, EveryActivationSetsTheFrontmostApplicat
     m_workspace->activate(viewer);
     m_clock->runUntilIdle();
     EXPECT_EQ(activeApp(), std::make_pair(QStringLiteral("org.example.viewer"), QStringLiteral("Viewer")));
+}
+
+TEST_F(WorkspaceNotificationManagerTest, EachActivationSchedulesAnExportOfTheNewFrontmostApplication) {
+    makeManager();
+    int snapshots = 0;
+    const auto store = DataExportStore::create(
+        QStringLiteral("co.ferrowin.Quillet"),
+        {[] { return true; },
+         [this, &snapshots] {
+             ++snapshots;
+             return DataExportDependencies::FrontmostApplication{m_manager->currentActiveApp().bundleID,
+                                                                 m_manager->currentActiveApp().name};
+         },
+         [](const QString&) { return std::optional<QList<TaggedWorkflow>>(QList<TaggedWorkflow>()); },
+         [] { return std::optional<QList<TaggedWorkflow>>(QList<TaggedWorkflow>()); }});
+
+    m_workspace->activate(editor);
+    m_workspace->activate(viewer);
+    m_clock->runUntilIdle();
+    EXPECT_EQ(snapshots, 0);
+    m_clock->advance(DataExportStore::exportDelay);
+    EXPECT_EQ(snapshots, 1);
+    EXPECT_NE(store->currentExport().find("org.example.viewer"), std::string::npos);
+    DataExportStore::resetSharedForTesting();
 }
 
 TEST_F(WorkspaceNotificationManagerTest, RoutesTheShortcutsAppsEventsToItsConsumer) {

@@ -5,6 +5,7 @@
 #include <QThread>
 
 #include "ErrorReportingEnvelope.h"
+#include "OperatingSystem.h"
 #include "UnifiedLog.h"
 
 namespace Platform::ErrorReporting {
@@ -16,8 +17,9 @@ constexpr const char* logComponent = "ErrorReporting";
 using UnifiedLog::Level;
 
 QVariantMap operatingSystemContext() {
-    return {{QStringLiteral("name"), QSysInfo::productType()},
-            {QStringLiteral("version"), QSysInfo::productVersion()},
+    const System::OperatingSystem& system = System::currentOperatingSystem();
+    return {{QStringLiteral("name"), system.name},
+            {QStringLiteral("version"), system.version},
             {QStringLiteral("kernel_version"), QSysInfo::kernelVersion()}};
 }
 

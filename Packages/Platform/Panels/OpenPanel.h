@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include "PanelResponse.h"
+
 namespace Platform {
 
 // What an open panel offers the user.
@@ -17,9 +19,6 @@ struct OpenPanelRequest {
     // The confirmation button's text; empty keeps the dialog's own.
     QString prompt;
 };
-
-// The platform's answer codes: OK is 1, as the panel's callers compare against it.
-enum class PanelResponse { Cancel = 0, OK = 1 };
 
 struct OpenPanelResult {
     PanelResponse response = PanelResponse::Cancel;

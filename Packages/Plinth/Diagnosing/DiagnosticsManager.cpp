@@ -2,10 +2,6 @@
 
 #include <mutex>
 
-#include "Log.h"
-
-QUILLET_LOG_COMPONENT("DiagnosticsManager")
-
 namespace {
 
 // The readiness flag and the log it opens the way to, always read and written together under one lock.
@@ -28,16 +24,11 @@ std::shared_ptr<DiagnosticsLog> readyLog() {
 
 } // namespace
 
-DiagnosticsManager::DiagnosticsManager(std::shared_ptr<DiagnosticsLog> log)
-    : m_log(std::move(log)) {
-    if (const auto failure = m_log->setUp()) {
-        QLOG_ERROR_WITH(*failure, QStringLiteral("Failed to setup Diagnostics Logger"));
-        return;
-    }
+void DiagnosticsManager::openFacade(std::shared_ptr<DiagnosticsLog> log) {
     Readiness& state = readiness();
     std::lock_guard lock(state.mutex);
     state.isReady = true;
-    state.log = m_log;
+    state.log = std::move(log);
 }
 
 void DiagnosticsManager::log(const QString& message, const char* file, const char* function, unsigned line) {

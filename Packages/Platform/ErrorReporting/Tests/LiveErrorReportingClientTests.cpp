@@ -11,6 +11,7 @@
 #include "LiveErrorReportingClient.h"
 #include "LogCapture.h"
 #include "LoopbackEnvelopeServer.h"
+#include "OperatingSystem.h"
 #include "TemporaryHome.h"
 
 using namespace Platform::ErrorReporting;

@@ -16,12 +16,24 @@ namespace {
 class LogFacade : public ::testing::Test {
 protected:
     void SetUp() override { DiagnosticsManager::resetFacadeForTesting(); }
-    void TearDown() override { DiagnosticsManager::resetFacadeForTesting(); }
+    void TearDown() override {
+        DiagnosticsManager::resetFacadeForTesting();
+        DiagnosticsManager::resetSharedForTesting();
+    }
 
     Platform::UnifiedLog::LogCapture m_capture;
 };
 
 const Error sampleError(QStringLiteral("SampleError"), 2, QStringLiteral("disk full"));
+
+// A manager over the given log, without desktop services: these tests only need the facade.
+std::shared_ptr<DiagnosticsManager>
+makeManager(std::shared_ptr<DiagnosticsLog> log = std::make_shared<DiagnosticsLog>()) {
+    DiagnosticsSharingServices services;
+    services.log = std::move(log);
+    services.isSandboxed = [] { return false; };
+    return DiagnosticsManager::make({}, {}, std::nullopt, nullptr, QString(), services);
+}
 
 } // namespace
 
@@ -29,11 +41,11 @@ TEST_F(LogFacade, EventsBeforeSetUpReachOnlyTheUnifiedLogAndAreNeverReplayed) {
     QLOG_INFO(QStringLiteral("early bird"));
     EXPECT_FALSE(DiagnosticsManager::isLoggerReady());
 
-    DiagnosticsManager manager(std::make_shared<DiagnosticsLog>());
+    const auto manager = makeManager();
     EXPECT_TRUE(DiagnosticsManager::isLoggerReady());
     QLOG_INFO(QStringLiteral("after set-up"));
 
-    const QString diagnostics = manager.diagnosticsLog()->contents();
+    const QString diagnostics = manager->diagnosticsLog()->contents();
     EXPECT_FALSE(diagnostics.contains(QStringLiteral("early bird")));
     EXPECT_TRUE(diagnostics.contains(QStringLiteral("after set-up")));
     EXPECT_TRUE(diagnostics.contains(QStringLiteral("LogTests.cpp:")));
@@ -42,7 +54,7 @@ TEST_F(LogFacade, EventsBeforeSetUpReachOnlyTheUnifiedLogAndAreNeverReplayed) {
 }
 
 TEST_F(LogFacade, SeveritiesTakeTheirPrefixesAndLevels) {
-    DiagnosticsManager manager(std::make_shared<DiagnosticsLog>());
+    const auto manager = makeManager();
     m_capture.clear();
 
     QLOG_INFO(QStringLiteral("plain"));
@@ -67,7 +79,7 @@ TEST_F(LogFacade, SeveritiesTakeTheirPrefixesAndLevels) {
     }
 
     const QStringList lines =
-        manager.diagnosticsLog()->contents().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        manager->diagnosticsLog()->contents().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 5);
     EXPECT_TRUE(lines[0].endsWith(QStringLiteral("] plain")));
     EXPECT_TRUE(lines[1].endsWith(QStringLiteral("] 🟡 careful")));
@@ -83,8 +95,8 @@ TEST_F(LogFacade, FailedSetUpLogsItsErrorAndNeverMakesTheFacadeReady) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
 
-    DiagnosticsManager manager(
-        std::make_shared<DiagnosticsLog>(blocker + QStringLiteral("/logs/diagnostics.log")));
+    const auto manager =
+        makeManager(std::make_shared<DiagnosticsLog>(blocker + QStringLiteral("/logs/diagnostics.log")));
     EXPECT_FALSE(DiagnosticsManager::isLoggerReady());
     const QStringList unified = m_capture.messages("DiagnosticsManager");
     ASSERT_EQ(unified.size(), 1);
@@ -93,7 +105,7 @@ TEST_F(LogFacade, FailedSetUpLogsItsErrorAndNeverMakesTheFacadeReady) {
 
     QLOG_INFO(QStringLiteral("later"));
     EXPECT_FALSE(DiagnosticsManager::isLoggerReady());
-    EXPECT_TRUE(manager.diagnosticsLog()->contents().isEmpty());
+    EXPECT_TRUE(manager->diagnosticsLog()->contents().isEmpty());
 }
 
 TEST_F(LogFacade, ThreadsLoggingDuringSetUpNeverLoseConsistency) {
@@ -103,13 +115,13 @@ TEST_F(LogFacade, ThreadsLoggingDuringSetUpNeverLoseConsistency) {
             QLOG_INFO(QStringLiteral("background"));
         }
     });
-    DiagnosticsManager manager(std::make_shared<DiagnosticsLog>());
+    const auto manager = makeManager();
     QLOG_INFO(QStringLiteral("foreground"));
     stop.store(true);
     writer.join();
     EXPECT_TRUE(DiagnosticsManager::isLoggerReady());
     for (const QString& line :
-         manager.diagnosticsLog()->contents().split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+         manager->diagnosticsLog()->contents().split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         EXPECT_TRUE(line.endsWith(QStringLiteral("] background")) ||
                     line.endsWith(QStringLiteral("] foreground")))
             << line.toStdString();

@@ -1,0 +1,7 @@
+#include "SavePanel.h"
+
+namespace Platform {
+
+SavePanel::~SavePanel() = default;
+
+} // namespace Platform

@@ -1,0 +1,78 @@
+#include "MenuRenderer.h"
+
+#include <QAction>
+#include <QFont>
+#include <QMenu>
+
+namespace Platform {
+
+namespace {
+
+template <class... Visitors>
+struct Overloaded : Visitors... {
+    using Visitors::operator()...;
+};
+
+// Shown as given: an ampersand would otherwise mark a mnemonic, and a tab would start the shortcut column.
+QString literalText(QString text) {
+    return text.replace(QLatin1Char('&'), QStringLiteral("&&")).replace(QLatin1Char('\t'), QLatin1Char(' '));
+}
+
+QAction* addDisabledText(QMenu& menu, const QString& text) {
+    QAction* action = menu.addAction(literalText(text));
+    action->setEnabled(false);
+    return action;
+}
+
+void addItems(QMenu& menu, const std::vector<MenuItem>& items);
+
+void addItem(QMenu& menu, const MenuItem& item) {
+    std::visit(Overloaded{
+                   [&](const MenuCommand& command) {
+                       QAction* action = menu.addAction(literalText(command.title));
+                       if (command.keyEquivalent) {
+                           action->setShortcut(command.keyEquivalent->keySequence());
+                           action->setShortcutVisibleInContextMenu(true);
+                       }
+                       action->setToolTip(command.accessibilityHint);
+                       QObject::connect(action, &QAction::triggered, action, [run = command.action] {
+                           if (run) {
+                               run();
+                           }
+                       });
+                   },
+                   [&](const MenuText& text) { addDisabledText(menu, text.text); },
+                   [&](const MenuSeparator&) { menu.addSeparator(); },
+                   [&](const MenuSubmenu& submenu) {
+                       auto* child = new QMenu(literalText(submenu.title), &menu);
+                       addItems(*child, submenu.items);
+                       menu.addMenu(child);
+                   },
+                   [&](const MenuSection& section) {
+                       QAction* header = addDisabledText(menu, section.title);
+                       QFont font = header->font();
+                       font.setBold(true);
+                       header->setFont(font);
+                       addItems(menu, section.items);
+                   },
+               },
+               item.content);
+}
+
+void addItems(QMenu& menu, const std::vector<MenuItem>& items) {
+    for (const MenuItem& item : items) {
+        addItem(menu, item);
+    }
+}
+
+} // namespace
+
+void renderMenu(const MenuModel& model, QMenu& menu) {
+    // clear() drops the actions but not the submenus made last time, which are children of the menu.
+    const QList<QMenu*> submenus = menu.findChildren<QMenu*>(Qt::FindDirectChildrenOnly);
+    menu.clear();
+    qDeleteAll(submenus);
+    addItems(menu, model);
+}
+
+} // namespace Platform

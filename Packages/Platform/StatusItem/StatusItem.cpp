@@ -1,0 +1,112 @@
+#include "StatusItem.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QScreen>
+#include <QSystemTrayIcon>
+
+#include "MenuRenderer.h"
+#include "MenuShortcuts.h"
+#include "TrayMenuAnchor.h"
+
+// The icons are compiled into this static library; outside any namespace, as Q_INIT_RESOURCE requires.
+static void loadStatusItemResources() {
+    Q_INIT_RESOURCE(StatusItemResources);
+}
+
+namespace Platform {
+
+namespace {
+
+QIcon menuBarIcon() {
+    loadStatusItemResources();
+    QIcon icon;
+    for (const int size : {16, 22, 32, 48, 64}) {
+        icon.addFile(QStringLiteral(":/StatusItem/menubarIcon-%1.png").arg(size), QSize(size, size));
+    }
+    return icon;
+}
+
+} // namespace
+
+StatusItem::StatusItem(const QString& title, MenuProvider provider, QObject* parent)
+    : QObject(parent)
+    , m_provider(std::move(provider))
+    , m_menu(std::make_unique<QMenu>())
+    , m_trayIcon(std::make_unique<QSystemTrayIcon>(menuBarIcon())) {
+    connect(m_menu.get(), &QMenu::aboutToShow, this, &StatusItem::menuAboutToShow);
+    connect(m_menu.get(), &QMenu::aboutToHide, this, &StatusItem::menuAboutToHide);
+    m_menu->installEventFilter(this);
+    m_trayIcon->setToolTip(title);
+    m_trayIcon->setContextMenu(m_menu.get());
+    // A menu-bar extra opens on a plain click too, not only on the context click the tray gives it.
+    connect(m_trayIcon.get(), &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) {
+                if (reason == QSystemTrayIcon::Trigger) {
+                    setMenuPresented(true);
+                }
+            });
+    m_trayIcon->show();
+}
+
+StatusItem::~StatusItem() = default;
+
+void StatusItem::setMenuPresented(bool presented) {
+    if (presented == m_menu->isVisible()) {
+        return;
+    }
+    if (presented) {
+        popUp();
+    } else {
+        m_menu->hide();
+    }
+}
+
+void StatusItem::menuAboutToShow() {
+    renderMenu(m_provider(), *m_menu);
+    // Key presses go to whichever of the menus is open, the top one or a submenu.
+    for (QMenu* submenu : m_menu->findChildren<QMenu*>()) {
+        submenu->installEventFilter(this);
+    }
+    if (!m_isMenuPresented) {
+        m_isMenuPresented = true;
+        emit isMenuPresentedChanged();
+    }
+}
+
+void StatusItem::menuAboutToHide() {
+    if (m_isMenuPresented) {
+        m_isMenuPresented = false;
+        emit isMenuPresentedChanged();
+    }
+}
+
+bool StatusItem::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || !qobject_cast<QMenu*>(watched)) {
+        return false;
+    }
+    QAction* command = commandForKeyPress(*m_menu, *static_cast<QKeyEvent*>(event));
+    if (!command) {
+        return false;
+    }
+    // As a chosen item does: the menu closes, then the command runs.
+    static_cast<QMenu*>(watched)->hide();
+    m_menu->hide();
+    command->trigger();
+    return true;
+}
+
+void StatusItem::popUp() {
+    QPoint position = QCursor::pos();
+    const QRect iconGeometry = m_trayIcon->geometry();
+    if (QSystemTrayIcon::isSystemTrayAvailable() && iconGeometry.isValid()) {
+        const QScreen* screen = QGuiApplication::screenAt(iconGeometry.center());
+        position = trayMenuAnchor(iconGeometry, screen ? screen->geometry() : iconGeometry);
+    }
+    m_menu->popup(position);
+}
+
+} // namespace Platform

@@ -1,0 +1,130 @@
+#include <QAction>
+#include <QMenu>
+#include <QPointer>
+
+#include <gtest/gtest.h>
+
+#include "MenuOutline.h"
+#include "MenuRenderer.h"
+
+using namespace Platform;
+using StatusItemTesting::menuOutline;
+
+namespace {
+
+// A command that records its title in chosen when it runs.
+MenuItem command(const char* title, QStringList& chosen, std::optional<KeyEquivalent> keyEquivalent = {}) {
+    const QString text = QString::fromUtf8(title);
+    return {MenuCommand{text, [text, &chosen] { chosen.push_back(text); }, keyEquivalent, QString()}};
+}
+
+KeyEquivalent commandKey(char character) {
+    return {QLatin1Char(character)};
+}
+
+QAction* actionTitled(const QMenu& menu, const QString& title) {
+    for (QAction* action : menu.actions()) {
+        if (action->text() == title) {
+            return action;
+        }
+        if (action->menu()) {
+            if (QAction* found = actionTitled(*action->menu(), title)) {
+                return found;
+            }
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TEST(MenuRenderer, RendersSectionsSubmenusTextsSeparatorsAndShortcutsAsModelled) {
+    QStringList chosen;
+    const MenuModel model{
+        {MenuSection{QStringLiteral("Editor"),
+                     {
+                         {MenuSubmenu{QStringLiteral("Build"), {command("C", chosen)}}},
+                         {MenuSubmenu{QStringLiteral("Tools"), {command("B", chosen)}}},
+                         command("A", chosen),
+                         command("D", chosen),
+                         {MenuSeparator{}},
+                     }}},
+        {MenuSection{QStringLiteral("Always available workflows"),
+                     {{MenuText{QStringLiteral("No tagged workflows yet")}}}}},
+        {MenuSeparator{}},
+        {MenuText{QStringLiteral("Hint: Click workflow to run, Shift-click to edit")}},
+        command("Settings…", chosen, commandKey(',')),
+        command("Show window", chosen, commandKey('0')),
+        {MenuSeparator{}},
+        command("Quit Quillet", chosen, commandKey('q')),
+    };
+    QMenu menu;
+    renderMenu(model, menu);
+
+    EXPECT_EQ(menuOutline(menu), (QStringList{
+                                     QStringLiteral("[Editor]"),
+                                     QStringLiteral("Build ▸"),
+                                     QStringLiteral("  C"),
+                                     QStringLiteral("Tools ▸"),
+                                     QStringLiteral("  B"),
+                                     QStringLiteral("A"),
+                                     QStringLiteral("D"),
+                                     QStringLiteral("---"),
+                                     QStringLiteral("[Always available workflows]"),
+                                     QStringLiteral("(No tagged workflows yet)"),
+                                     QStringLiteral("---"),
+                                     QStringLiteral("(Hint: Click workflow to run, Shift-click to edit)"),
+                                     QStringLiteral("Settings… [Ctrl+,]"),
+                                     QStringLiteral("Show window [Ctrl+0]"),
+                                     QStringLiteral("---"),
+                                     QStringLiteral("Quit Quillet [Ctrl+Q]"),
+                                 }));
+    EXPECT_TRUE(actionTitled(menu, QStringLiteral("Quit Quillet"))->isShortcutVisibleInContextMenu());
+
+    for (const char* title : {"C", "A", "Quit Quillet"}) {
+        actionTitled(menu, QString::fromUtf8(title))->trigger();
+    }
+    EXPECT_EQ(chosen,
+              (QStringList{QStringLiteral("C"), QStringLiteral("A"), QStringLiteral("Quit Quillet")}));
+}
+
+TEST(MenuRenderer, RenderingAgainReplacesEverythingItHeld) {
+    QStringList chosen;
+    QMenu menu;
+    renderMenu({{MenuSubmenu{QStringLiteral("Tools"), {command("B", chosen)}}}, command("A", chosen)}, menu);
+    const QPointer<QMenu> oldSubmenu = menu.actions().first()->menu();
+    ASSERT_FALSE(oldSubmenu.isNull());
+
+    renderMenu({command("Z", chosen)}, menu);
+    EXPECT_EQ(menuOutline(menu), QStringList{QStringLiteral("Z")});
+    EXPECT_TRUE(oldSubmenu.isNull()) << "the old submenu is gone, not only hidden";
+
+    renderMenu({}, menu);
+    EXPECT_TRUE(menu.actions().isEmpty());
+}
+
+TEST(MenuRenderer, ShowsTitlesAsGiven) {
+    QStringList chosen;
+    QMenu menu;
+    renderMenu({command("Fish & Chips", chosen),
+                {MenuSubmenu{QStringLiteral("R&D"), {command("Tab\there", chosen)}}},
+                {MenuSection{QStringLiteral("&Co"), {{MenuText{QStringLiteral("&more")}}}}}},
+               menu);
+
+    // A single ampersand would be taken as a mnemonic marker and vanish from the shown text.
+    EXPECT_EQ(menuOutline(menu), (QStringList{QStringLiteral("Fish && Chips"), QStringLiteral("R&&D ▸"),
+                                              QStringLiteral("  Tab here"), QStringLiteral("[&&Co]"),
+                                              QStringLiteral("(&&more)")}));
+}
+
+TEST(MenuRenderer, GivesACommandItsAccessibilityHint) {
+    QMenu menu;
+    renderMenu(
+        {{MenuCommand{QStringLiteral("A"),
+                      {},
+                      std::nullopt,
+                      QStringLiteral("Click to run workflow. Shift-click to open in Shortcuts editor.")}}},
+        menu);
+    EXPECT_EQ(menu.actions().first()->toolTip(),
+              QStringLiteral("Click to run workflow. Shift-click to open in Shortcuts editor."));
+}
