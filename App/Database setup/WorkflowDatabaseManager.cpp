@@ -5,6 +5,7 @@
 #include <numeric>
 #include <vector>
 
+#include "DataExportStore.h"
 #include "ErrorException.h"
 #include "JoinedTaggedWorkflow.h"
 #include "Log.h"
@@ -68,30 +69,39 @@ WorkflowDatabaseManager::WorkflowDatabaseManager()
 WorkflowDatabaseManager::~WorkflowDatabaseManager() = default;
 
 QList<TaggedWorkflow> WorkflowDatabaseManager::getWorkflowsFor(const QString& bundleID) {
-    return fetchTaggedWorkflows(QStringLiteral("WHERE wt.target_bundle_id = ?"), {bundleID},
-                                QStringLiteral("Failed to get workflows for app ") + bundleID);
+    return readWorkflowsFor(bundleID).value_or(QList<TaggedWorkflow>());
 }
 
 QList<TaggedWorkflow> WorkflowDatabaseManager::getGlobalWorkflows() {
-    return fetchTaggedWorkflows(QStringLiteral("WHERE wt.target_bundle_id IS NULL ORDER BY s.ZNAME"), {},
-                                QStringLiteral("Failed to get global workflows"));
+    return readGlobalWorkflows().value_or(QList<TaggedWorkflow>());
 }
 
 QList<TaggedWorkflow> WorkflowDatabaseManager::getAllTaggedWorkflows() {
     return fetchTaggedWorkflows(QStringLiteral("ORDER BY s.ZNAME"), {},
-                                QStringLiteral("Failed to get all tagged workflows"));
+                                QStringLiteral("Failed to get all tagged workflows"))
+        .value_or(QList<TaggedWorkflow>());
 }
 
-QList<TaggedWorkflow> WorkflowDatabaseManager::fetchTaggedWorkflows(const QString& tail,
-                                                                    const DatabaseArguments& arguments,
-                                                                    const QString& failureMessage) {
+std::optional<QList<TaggedWorkflow>> WorkflowDatabaseManager::readWorkflowsFor(const QString& bundleID) {
+    return fetchTaggedWorkflows(QStringLiteral("WHERE wt.target_bundle_id = ?"), {bundleID},
+                                QStringLiteral("Failed to get workflows for app ") + bundleID);
+}
+
+std::optional<QList<TaggedWorkflow>> WorkflowDatabaseManager::readGlobalWorkflows() {
+    return fetchTaggedWorkflows(QStringLiteral("WHERE wt.target_bundle_id IS NULL ORDER BY s.ZNAME"), {},
+                                QStringLiteral("Failed to get global workflows"));
+}
+
+std::optional<QList<TaggedWorkflow>>
+WorkflowDatabaseManager::fetchTaggedWorkflows(const QString& tail, const DatabaseArguments& arguments,
+                                              const QString& failureMessage) {
     if (!ShortcutsFolderAccess::shared().isGranted()) {
-        return {};
+        return QList<TaggedWorkflow>();
     }
     const auto queue = m_quilletDB.dbQueue();
     if (!queue) {
         QLOG_ERROR_WITH(toError(QuilletDBError::connectionFailed), failureMessage);
-        return {};
+        return std::nullopt;
     }
     QList<TaggedWorkflow> workflows;
     QStringList skipped;
@@ -110,7 +120,7 @@ QList<TaggedWorkflow> WorkflowDatabaseManager::fetchTaggedWorkflows(const QStrin
         });
     } catch (const ErrorException& exception) {
         QLOG_ERROR_WITH(exception.error(), failureMessage);
-        return {};
+        return std::nullopt;
     }
     for (const QString& warning : skipped) {
         QLOG_WARNING(warning);
@@ -146,6 +156,9 @@ void WorkflowDatabaseManager::setupDatabaseChangeObservation() {
 }
 
 void WorkflowDatabaseManager::handleDatabaseChange() {
+    if (const auto exportStore = DataExportStore::shared()) {
+        exportStore->invalidateCache();
+    }
     QLOG_INFO(QStringLiteral("Database change detected and observers notified"));
     m_taggedWorkflowsDidChange.set(m_taggedWorkflowsDidChange.get() + 1);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -28,11 +30,15 @@ public:
 
     ~WorkflowDatabaseManager() override;
 
-    // Each answer is sorted by title (see sortedByTitle) and empty without folder access or on a failed
+    // Each answer is sorted by title (see sortByTitle) and empty without folder access or on a failed
     // query. A row that cannot be read is left out with a warning naming its tag.
     QList<TaggedWorkflow> getWorkflowsFor(const QString& bundleID);
     QList<TaggedWorkflow> getGlobalWorkflows();
     QList<TaggedWorkflow> getAllTaggedWorkflows();
+    // The same answers, but none when the query failed, for the export, which must not take a failure for
+    // an empty list.
+    std::optional<QList<TaggedWorkflow>> readWorkflowsFor(const QString& bundleID);
+    std::optional<QList<TaggedWorkflow>> readGlobalWorkflows();
 
     // Goes up by one after every observed change of the tag database.
     qint64 taggedWorkflowsDidChange() const { return m_taggedWorkflowsDidChange.get(); }
@@ -48,8 +54,9 @@ signals:
 private:
     WorkflowDatabaseManager();
 
-    QList<TaggedWorkflow> fetchTaggedWorkflows(const QString& tail, const DatabaseArguments& arguments,
-                                               const QString& failureMessage);
+    std::optional<QList<TaggedWorkflow>> fetchTaggedWorkflows(const QString& tail,
+                                                              const DatabaseArguments& arguments,
+                                                              const QString& failureMessage);
     void setupDatabaseChangeObservation();
     void handleDatabaseChange();
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "DataExportStore.h"
 #include "Log.h"
 #include "ShortcutsFolderAccess.h"
 #include "WorkflowDatabaseManager.h"
@@ -48,6 +49,7 @@ WorkflowStateManager::WorkflowStateManager()
                                       m_workflowsDidChange.set(m_workflowsDidChange.get() + 1);
                                   }) {
     setupDatabaseObservation();
+    setupWorkflowChangeObservation();
 }
 
 WorkflowStateManager::~WorkflowStateManager() = default;
@@ -72,4 +74,13 @@ void WorkflowStateManager::setupDatabaseObservation() {
     m_databaseObservation.start(&databaseManager, &WorkflowDatabaseManager::taggedWorkflowsDidChangeChanged,
                                 this, [this] { updateFromDatabase(); });
     QLOG_INFO(QStringLiteral("Workflow state database observation set up"));
+}
+
+void WorkflowStateManager::setupWorkflowChangeObservation() {
+    m_workflowChangeObservation.start(this, &WorkflowStateManager::workflowsDidChangeChanged, this, [] {
+        if (const auto exportStore = DataExportStore::shared()) {
+            exportStore->scheduleExport();
+        }
+    });
+    QLOG_INFO(QStringLiteral("Workflow change observation set up"));
 }

@@ -11,7 +11,7 @@
 
 // Every tagged workflow whose workflow exists, as a list and grouped by target application (global tags
 // under ""), reloaded after every change of the tag database and whenever the folder access grants
-// access. Main thread only.
+// access. Each change schedules a new export. Main thread only.
 class WorkflowStateManager : public QObject {
     Q_OBJECT
     Q_PROPERTY(qint64 workflowsDidChange READ workflowsDidChange NOTIFY workflowsDidChangeChanged)
@@ -46,10 +46,12 @@ private:
     WorkflowStateManager();
 
     void setupDatabaseObservation();
+    void setupWorkflowChangeObservation();
 
     Concurrency::ObservedProperty<QList<TaggedWorkflow>> m_taggedWorkflows;
     Concurrency::ObservedProperty<QMap<QString, QList<TaggedWorkflow>>> m_taggedWorkflowsByBundleID;
     Concurrency::ObservedProperty<qint64> m_workflowsDidChange{
         this, &WorkflowStateManager::workflowsDidChangeChanged, 0};
     Concurrency::RearmingObservation m_databaseObservation;
+    Concurrency::RearmingObservation m_workflowChangeObservation;
 };

@@ -5,6 +5,7 @@
 
 #include <QSet>
 
+#include "DataExportStore.h"
 #include "DateArrayUserDefaultsKey.h"
 #include "ErrorException.h"
 #include "Log.h"
@@ -328,7 +329,7 @@ Task<TaggerActionMigration::MigrationResult> TaggerActionMigration::runStages() 
     if (inserted < tags.size()) {
         // The tags that did go in must still reach the menu; the run itself is not complete.
         if (inserted > 0) {
-            flipTagDatabaseChangeFlag();
+            announceTagChanges();
         }
         co_return endAsFailed(MigrationError(MigrationError::Kind::insertionFailed).toError());
     }
@@ -483,12 +484,15 @@ Task<qint64> TaggerActionMigration::insertWorkflowTags(QList<WorkflowTag> tags) 
 
 void TaggerActionMigration::finalizeMigration() {
     if (QuilletDB::shared().dbQueue()) {
-        flipTagDatabaseChangeFlag();
+        announceTagChanges();
     }
     QLOG_INFO(QStringLiteral("Migration finalized successfully"));
 }
 
-void TaggerActionMigration::flipTagDatabaseChangeFlag() {
+void TaggerActionMigration::announceTagChanges() {
     QuilletDB& tagDatabase = QuilletDB::shared();
     tagDatabase.setTaggedWorkflowsDidChange(!tagDatabase.taggedWorkflowsDidChange());
+    if (const auto exportStore = DataExportStore::shared()) {
+        exportStore->invalidateCache();
+    }
 }

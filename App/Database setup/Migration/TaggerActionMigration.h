@@ -68,7 +68,7 @@ public:
     // Inserts the tags in one transaction, skipping those already stored; answers how many were inserted
     // or skipped without an error. Failed insertions are logged and added to the statistics' errors.
     Concurrency::Task<qint64> insertWorkflowTags(QList<WorkflowTag> tags);
-    // Tells the tag database's observers that tags changed.
+    // Tells the tag database's observers and the export that tags changed.
     void finalizeMigration();
 
 signals:
@@ -87,7 +87,8 @@ private:
     MigrationResult endAsCompleted(ProgressMessage message);
     MigrationResult endAsFailed(const Error& error);
     void storeCompletion();
-    void flipTagDatabaseChangeFlag();
+    // Flips the tag database's change flag and empties the export cache.
+    void announceTagChanges();
     template <class Change>
     void updateStatistics(Change change);
 

@@ -9,6 +9,7 @@
 #include <QUrl>
 
 #include "AppDetails.h"
+#include "DataExportStore.h"
 #include "DatabaseMigrator.h"
 #include "ErrorException.h"
 #include "JoinedTaggedWorkflow.h"
@@ -182,8 +183,11 @@ void QuilletDB::deleteWorkflowTag(qint64 id) {
 }
 
 void QuilletDB::recordWrite() {
-    // The write has completed; now the flag, which observers turn into a reload.
+    // The write has completed; now the flag, which observers turn into a reload, then the stale exports.
     setTaggedWorkflowsDidChange(!taggedWorkflowsDidChange());
+    if (const auto exportStore = DataExportStore::shared()) {
+        exportStore->invalidateCache();
+    }
 }
 
 std::optional<WorkflowInfo> QuilletDB::getWorkflowInfo(const QString& workflowID) {

@@ -181,6 +181,7 @@ TEST_F(WorkflowDatabaseManagerTest, WithoutAccessEveryQueryIsEmptyAtOnceAndSilen
     EXPECT_TRUE(manager().getGlobalWorkflows().isEmpty());
     EXPECT_TRUE(manager().getAllTaggedWorkflows().isEmpty());
     EXPECT_TRUE(m_log.messages("WorkflowDatabaseManager").isEmpty());
+    EXPECT_EQ(manager().readGlobalWorkflows(), QList<TaggedWorkflow>()) << "no access is no failure";
 }
 
 TEST_F(WorkflowDatabaseManagerTest, AFailedQueryIsLoggedAndAnswersTheEmptyList) {
@@ -192,12 +193,14 @@ TEST_F(WorkflowDatabaseManagerTest, AFailedQueryIsLoggedAndAnswersTheEmptyList) 
     EXPECT_TRUE(manager().getWorkflowsFor(editor).isEmpty());
     EXPECT_TRUE(manager().getGlobalWorkflows().isEmpty());
     EXPECT_TRUE(manager().getAllTaggedWorkflows().isEmpty());
+    EXPECT_EQ(manager().readWorkflowsFor(editor), std::nullopt) << "the export tells a failure from no tags";
+    EXPECT_EQ(manager().readGlobalWorkflows(), std::nullopt);
     const QStringList lines = m_log.messages("WorkflowDatabaseManager");
     const QStringList expected{QStringLiteral("Failed to get workflows for app com.example.editor: "),
                                QStringLiteral("Failed to get global workflows: "),
                                QStringLiteral("Failed to get all tagged workflows: ")};
-    ASSERT_EQ(lines.size(), expected.size());
-    for (qsizetype index = 0; index < lines.size(); ++index) {
+    ASSERT_EQ(lines.size(), expected.size() + 2);
+    for (qsizetype index = 0; index < expected.size(); ++index) {
         // Each line carries the database's error after the message.
         EXPECT_TRUE(lines[index].startsWith(expected[index]) &&
                     lines[index].contains(QStringLiteral("workflow_tags")))

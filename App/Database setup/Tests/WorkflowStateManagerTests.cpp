@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "AppState.h"
+#include "DataExportStore.h"
 #include "LogCapture.h"
 #include "QuilletDB.h"
 #include "SharedInstancesTesting.h"
@@ -104,6 +105,34 @@ TEST_F(WorkflowStateManagerTest, OneWriteThenADrainedLoopCountsOnceInBothManager
     EXPECT_EQ(WorkflowDatabaseManager::shared().taggedWorkflowsDidChange(), databaseChanges + 2);
     EXPECT_EQ(state().workflowsDidChange(), workflowChanges + 2);
     EXPECT_EQ(state().taggedWorkflows().size(), 3);
+}
+
+TEST_F(WorkflowStateManagerTest, ATagWriteEmptiesTheExportCacheAndLeadsToOneExport) {
+    launchWithGrant();
+    auto& databaseManager = WorkflowDatabaseManager::shared();
+    const auto store = DataExportStore::create(
+        QStringLiteral("co.ferrowin.Quillet"),
+        {[] { return ShortcutsFolderAccess::shared().isGranted(); },
+         [] {
+             return DataExportDependencies::FrontmostApplication{editor, QStringLiteral("Editor")};
+         },
+         [&databaseManager](const QString& bundleID) { return databaseManager.readWorkflowsFor(bundleID); },
+         [&databaseManager] { return databaseManager.readGlobalWorkflows(); }});
+    m_log.clear();
+
+    QuilletDB::shared().createWorkflowTag(tag(m_resize, editor));
+    QuilletDB::shared().createWorkflowTag(tag(m_count, std::nullopt));
+    m_env.clock().runUntilIdle();
+    // Each write, then the one handled change.
+    EXPECT_EQ(m_log.messages("DataExportStore")
+                  .count(QStringLiteral("Export cache invalidated - cleared all cached exports")),
+              3);
+    EXPECT_EQ(store->currentExport(), DataExportStore::emptyExport) << "the export waits 0.15 s";
+
+    m_env.clock().advance(DataExportStore::exportDelay);
+    const std::string exported = store->currentExport();
+    EXPECT_NE(exported.find("Resize Image"), std::string::npos) << exported;
+    EXPECT_NE(exported.find("Word Count"), std::string::npos) << exported;
 }
 
 TEST_F(WorkflowStateManagerTest, TagsAreGroupedByTargetWithGlobalOnesUnderTheEmptyText) {

@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "AutomationPermissions.h"
+#include "DataExportStore.h"
 #include "QuilletDB.h"
 #include "ShortcutsDB.h"
 #include "ShortcutsFolderAccess.h"
@@ -20,4 +21,5 @@ void resetSharedInstancesForTesting() {
     AutomationPermissions::resetSharedForTesting();
     ShortcutsFolderAccess::resetSharedForTesting();
     QuilletDB::resetSharedForTesting();
+    DataExportStore::resetSharedForTesting();
 }
