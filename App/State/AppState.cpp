@@ -4,6 +4,7 @@
 
 #include "AsyncStream.h"
 #include "AutomationPermissions.h"
+#include "HotKeyRegistry.h"
 #include "Log.h"
 #include "MainThread.h"
 #include "ShortcutsFolderAccess.h"
@@ -42,6 +43,9 @@ AppState::AppState()
             WorkflowStateManager::shared().setTaggedWorkflows({});
         }
     }) {
+    // Through shared(), not this object: the registry keeps its handlers for the whole process.
+    Platform::HotKeyRegistry::shared()->onKeyUp(showWorkflowMenuHotKey,
+                                                [] { AppState::shared().setIsWorkflowMenuPresented(true); });
     m_useAppleScriptWorkflowRunnerObservationTask =
         Concurrency::mainThreadTask([this] { return observeRunnerSetting(); }).boundTo(this);
 }

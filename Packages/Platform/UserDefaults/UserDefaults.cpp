@@ -102,6 +102,11 @@ bool UserDefaults::boolForKey(const QString& key) const {
     return UserDefaultsReading::toBool(objectForKey(key));
 }
 
+bool UserDefaults::boolForKey(const QString& key, bool defaultValue) const {
+    const auto value = objectForKey(key);
+    return value ? UserDefaultsReading::toBool(value) : defaultValue;
+}
+
 qint64 UserDefaults::integerForKey(const QString& key) const {
     return UserDefaultsReading::toInteger(objectForKey(key));
 }
