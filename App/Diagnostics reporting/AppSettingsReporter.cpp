@@ -5,19 +5,10 @@
 #include "UserDefaults.h"
 #include "WorkflowRunners.h"
 
-namespace {
-
-// The stored setting, read by the platform's rules, or the default when nothing is stored.
-bool boolSetting(const Platform::UserDefaults& defaults, const QString& key, bool defaultValue) {
-    return defaults.objectForKey(key) ? defaults.boolForKey(key) : defaultValue;
-}
-
-} // namespace
-
 DiagnosticsSection AppSettingsReporter::report() const {
     const auto defaults = Platform::UserDefaults::standard();
     const auto setting = [&defaults](const QString& key, bool defaultValue) {
-        return reportBoolean(boolSetting(*defaults, key, defaultValue));
+        return reportBoolean(defaults->boolForKey(key, defaultValue));
     };
     return {
         QStringLiteral("Quillet App Settings"),

@@ -8,7 +8,7 @@
 #include "DiagnosticsManagerSetup.h"
 #include "DiagnosticsPresentationTexts.h"
 #include "FakeAppleEvents.h"
-#include "FakeXdgEmail.h"
+#include "FakeCommandOnPath.h"
 #include "LogCapture.h"
 #include "RecordingFileRevealer.h"
 #include "SharedInstancesTesting.h"
