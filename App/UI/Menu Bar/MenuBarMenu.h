@@ -1,0 +1,20 @@
+#pragma once
+
+#include "MenuBarMenuActions.h"
+#include "MenuBarMenuState.h"
+#include "MenuModel.h"
+#include "ShortcutsWorkflowDependencies.h"
+#include "StatusItem.h"
+
+// The content of the menu-bar menu. Without access to the Shortcuts folder it offers the setup; with it,
+// the workflows tagged for the application in front and the always-available ones, each in a section
+// (hidden when empty, if the user chose so), and the usage hint. The quit command ends every form.
+class MenuBarMenu {
+public:
+    // Asks the state's queries (only with folder access), nothing else. Main thread.
+    static Platform::MenuModel build(const MenuBarMenuState& state, const MenuBarMenuActions& actions);
+
+    // Builds the menu from the live state at every showing, with the live actions over the dependencies
+    // and the modifier keys the window system reports.
+    static Platform::StatusItem::MenuProvider liveProvider(ShortcutsWorkflowDependencies dependencies);
+};

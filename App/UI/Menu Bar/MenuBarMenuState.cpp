@@ -1,0 +1,20 @@
+#include "MenuBarMenuState.h"
+
+#include "AppDetails.h"
+#include "ShortcutsFolderAccess.h"
+#include "UserDefaults.h"
+#include "WorkflowDatabaseManager.h"
+#include "WorkspaceNotificationManager.h"
+
+MenuBarMenuState MenuBarMenuState::live() {
+    MenuBarMenuState state;
+    state.isFolderAccessGranted = ShortcutsFolderAccess::shared().isGranted();
+    state.frontmostApp = WorkspaceNotificationManager::shared()->currentActiveApp();
+    state.workflowsFor = [](const QString& bundleID) {
+        return WorkflowDatabaseManager::shared().getWorkflowsFor(bundleID);
+    };
+    state.globalWorkflows = [] { return WorkflowDatabaseManager::shared().getGlobalWorkflows(); };
+    state.settings = MenuBarSettings::read(*Platform::UserDefaults::standard());
+    state.appName = AppDetails::appName();
+    return state;
+}

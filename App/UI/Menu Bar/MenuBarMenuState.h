@@ -1,0 +1,27 @@
+#pragma once
+
+#include <functional>
+
+#include <QList>
+#include <QString>
+
+#include "ActiveApp.h"
+#include "MenuBarSettings.h"
+#include "TaggedWorkflow.h"
+
+// Everything the menu-bar menu is built from. The two queries are asked afresh at every build, so the menu
+// shows the workflows' current titles; each answers a list sorted by title, empty on failure.
+struct MenuBarMenuState {
+    bool isFolderAccessGranted = false;
+    // The application in front: its lower-cased bundle identifier is the query's key, its name the first
+    // section's title.
+    ActiveApp frontmostApp;
+    std::function<QList<TaggedWorkflow>(const QString& bundleID)> workflowsFor;
+    std::function<QList<TaggedWorkflow>()> globalWorkflows;
+    MenuBarSettings settings;
+    QString appName;
+
+    // Read now from the shared folder access, workspace monitor and settings; the queries go to the shared
+    // workflow database manager. Main thread.
+    static MenuBarMenuState live();
+};
