@@ -7,6 +7,7 @@
 
 #include "AppDetails.h"
 #include "LaunchOptions.h"
+#include "LiveDependencies.h"
 #include "Log.h"
 #include "MainDelegate.h"
 #include "MenuBarMenu.h"
@@ -75,7 +76,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    Main app(MenuBarMenu::liveProvider());
+    Main app(MenuBarMenu::liveProvider(LiveDependencies::shortcutsWorkflow()));
     MainDelegate delegate;
     delegate.applicationWillFinishLaunching();
     QLOG_INFO(QStringLiteral("Starting ") + AppDetails::processDescription());
