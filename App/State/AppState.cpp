@@ -7,6 +7,7 @@
 #include "HotKeyRegistry.h"
 #include "Log.h"
 #include "MainThread.h"
+#include "SharedInstance.h"
 #include "ShortcutsFolderAccess.h"
 #include "UserDefaults.h"
 #include "WorkflowRunners.h"
@@ -18,19 +19,15 @@ using Concurrency::Task;
 
 namespace {
 
-std::unique_ptr<AppState>& sharedSlot() {
-    static std::unique_ptr<AppState> instance;
+SharedInstance<AppState>& sharedSlot() {
+    static SharedInstance<AppState> instance;
     return instance;
 }
 
 } // namespace
 
 AppState& AppState::shared() {
-    auto& instance = sharedSlot();
-    if (!instance) {
-        instance.reset(new AppState);
-    }
-    return *instance;
+    return *sharedSlot().get([] { return std::unique_ptr<AppState>(new AppState); });
 }
 
 void AppState::resetSharedForTesting() {
