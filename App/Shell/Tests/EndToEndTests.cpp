@@ -58,19 +58,19 @@ TEST_F(EndToEndTest, ASecondStartHandsItsURLsToTheRunningApplicationWhichRunsAnd
     EXPECT_EQ(call.arguments.mid(0, 3),
               (QStringList{QStringLiteral("run"), workflowID, QStringLiteral("--input-path")}));
     EXPECT_EQ(call.input, QByteArray(" a "));
-    ASSERT_TRUE(waitForOpened(1));
+    ASSERT_TRUE(waitForOpened(1)) << quillet.errorOutput().constData();
     EXPECT_EQ(opened().front(), QUrl(QStringLiteral("cb://ok")));
 
     EXPECT_EQ(quillet.runAnotherStart(
                   {QStringLiteral("quillet://run-workflow?id=WF-404&x-success=cb://ok&x-error=cb://failed")}),
               0);
-    ASSERT_TRUE(waitForOpened(2));
+    ASSERT_TRUE(waitForOpened(2)) << quillet.errorOutput().constData();
     EXPECT_EQ(opened().back().toString(QUrl::RemoveQuery), QStringLiteral("cb://failed"));
     EXPECT_EQ(QUrlQuery(opened().back()).queryItemValue(QStringLiteral("errorCode")), QStringLiteral("0"));
     EXPECT_EQ(m_tool.calls().size(), 1) << "an unknown workflow runs nothing";
 
     EXPECT_EQ(quillet.runAnotherStart({QStringLiteral("quillet://workflows?x-success=cb://x")}), 0);
-    ASSERT_TRUE(waitForOpened(3));
+    ASSERT_TRUE(waitForOpened(3)) << quillet.errorOutput().constData();
     const QUrl answer = opened().back();
     EXPECT_EQ(answer.toString(QUrl::RemoveQuery), QStringLiteral("cb://x"));
     const auto exported = exportText();
@@ -85,7 +85,7 @@ TEST_F(EndToEndTest, ASecondStartHandsItsURLsToTheRunningApplicationWhichRunsAnd
     EXPECT_EQ(quillet.runAnotherStart({QStringLiteral("https://example.org")}, &refusal), 2);
     EXPECT_TRUE(refusal.contains("not a quillet: URL")) << refusal.constData();
 
-    EXPECT_EQ(quillet.terminate(), 0);
+    EXPECT_EQ(quillet.terminate(), 0) << quillet.errorOutput().constData();
     EXPECT_EQ(exportText(), std::nullopt) << "termination leaves no export behind";
 }
 
@@ -96,9 +96,9 @@ TEST_F(EndToEndTest, AFirstStartHandlesItsOwnURLAfterStartUp) {
         << quillet.errorOutput().constData();
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_tool.calls().size() == 1; }, 20000));
     EXPECT_EQ(m_tool.calls().front().arguments, (QStringList{QStringLiteral("run"), workflowID}));
-    ASSERT_TRUE(waitForOpened(1));
+    ASSERT_TRUE(waitForOpened(1)) << quillet.errorOutput().constData();
     EXPECT_EQ(opened().front(), QUrl(QStringLiteral("cb://first")));
-    EXPECT_EQ(quillet.terminate(), 0);
+    EXPECT_EQ(quillet.terminate(), 0) << quillet.errorOutput().constData();
 }
 
 TEST_F(EndToEndTest, WithoutFolderAccessTheWorkflowsRequestAnswersWithAnErrorOnceTheWaitRunsOut) {
@@ -108,5 +108,5 @@ TEST_F(EndToEndTest, WithoutFolderAccessTheWorkflowsRequestAnswersWithAnErrorOnc
         quillet.runAnotherStart({QStringLiteral("quillet://workflows?x-success=cb://x&x-error=cb://e")}), 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !m_xdgOpen.calls().isEmpty(); }, 30000));
     EXPECT_EQ(opened().front().toString(QUrl::RemoveQuery), QStringLiteral("cb://e"));
-    EXPECT_EQ(quillet.terminate(), 0);
+    EXPECT_EQ(quillet.terminate(), 0) << quillet.errorOutput().constData();
 }

@@ -13,9 +13,11 @@ namespace {
 
 constexpr int exitTimeoutMilliseconds = 20000;
 
-QProcessEnvironment offscreenEnvironment() {
+// The test's own environment: its home, XDG folders, PATH with the fakes first, and its X display, whose
+// platform plugin hands addresses to xdg-open.
+QProcessEnvironment testEnvironment() {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
     return environment;
 }
 
@@ -54,14 +56,14 @@ QString RunningQuillet::programPath() const {
 
 bool RunningQuillet::start(const QStringList& arguments) {
     m_process = std::make_unique<QProcess>();
-    m_process->setProcessEnvironment(offscreenEnvironment());
+    m_process->setProcessEnvironment(testEnvironment());
     m_process->start(programPath(), arguments);
     return m_process->waitForStarted(exitTimeoutMilliseconds) && waitForOutput("Menu-bar item ready");
 }
 
 int RunningQuillet::runAnotherStart(const QStringList& arguments, QByteArray* errorOutput) const {
     QProcess process;
-    process.setProcessEnvironment(offscreenEnvironment());
+    process.setProcessEnvironment(testEnvironment());
     process.start(programPath(), arguments);
     if (!process.waitForFinished(exitTimeoutMilliseconds) || process.exitStatus() != QProcess::NormalExit) {
         process.kill();

@@ -8,7 +8,7 @@
 #include <QStringList>
 
 // The built application installed into the test case's home (its own Info.plist naming a fake Shortcuts
-// tool) and started there, offscreen, with the test's HOME, XDG folders and PATH.
+// tool) and started there on the test's X display, with the test's HOME, XDG folders and PATH.
 class RunningQuillet {
 public:
     explicit RunningQuillet(const QString& shortcutsToolPath);
