@@ -43,7 +43,35 @@ protected:
     TestSupport::FakeCommandOnPath m_xdgOpen{QStringLiteral("xdg-open")};
 };
 
+// The lines of the output that hold one of the steps, in the order they appear.
+QStringList stepsIn(const QByteArray& output, const QStringList& steps) {
+    QStringList found;
+    for (const QByteArray& line : output.split('\n')) {
+        for (const QString& step : steps) {
+            if (QString::fromUtf8(line).endsWith(step)) {
+                found << step;
+            }
+        }
+    }
+    return found;
+}
+
 } // namespace
+
+TEST_F(EndToEndTest, StartsUpInTheDocumentedOrder) {
+    const QStringList steps{
+        QStringLiteral("Creating shared instances"), QStringLiteral("Starting error reporting"),
+        QStringLiteral("Setting up diagnostics"),    QStringLiteral("Creating the export store"),
+        QStringLiteral("Migrating settings"),        QStringLiteral("Determining the Apple Events consent"),
+        QStringLiteral("Menu-bar item ready"),       QStringLiteral("Launch task started"),
+        QStringLiteral("Launch task finished"),
+    };
+    RunningQuillet quillet(m_tool.path());
+    ASSERT_TRUE(quillet.start());
+    ASSERT_TRUE(quillet.waitForOutput("Launch task finished")) << quillet.errorOutput().constData();
+    EXPECT_EQ(stepsIn(quillet.errorOutput(), steps), steps) << quillet.errorOutput().constData();
+    EXPECT_EQ(quillet.terminate(), 0) << quillet.errorOutput().constData();
+}
 
 TEST_F(EndToEndTest, ASecondStartHandsItsURLsToTheRunningApplicationWhichRunsAndAnswers) {
     m_env.storeFolderBookmark();
