@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
                    false,
                    {},
                    QStringLiteral("not a quillet: URL: quillet://workflows\nopen quillet://x")}),
-    [](const ::testing::TestParamInfo<LaunchCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<LaunchCase>& param) { return std::string(param.param.name); });
 
 TEST(URLHost, IsTheHostAsSpelledOrNone) {
     const std::vector<std::pair<QString, std::optional<QString>>> cases{
