@@ -14,6 +14,7 @@
 #include "PrivateRuntimeFolder.h"
 #include "SingleInstanceClient.h"
 #include "SingleInstanceServer.h"
+#include "Task.h"
 #include "TerminationSignals.h"
 
 QUILLET_LOG_COMPONENT("QuilletApp")
@@ -101,6 +102,8 @@ int main(int argc, char** argv) {
     });
 
     const int status = QApplication::exec();
+    // No turn of the event loop comes any more: release what still waits for one.
+    Concurrency::abandonUnfinishedTasks();
     QLOG_INFO(QStringLiteral("Quitting"));
     return status;
 }

@@ -19,6 +19,10 @@ class Task;
 // True inside a task that was cancelled; false outside any task.
 bool isCancelled();
 
+// Abandons every unfinished task, as at the end of the program once the event loop has stopped: what
+// each awaits is cancelled and its frame is released, so nothing waits for a turn that never comes.
+void abandonUnfinishedTasks();
+
 namespace detail {
 
 template <class T>

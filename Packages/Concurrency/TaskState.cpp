@@ -189,13 +189,17 @@ void TaskStateBase::postContinuations() {
 }
 
 void abandonTasksStartedOn(const Clock* clock) {
-    std::vector<std::weak_ptr<TaskStateBase>> started;
+    abandonTasksWhere([clock](const TaskStateBase& task) { return task.startClock() == clock; });
+}
+
+void abandonTasksWhere(const std::function<bool(const TaskStateBase&)>& chosen) {
+    std::vector<std::weak_ptr<TaskStateBase>> tasks;
     for (auto* task : unfinishedTasks()) {
-        if (task->startClock() == clock) {
-            started.push_back(task->weak_from_this());
+        if (chosen(*task)) {
+            tasks.push_back(task->weak_from_this());
         }
     }
-    for (const auto& weak : started) {
+    for (const auto& weak : tasks) {
         if (auto task = weak.lock()) {
             task->abandon();
         }
@@ -203,3 +207,11 @@ void abandonTasksStartedOn(const Clock* clock) {
 }
 
 } // namespace Concurrency::detail
+
+namespace Concurrency {
+
+void abandonUnfinishedTasks() {
+    detail::abandonTasksWhere([](const detail::TaskStateBase&) { return true; });
+}
+
+} // namespace Concurrency

@@ -112,6 +112,7 @@ private:
 
 // Abandons every unfinished task started while `clock` was the current clock.
 void abandonTasksStartedOn(const Clock* clock);
+void abandonTasksWhere(const std::function<bool(const TaskStateBase&)>& chosen);
 
 } // namespace detail
 } // namespace Concurrency

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "CancellationError.h"
 #include "OrderingScenario.h"
+#include "Sleep.h"
+#include "Task.h"
 #include "TestClockScope.h"
 #include "Worker.h"
 
@@ -49,4 +52,20 @@ TEST(LiveLoop, AWorkerJobResumesTheTaskOnTheMainThread) {
     });
     ASSERT_TRUE(runLiveUntilFinished(task));
     EXPECT_TRUE(task.value());
+}
+
+TEST(LiveLoop, AtTheEndUnfinishedTasksAreAbandonedWithoutAnotherTurn) {
+    bool resumed = false;
+    auto sleeper = startTask([&]() -> Task<void> {
+        co_await sleep(3600);
+        resumed = true;
+    });
+    auto waiter = startTask([&sleeper]() -> Task<void> { co_await sleeper; });
+
+    abandonUnfinishedTasks();
+
+    EXPECT_TRUE(sleeper.isFinished());
+    EXPECT_TRUE(waiter.isFinished());
+    EXPECT_FALSE(resumed) << "an abandoned task never runs past its suspension";
+    EXPECT_THROW(sleeper.value(), CancellationError);
 }
