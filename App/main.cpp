@@ -1,51 +1,45 @@
+#include "Main.h"
+
+#include <cstdio>
+
 #include <QApplication>
+#include <QTimer>
 
 #include "AppDetails.h"
-#include "Bundle.h"
-#include "DiagnosticsManager.h"
-#include "ErrorTrackingEndpoint.h"
-#include "ErrorTrackingManager.h"
-#include "Localized.h"
+#include "LaunchOptions.h"
+#include "LiveDependencies.h"
 #include "Log.h"
+#include "MainDelegate.h"
+#include "MenuBarMenu.h"
+#include "PrivateRuntimeFolder.h"
+#include "SingleInstanceClient.h"
+#include "SingleInstanceServer.h"
 #include "TerminationSignals.h"
 
 QUILLET_LOG_COMPONENT("QuilletApp")
 
 namespace {
 
-// The texts of the diagnostics report's save panel and reminder alert, resolved now.
-DiagnosticsPresentationCopy diagnosticsPresentationCopy() {
-    return {
-        localized("diagnostics.savePanel.title", "Save diagnostic report",
-                  "Title of the sandboxed diagnostics save panel. It asks the Quillet user where to save a "
-                  "diagnostic report."),
-        localized(
-            "diagnostics.savePanel.message",
-            "⚠️ If you ran into a bug or problems, the report will help the author understand\nwhat went "
-            "wrong. Please save it to your desktop, then add it to your email.\n\nIf you didn’t experience "
-            "any issues, just click \"Cancel\".",
-            "Message below the title of the sandboxed diagnostics save panel. It explains when to save the "
-            "report and how to attach it to an email."),
-        localized(
-            "diagnostics.manualAttachmentAlert.title", "Attach Diagnostics Report",
-            "Title of the delayed diagnostics alert. It tells the Quillet user to manually attach the report "
-            "when their email app did not add it automatically."),
-        [](const QString& fileName) {
-            return localized(
-                       "diagnostics.manualAttachmentAlert.message %@",
-                       "If your email client didn't automatically attach the report, please drag and drop "
-                       "this file into the new email:\n\n%1\n\n👉🏼 I've opened a Finder window "
-                       "highlighting "
-                       "it!",
-                       "Message in the delayed diagnostics alert. The filename is the generated diagnostic "
-                       "report that the Quillet user must attach to their new email.")
-                .arg(fileName);
-        },
-        localized(
-            "diagnostics.manualAttachmentAlert.confirmationButton", "OK",
-            "Confirmation button in the delayed diagnostics alert. It closes the alert after the user reads "
-            "the manual attachment instructions."),
-    };
+void printLine(const QString& line) {
+    std::fprintf(stderr, "quillet: %s\n", qUtf8Printable(line));
+}
+
+// Hands the start's request to the instance already running; the exit status of this start.
+int forwardToRunningInstance(const QString& folder, const LaunchOptions& options) {
+    const auto request = options.urls.isEmpty() ? Platform::SingleInstanceRequest::reopen()
+                                                : Platform::SingleInstanceRequest::openURLs(options.urls);
+    switch (Platform::SingleInstanceClient::send(folder, request)) {
+    case Platform::SingleInstanceClient::Result::Delivered:
+        return 0;
+    case Platform::SingleInstanceClient::Result::Refused:
+        printLine(QStringLiteral("the running instance refused the request"));
+        return 3;
+    case Platform::SingleInstanceClient::Result::NoInstance:
+    case Platform::SingleInstanceClient::Result::Failed:
+        break;
+    }
+    printLine(QStringLiteral("the running instance did not answer"));
+    return 4;
 }
 
 } // namespace
@@ -56,17 +50,55 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion(AppDetails::version());
     QApplication::setQuitOnLastWindowClosed(false);
 
-    // First, so that what fails from here on can be reported.
-    const ErrorTrackingManager errorTracking(ErrorTrackingEndpoint::atLaunch(), false, false,
-                                             AppDetails::versionWithBuild(), false);
-    DiagnosticsManager::make(
-        {}, diagnosticsPresentationCopy(), std::nullopt, nullptr,
-        Platform::Bundle::main().infoText(QStringLiteral("QuilletSupportEmail")).value_or(QString()));
-    QLOG_INFO(QStringLiteral("Starting ") + AppDetails::processDescription());
+    const auto parsed = LaunchOptions::parse(QApplication::arguments().mid(1));
+    if (const auto* reason = std::get_if<QString>(&parsed)) {
+        printLine(*reason);
+        printLine(LaunchOptions::usage());
+        return 2;
+    }
+    const auto& options = std::get<LaunchOptions>(parsed);
 
+    std::string folderProblem;
+    const auto folderPath = Platform::PrivateRuntimeFolder::location();
+    if (!Platform::PrivateRuntimeFolder::ensure(folderPath, &folderProblem)) {
+        printLine(QStringLiteral("no private runtime folder: ") + QString::fromStdString(folderProblem));
+        return 1;
+    }
+    const QString folder = QString::fromStdString(folderPath.string());
+    Platform::SingleInstanceServer singleInstance(folder);
+    switch (singleInstance.start()) {
+    case Platform::SingleInstanceServer::StartResult::Listening:
+        break;
+    case Platform::SingleInstanceServer::StartResult::AnotherInstanceRunning:
+        return forwardToRunningInstance(folder, options);
+    case Platform::SingleInstanceServer::StartResult::Failed:
+        printLine(QStringLiteral("cannot listen for other starts"));
+        return 1;
+    }
+
+    Main app(MenuBarMenu::liveProvider(LiveDependencies::shortcutsWorkflow()));
+    MainDelegate delegate;
+    delegate.applicationWillFinishLaunching();
+    QLOG_INFO(QStringLiteral("Starting ") + AppDetails::processDescription());
+    app.showMenuBarExtra();
+
+    QObject::connect(&singleInstance, &Platform::SingleInstanceServer::urlsReceived, &application,
+                     [&delegate](const QStringList& urls) { delegate.open(urls); });
+    QObject::connect(&singleInstance, &Platform::SingleInstanceServer::reopenRequested, &application,
+                     [&delegate] { delegate.applicationShouldHandleReopen(); });
+    QObject::connect(&application, &QCoreApplication::aboutToQuit, &application,
+                     [&delegate] { delegate.applicationWillTerminate(); });
     Platform::System::TerminationSignals terminationSignals;
     QObject::connect(&terminationSignals, &Platform::System::TerminationSignals::terminationRequested,
                      &application, [](int) { QApplication::quit(); });
+
+    // Launching finishes once the event loop runs; URLs given to this start are handled after that.
+    QTimer::singleShot(0, &application, [&delegate, &options] {
+        delegate.applicationDidFinishLaunching(options.launchedHidden);
+        if (!options.urls.isEmpty()) {
+            delegate.open(options.urls);
+        }
+    });
 
     const int status = QApplication::exec();
     QLOG_INFO(QStringLiteral("Quitting"));

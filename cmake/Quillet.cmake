@@ -58,7 +58,10 @@ function(quillet_add_subfolders)
   list(SORT children)
   foreach(child IN LISTS children)
     if(IS_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}/${child}" AND EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt")
-      add_subdirectory("${child}")
+      # Ninja keeps the depfile path of an object in a folder with spaces quoted and then cannot find it,
+      # so header changes would not rebuild those objects; build folders therefore have no spaces.
+      string(REPLACE " " "_" binaryFolder "${child}")
+      add_subdirectory("${child}" "${CMAKE_CURRENT_BINARY_DIR}/${binaryFolder}")
     endif()
   endforeach()
 endfunction()

@@ -2,13 +2,12 @@
 
 #include <exception>
 
-#include <QMutex>
-
 #include "AppDetails.h"
 #include "DataExportStore.h"
 #include "Error.h"
 #include "Log.h"
 #include "MainThread.h"
+#include "SharedInstance.h"
 
 QUILLET_LOG_COMPONENT("WorkspaceNotificationManager")
 
@@ -19,13 +18,8 @@ namespace {
 
 const QString shortcutsBundleID = QStringLiteral("com.apple.shortcuts");
 
-struct SharedSlot {
-    QMutex mutex;
-    std::shared_ptr<WorkspaceNotificationManager> manager;
-};
-
-SharedSlot& sharedSlot() {
-    static SharedSlot slot;
+LockedSharedInstance<WorkspaceNotificationManager>& sharedSlot() {
+    static LockedSharedInstance<WorkspaceNotificationManager> slot;
     return slot;
 }
 
@@ -70,18 +64,12 @@ WorkspaceNotificationManager::WorkspaceNotificationManager(
 WorkspaceNotificationManager::~WorkspaceNotificationManager() = default;
 
 std::shared_ptr<WorkspaceNotificationManager> WorkspaceNotificationManager::shared() {
-    SharedSlot& slot = sharedSlot();
-    QMutexLocker lock(&slot.mutex);
-    if (!slot.manager) {
-        slot.manager = std::make_shared<WorkspaceNotificationManager>(Platform::Workspace::shared());
-    }
-    return slot.manager;
+    return sharedSlot().get(
+        [] { return std::make_shared<WorkspaceNotificationManager>(Platform::Workspace::shared()); });
 }
 
 void WorkspaceNotificationManager::setShared(std::shared_ptr<WorkspaceNotificationManager> manager) {
-    SharedSlot& slot = sharedSlot();
-    QMutexLocker lock(&slot.mutex);
-    slot.manager = std::move(manager);
+    sharedSlot().set(std::move(manager));
 }
 
 // The application in front at creation; without one that has both an identifier and a name, this

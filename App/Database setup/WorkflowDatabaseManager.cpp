@@ -12,14 +12,15 @@
 #include "QuilletDB.h"
 #include "QuilletDBError.h"
 #include "RowDecodingError.h"
+#include "SharedInstance.h"
 #include "ShortcutsFolderAccess.h"
 
 QUILLET_LOG_COMPONENT("WorkflowDatabaseManager")
 
 namespace {
 
-std::unique_ptr<WorkflowDatabaseManager>& sharedSlot() {
-    static std::unique_ptr<WorkflowDatabaseManager> instance;
+SharedInstance<WorkflowDatabaseManager>& sharedSlot() {
+    static SharedInstance<WorkflowDatabaseManager> instance;
     return instance;
 }
 
@@ -50,11 +51,8 @@ QString tagIDText(const DatabaseRow& row) {
 } // namespace
 
 WorkflowDatabaseManager& WorkflowDatabaseManager::shared() {
-    auto& instance = sharedSlot();
-    if (!instance) {
-        instance.reset(new WorkflowDatabaseManager);
-    }
-    return *instance;
+    return *sharedSlot().get(
+        [] { return std::unique_ptr<WorkflowDatabaseManager>(new WorkflowDatabaseManager); });
 }
 
 void WorkflowDatabaseManager::resetSharedForTesting() {

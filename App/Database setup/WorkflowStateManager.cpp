@@ -4,6 +4,7 @@
 
 #include "DataExportStore.h"
 #include "Log.h"
+#include "SharedInstance.h"
 #include "ShortcutsFolderAccess.h"
 #include "WorkflowDatabaseManager.h"
 
@@ -11,8 +12,8 @@ QUILLET_LOG_COMPONENT("WorkflowStateManager")
 
 namespace {
 
-std::unique_ptr<WorkflowStateManager>& sharedSlot() {
-    static std::unique_ptr<WorkflowStateManager> instance;
+SharedInstance<WorkflowStateManager>& sharedSlot() {
+    static SharedInstance<WorkflowStateManager> instance;
     return instance;
 }
 
@@ -28,11 +29,7 @@ QMap<QString, QList<TaggedWorkflow>> groupedByBundleID(const QList<TaggedWorkflo
 } // namespace
 
 WorkflowStateManager& WorkflowStateManager::shared() {
-    auto& instance = sharedSlot();
-    if (!instance) {
-        instance.reset(new WorkflowStateManager);
-    }
-    return *instance;
+    return *sharedSlot().get([] { return std::unique_ptr<WorkflowStateManager>(new WorkflowStateManager); });
 }
 
 void WorkflowStateManager::resetSharedForTesting() {

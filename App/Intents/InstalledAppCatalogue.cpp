@@ -3,21 +3,16 @@
 #include <algorithm>
 #include <vector>
 
-#include <QMutex>
 #include <QSet>
 
 #include "DesktopEntryIndex.h"
+#include "SharedInstance.h"
 #include "Workspace.h"
 
 namespace {
 
-struct SharedSlot {
-    QMutex mutex;
-    std::shared_ptr<InstalledAppCatalogue> catalogue;
-};
-
-SharedSlot& sharedSlot() {
-    static SharedSlot slot;
+LockedSharedInstance<InstalledAppCatalogue>& sharedSlot() {
+    static LockedSharedInstance<InstalledAppCatalogue> slot;
     return slot;
 }
 
@@ -62,18 +57,11 @@ InstalledAppCatalogue::InstalledAppCatalogue(Source scanFolders, Source runningA
     , m_runningApps(std::move(runningApps)) {}
 
 std::shared_ptr<InstalledAppCatalogue> InstalledAppCatalogue::shared() {
-    SharedSlot& slot = sharedSlot();
-    QMutexLocker lock(&slot.mutex);
-    if (!slot.catalogue) {
-        slot.catalogue = std::make_shared<InstalledAppCatalogue>();
-    }
-    return slot.catalogue;
+    return sharedSlot().get([] { return std::make_shared<InstalledAppCatalogue>(); });
 }
 
 void InstalledAppCatalogue::setShared(std::shared_ptr<InstalledAppCatalogue> catalogue) {
-    SharedSlot& slot = sharedSlot();
-    QMutexLocker lock(&slot.mutex);
-    slot.catalogue = std::move(catalogue);
+    sharedSlot().set(std::move(catalogue));
 }
 
 // Concurrent first callers wait for the one scan and then all see its result.

@@ -6,6 +6,7 @@
 #include "ExportDocument.h"
 #include "Log.h"
 #include "MainThread.h"
+#include "SharedInstance.h"
 #include "Sleep.h"
 #include "SlimWorkflow.h"
 
@@ -13,8 +14,8 @@ QUILLET_LOG_COMPONENT("DataExportStore")
 
 namespace {
 
-std::shared_ptr<DataExportStore>& sharedSlot() {
-    static std::shared_ptr<DataExportStore> store;
+SharedInstance<DataExportStore, std::shared_ptr<DataExportStore>>& sharedSlot() {
+    static SharedInstance<DataExportStore, std::shared_ptr<DataExportStore>> store;
     return store;
 }
 
@@ -25,12 +26,12 @@ const std::string DataExportStore::emptyExport = "{}";
 std::shared_ptr<DataExportStore> DataExportStore::create(const QString& bundleIdentifier,
                                                          DataExportDependencies dependencies) {
     std::shared_ptr<DataExportStore> store(new DataExportStore(bundleIdentifier, std::move(dependencies)));
-    sharedSlot() = store;
+    sharedSlot().set(store);
     return store;
 }
 
 std::shared_ptr<DataExportStore> DataExportStore::shared() {
-    return sharedSlot();
+    return sharedSlot().get();
 }
 
 void DataExportStore::resetSharedForTesting() {

@@ -4,8 +4,10 @@
 
 #include "AsyncStream.h"
 #include "AutomationPermissions.h"
+#include "HotKeyRegistry.h"
 #include "Log.h"
 #include "MainThread.h"
+#include "SharedInstance.h"
 #include "ShortcutsFolderAccess.h"
 #include "UserDefaults.h"
 #include "WorkflowRunners.h"
@@ -17,19 +19,15 @@ using Concurrency::Task;
 
 namespace {
 
-std::unique_ptr<AppState>& sharedSlot() {
-    static std::unique_ptr<AppState> instance;
+SharedInstance<AppState>& sharedSlot() {
+    static SharedInstance<AppState> instance;
     return instance;
 }
 
 } // namespace
 
 AppState& AppState::shared() {
-    auto& instance = sharedSlot();
-    if (!instance) {
-        instance.reset(new AppState);
-    }
-    return *instance;
+    return *sharedSlot().get([] { return std::unique_ptr<AppState>(new AppState); });
 }
 
 void AppState::resetSharedForTesting() {
@@ -42,6 +40,9 @@ AppState::AppState()
             WorkflowStateManager::shared().setTaggedWorkflows({});
         }
     }) {
+    // Through shared(), not this object: the registry keeps its handlers for the whole process.
+    Platform::HotKeyRegistry::shared()->onKeyUp(showWorkflowMenuHotKey,
+                                                [] { AppState::shared().setIsWorkflowMenuPresented(true); });
     m_useAppleScriptWorkflowRunnerObservationTask =
         Concurrency::mainThreadTask([this] { return observeRunnerSetting(); }).boundTo(this);
 }

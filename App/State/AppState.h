@@ -25,6 +25,9 @@ class AppState : public QObject {
     Q_PROPERTY(bool allPermissionsGranted READ allPermissionsGranted NOTIFY allPermissionsGrantedChanged)
 
 public:
+    // The global hot key that opens the menu-bar menu; the user records its combination, it has no default.
+    static inline const QString showWorkflowMenuHotKey = QStringLiteral("showWorkflowMenu");
+
     // Created on first request, then kept for the process.
     static AppState& shared();
     // Drops the shared instance and ends its observation; the next request creates a fresh one.

@@ -4,6 +4,7 @@
 
 #include "Localized.h"
 #include "MainThread.h"
+#include "SharedInstance.h"
 #include "ShortcutsWorkflow.h"
 #include "URLOpener.h"
 
@@ -11,8 +12,8 @@ namespace {
 
 const QString errorDomain = QStringLiteral("RunWorkflowRouter");
 
-std::shared_ptr<RunWorkflowRouter>& sharedSlot() {
-    static std::shared_ptr<RunWorkflowRouter> router;
+SharedInstance<RunWorkflowRouter, std::shared_ptr<RunWorkflowRouter>>& sharedSlot() {
+    static SharedInstance<RunWorkflowRouter, std::shared_ptr<RunWorkflowRouter>> router;
     return router;
 }
 
@@ -46,11 +47,11 @@ RunWorkflowRouter::RunWorkflowRouter(ShortcutsWorkflowDependencies workflows, Do
 }
 
 std::shared_ptr<RunWorkflowRouter> RunWorkflowRouter::shared() {
-    return sharedSlot();
+    return sharedSlot().get();
 }
 
 void RunWorkflowRouter::setShared(std::shared_ptr<RunWorkflowRouter> router) {
-    sharedSlot() = std::move(router);
+    sharedSlot().set(std::move(router));
 }
 
 bool RunWorkflowRouter::handle(const QString& url) const {

@@ -5,12 +5,13 @@
 
 #include "DataExportStore.h"
 #include "Localized.h"
+#include "SharedInstance.h"
 #include "URLOpener.h"
 
 namespace {
 
-std::shared_ptr<WorkflowsRouter>& sharedSlot() {
-    static std::shared_ptr<WorkflowsRouter> router;
+SharedInstance<WorkflowsRouter, std::shared_ptr<WorkflowsRouter>>& sharedSlot() {
+    static SharedInstance<WorkflowsRouter, std::shared_ptr<WorkflowsRouter>> router;
     return router;
 }
 
@@ -25,11 +26,11 @@ WorkflowsRouter::WorkflowsRouter(ExportStoreProvider exportStore, DockIconRule d
 }
 
 std::shared_ptr<WorkflowsRouter> WorkflowsRouter::shared() {
-    return sharedSlot();
+    return sharedSlot().get();
 }
 
 void WorkflowsRouter::setShared(std::shared_ptr<WorkflowsRouter> router) {
-    sharedSlot() = std::move(router);
+    sharedSlot().set(std::move(router));
 }
 
 Concurrency::Task<void> WorkflowsRouter::handle(QString url) const {

@@ -14,9 +14,10 @@ std::mutex& clockMutex() {
     return mutex;
 }
 
+// Never destroyed: shared instances that end after main() returns still reach a clock then.
 std::shared_ptr<Clock>& clockSlot() {
-    static std::shared_ptr<Clock> slot;
-    return slot;
+    static auto* slot = new std::shared_ptr<Clock>;
+    return *slot;
 }
 
 } // namespace

@@ -36,6 +36,10 @@ Instant LiveClock::now() const {
 
 ScheduledCall LiveClock::schedule(Duration delay, std::function<void()> callback) {
     auto control = std::make_shared<ScheduledCallControl>();
+    if (!QCoreApplication::instance()) {
+        control->pending = false;
+        return ScheduledCall(control);
+    }
     const Instant deadline = now() + std::max(delay, Duration::zero());
     auto* timer = new QTimer;
     timer->setSingleShot(true);
@@ -57,6 +61,10 @@ ScheduledCall LiveClock::schedule(Duration delay, std::function<void()> callback
 }
 
 void LiveClock::post(std::function<void()> work) {
+    // Once the application object is gone no turn of the event loop will come to run the work.
+    if (!QCoreApplication::instance()) {
+        return;
+    }
     QMetaObject::invokeMethod(m_context.get(), std::move(work), Qt::QueuedConnection);
 }
 

@@ -10,6 +10,7 @@
 #include "ErrorException.h"
 #include "Log.h"
 #include "QuilletDB.h"
+#include "SharedInstance.h"
 #include "ShortcutsDB.h"
 #include "UserDefaults.h"
 #include "Worker.h"
@@ -28,8 +29,8 @@ const QString lastMigrationAttemptKey = QStringLiteral("lastMigrationAttempt");
 const QString lastMigrationErrorKey = QStringLiteral("lastMigrationError");
 const QString migrationVersion = QStringLiteral("1.0.0");
 
-std::unique_ptr<TaggerActionMigration>& sharedSlot() {
-    static std::unique_ptr<TaggerActionMigration> instance;
+SharedInstance<TaggerActionMigration>& sharedSlot() {
+    static SharedInstance<TaggerActionMigration> instance;
     return instance;
 }
 
@@ -151,11 +152,8 @@ InsertionOutcome insertMissingTags(DatabaseConnection& db, const QList<WorkflowT
 } // namespace
 
 TaggerActionMigration& TaggerActionMigration::shared() {
-    auto& instance = sharedSlot();
-    if (!instance) {
-        instance.reset(new TaggerActionMigration);
-    }
-    return *instance;
+    return *sharedSlot().get(
+        [] { return std::unique_ptr<TaggerActionMigration>(new TaggerActionMigration); });
 }
 
 void TaggerActionMigration::resetSharedForTesting() {

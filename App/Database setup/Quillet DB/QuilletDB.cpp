@@ -15,14 +15,15 @@
 #include "JoinedTaggedWorkflow.h"
 #include "Log.h"
 #include "QuilletDBError.h"
+#include "SharedInstance.h"
 #include "ShortcutsFolderAccess.h"
 
 QUILLET_LOG_COMPONENT("QuilletDB")
 
 namespace {
 
-std::unique_ptr<QuilletDB>& sharedSlot() {
-    static std::unique_ptr<QuilletDB> instance;
+SharedInstance<QuilletDB>& sharedSlot() {
+    static SharedInstance<QuilletDB> instance;
     return instance;
 }
 
@@ -67,11 +68,7 @@ Error errorOf(const std::exception& exception) {
 } // namespace
 
 QuilletDB& QuilletDB::shared() {
-    auto& instance = sharedSlot();
-    if (!instance) {
-        instance.reset(new QuilletDB);
-    }
-    return *instance;
+    return *sharedSlot().get([] { return std::unique_ptr<QuilletDB>(new QuilletDB); });
 }
 
 void QuilletDB::resetSharedForTesting() {

@@ -10,6 +10,7 @@
 #include "AppState.h"
 #include "ErrorException.h"
 #include "Log.h"
+#include "SharedInstance.h"
 #include "ShortcutsDBError.h"
 #include "ShortcutsFolderAccess.h"
 #include "ShortcutsFolderWatcher.h"
@@ -19,8 +20,8 @@ QUILLET_LOG_COMPONENT("ShortcutsDB")
 
 namespace {
 
-std::unique_ptr<ShortcutsDB>& sharedSlot() {
-    static std::unique_ptr<ShortcutsDB> instance;
+SharedInstance<ShortcutsDB>& sharedSlot() {
+    static SharedInstance<ShortcutsDB> instance;
     return instance;
 }
 
@@ -62,11 +63,7 @@ CompositeWorkflowRecord compositeWorkflowRecordFromRow(const DatabaseRow& row) {
 } // namespace
 
 ShortcutsDB& ShortcutsDB::shared() {
-    auto& instance = sharedSlot();
-    if (!instance) {
-        instance.reset(new ShortcutsDB);
-    }
-    return *instance;
+    return *sharedSlot().get([] { return std::unique_ptr<ShortcutsDB>(new ShortcutsDB); });
 }
 
 void ShortcutsDB::resetSharedForTesting() {

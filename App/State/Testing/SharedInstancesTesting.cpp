@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "AutomationPermissions.h"
 #include "DataExportStore.h"
+#include "HotKeyRegistry.h"
 #include "QuilletDB.h"
 #include "ShortcutsDB.h"
 #include "ShortcutsFolderAccess.h"
@@ -18,6 +19,7 @@ void resetSharedInstancesForTesting() {
     WorkflowStateManager::resetSharedForTesting();
     WorkflowDatabaseManager::resetSharedForTesting();
     AppState::resetSharedForTesting();
+    Platform::HotKeyRegistry::resetSharedForTesting();
     AutomationPermissions::resetSharedForTesting();
     ShortcutsFolderAccess::resetSharedForTesting();
     QuilletDB::resetSharedForTesting();

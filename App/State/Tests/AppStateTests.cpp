@@ -6,6 +6,8 @@
 #include "AppState.h"
 #include "AutomationPermissions.h"
 #include "FakeAppleEvents.h"
+#include "FakeHotKeyGrabber.h"
+#include "HotKeyRegistry.h"
 #include "LogCapture.h"
 #include "SharedInstancesTesting.h"
 #include "ShortcutsFolderAccess.h"
@@ -168,4 +170,26 @@ TEST_F(AppStateTest, AChangedConsentRecomputesTheSummary) {
     env.clock().runUntilIdle();
     EXPECT_TRUE(AutomationPermissions::shared().isGranted());
     EXPECT_TRUE(appState().allPermissionsGranted());
+}
+
+TEST_F(AppStateTest, ReleasingTheMenuHotKeyPresentsTheMenuOnceAndTellsNobodyWhileItIsShown) {
+    TestSupport::ShortcutsTestEnvironment env;
+    auto grabber = std::make_unique<Platform::FakeHotKeyGrabber>();
+    Platform::FakeHotKeyGrabber& keyboard = *grabber;
+    const auto registry =
+        std::make_shared<Platform::HotKeyRegistry>(Platform::UserDefaults::standard(), std::move(grabber));
+    Platform::HotKeyRegistry::setSharedForTesting(registry);
+    const Platform::HotKeyBinding binding{Qt::Key_M, Qt::ControlModifier | Qt::AltModifier};
+    ASSERT_TRUE(registry->setBinding(AppState::showWorkflowMenuHotKey, binding));
+
+    QSignalSpy presented(&appState(), &AppState::isWorkflowMenuPresentedChanged);
+    keyboard.press(binding);
+    EXPECT_FALSE(appState().isWorkflowMenuPresented()) << "the menu opens on release, not on press";
+    keyboard.release(binding);
+    EXPECT_TRUE(appState().isWorkflowMenuPresented());
+
+    keyboard.press(binding);
+    keyboard.release(binding);
+    EXPECT_TRUE(appState().isWorkflowMenuPresented());
+    EXPECT_EQ(presented.count(), 1);
 }

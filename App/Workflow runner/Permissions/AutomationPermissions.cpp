@@ -4,13 +4,14 @@
 #include "AppState.h"
 #include "Log.h"
 #include "MainThread.h"
+#include "SharedInstance.h"
 
 QUILLET_LOG_COMPONENT("AutomationPermissions")
 
 namespace {
 
-std::unique_ptr<AutomationPermissions>& sharedSlot() {
-    static std::unique_ptr<AutomationPermissions> permissions;
+SharedInstance<AutomationPermissions>& sharedSlot() {
+    static SharedInstance<AutomationPermissions> permissions;
     return permissions;
 }
 
@@ -44,11 +45,8 @@ AutomationPermissions::AutomationPermissions(std::shared_ptr<Platform::AppleEven
 }
 
 AutomationPermissions& AutomationPermissions::shared() {
-    auto& slot = sharedSlot();
-    if (!slot) {
-        slot = std::make_unique<AutomationPermissions>(Platform::AppleEvents::shared());
-    }
-    return *slot;
+    return *sharedSlot().get(
+        [] { return std::make_unique<AutomationPermissions>(Platform::AppleEvents::shared()); });
 }
 
 void AutomationPermissions::resetSharedForTesting() {

@@ -1,20 +1,14 @@
 #include "AppleEvents.h"
 
-#include <QMutex>
-
 #include "LinuxAppleEvents.h"
+#include "SharedInstance.h"
 
 namespace Platform {
 
 namespace {
 
-QMutex& sharedLock() {
-    static QMutex lock;
-    return lock;
-}
-
-std::shared_ptr<AppleEvents>& sharedSlot() {
-    static std::shared_ptr<AppleEvents> appleEvents;
+LockedSharedInstance<AppleEvents>& sharedSlot() {
+    static LockedSharedInstance<AppleEvents> appleEvents;
     return appleEvents;
 }
 
@@ -23,17 +17,11 @@ std::shared_ptr<AppleEvents>& sharedSlot() {
 AppleEvents::~AppleEvents() = default;
 
 std::shared_ptr<AppleEvents> AppleEvents::shared() {
-    QMutexLocker lock(&sharedLock());
-    auto& slot = sharedSlot();
-    if (!slot) {
-        slot = std::make_shared<LinuxAppleEvents>();
-    }
-    return slot;
+    return sharedSlot().get([] { return std::make_shared<LinuxAppleEvents>(); });
 }
 
 void AppleEvents::setShared(std::shared_ptr<AppleEvents> appleEvents) {
-    QMutexLocker lock(&sharedLock());
-    sharedSlot() = std::move(appleEvents);
+    sharedSlot().set(std::move(appleEvents));
 }
 
 } // namespace Platform

@@ -8,12 +8,14 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "SharedInstance.h"
+
 namespace Platform {
 
 namespace {
 
-std::unique_ptr<SecurityScopedAccess>& sharedSlot() {
-    static auto instance = std::make_unique<SecurityScopedAccess>();
+SharedInstance<SecurityScopedAccess>& sharedSlot() {
+    static SharedInstance<SecurityScopedAccess> instance;
     return instance;
 }
 
@@ -24,11 +26,11 @@ QString keyOf(const QString& path) {
 } // namespace
 
 SecurityScopedAccess& SecurityScopedAccess::shared() {
-    return *sharedSlot();
+    return *sharedSlot().get([] { return std::make_unique<SecurityScopedAccess>(); });
 }
 
 void SecurityScopedAccess::resetSharedForTesting() {
-    sharedSlot() = std::make_unique<SecurityScopedAccess>();
+    sharedSlot().set(std::make_unique<SecurityScopedAccess>());
 }
 
 bool SecurityScopedAccess::start(const QString& path) {

@@ -6,6 +6,7 @@
 
 #include "HotKeyGrabber.h"
 #include "Log.h"
+#include "SharedInstance.h"
 #include "UserDefaults.h"
 #include "XcbHotKeyGrabber.h"
 
@@ -15,8 +16,8 @@ namespace Platform {
 
 namespace {
 
-std::shared_ptr<HotKeyRegistry>& sharedSlot() {
-    static std::shared_ptr<HotKeyRegistry> registry;
+SharedInstance<HotKeyRegistry, std::shared_ptr<HotKeyRegistry>>& sharedSlot() {
+    static SharedInstance<HotKeyRegistry, std::shared_ptr<HotKeyRegistry>> registry;
     return registry;
 }
 
@@ -38,17 +39,16 @@ HotKeyRegistry::HotKeyRegistry(std::shared_ptr<UserDefaults> defaults, std::uniq
 HotKeyRegistry::~HotKeyRegistry() = default;
 
 std::shared_ptr<HotKeyRegistry> HotKeyRegistry::shared() {
-    std::shared_ptr<HotKeyRegistry>& registry = sharedSlot();
-    if (!registry) {
-        registry = std::make_shared<HotKeyRegistry>(UserDefaults::standard(), XcbHotKeyGrabber::open());
+    return sharedSlot().get([] {
+        auto registry = std::make_shared<HotKeyRegistry>(UserDefaults::standard(), XcbHotKeyGrabber::open());
         // Let go of the display while the application object, and with it the event loop, still exists.
         qAddPostRoutine([] { sharedSlot().reset(); });
-    }
-    return registry;
+        return registry;
+    });
 }
 
 void HotKeyRegistry::setSharedForTesting(std::shared_ptr<HotKeyRegistry> registry) {
-    sharedSlot() = std::move(registry);
+    sharedSlot().set(std::move(registry));
 }
 
 void HotKeyRegistry::resetSharedForTesting() {

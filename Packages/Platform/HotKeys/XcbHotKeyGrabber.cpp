@@ -12,23 +12,11 @@
 
 #include "Log.h"
 #include "QtKeyToKeysym.h"
+#include "XcbKeyboardConnection.h"
 
 QUILLET_LOG_COMPONENT("XcbHotKeyGrabber")
 
 namespace Platform {
-
-struct XcbHotKeyGrabber::Display {
-    xcb_connection_t* connection = nullptr;
-    xcb_window_t root = 0;
-    xcb_key_symbols_t* keySymbols = nullptr;
-
-    ~Display() {
-        if (keySymbols) {
-            xcb_key_symbols_free(keySymbols);
-        }
-        xcb_disconnect(connection);
-    }
-};
 
 namespace {
 
@@ -57,29 +45,14 @@ std::vector<std::uint8_t> keycodesFor(xcb_key_symbols_t* keySymbols, std::uint32
 } // namespace
 
 std::unique_ptr<XcbHotKeyGrabber> XcbHotKeyGrabber::open(const QByteArray& displayName) {
-    int screenNumber = 0;
-    auto display = std::make_unique<Display>();
-    display->connection =
-        xcb_connect(displayName.isEmpty() ? nullptr : displayName.constData(), &screenNumber);
-    if (xcb_connection_has_error(display->connection)) {
-        return nullptr;
-    }
-    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(display->connection));
-    for (int i = 0; i < screenNumber && screens.rem > 0; ++i) {
-        xcb_screen_next(&screens);
-    }
-    if (screens.rem <= 0) {
-        return nullptr;
-    }
-    display->root = screens.data->root;
-    display->keySymbols = xcb_key_symbols_alloc(display->connection);
-    if (!display->keySymbols) {
+    auto display = XcbKeyboardConnection::open(displayName);
+    if (!display) {
         return nullptr;
     }
     return std::unique_ptr<XcbHotKeyGrabber>(new XcbHotKeyGrabber(std::move(display)));
 }
 
-XcbHotKeyGrabber::XcbHotKeyGrabber(std::unique_ptr<Display> display)
+XcbHotKeyGrabber::XcbHotKeyGrabber(std::unique_ptr<XcbKeyboardConnection> display)
     : m_display(std::move(display))
     , m_notifier(std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(m_display->connection),
                                                    QSocketNotifier::Read)) {

@@ -15,6 +15,8 @@ class QSocketNotifier;
 
 namespace Platform {
 
+struct XcbKeyboardConnection;
+
 // Global hot keys on an X11 display: passive grabs of the key on the root window, one for each state of
 // Caps Lock, Num Lock and Scroll Lock, so a lit lock key does not disable the hot key. It uses a connection
 // of its own, so Qt's connection and event handling are untouched.
@@ -31,7 +33,6 @@ public:
     void ungrab(const HotKeyBinding& binding) override;
 
 private:
-    struct Display;
     struct ModifierMasks {
         std::uint16_t alt = 0;
         std::uint16_t super = 0;
@@ -44,7 +45,7 @@ private:
         std::uint16_t modifiers = 0;
     };
 
-    explicit XcbHotKeyGrabber(std::unique_ptr<Display> display);
+    explicit XcbHotKeyGrabber(std::unique_ptr<XcbKeyboardConnection> display);
 
     std::optional<Grab> grabKeys(const HotKeyBinding& binding);
     void ungrabKeys(const Grab& grab);
@@ -56,7 +57,7 @@ private:
     void readEventsLater();
     void handle(const KeyEvent& event);
 
-    std::unique_ptr<Display> m_display;
+    std::unique_ptr<XcbKeyboardConnection> m_display;
     std::unique_ptr<QSocketNotifier> m_notifier;
     ModifierMasks m_masks;
     std::vector<Grab> m_grabs;

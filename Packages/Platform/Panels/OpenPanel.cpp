@@ -1,13 +1,14 @@
 #include "OpenPanel.h"
 
 #include "FileDialogOpenPanel.h"
+#include "SharedInstance.h"
 
 namespace Platform {
 
 namespace {
 
-std::shared_ptr<OpenPanel>& sharedSlot() {
-    static std::shared_ptr<OpenPanel> panel;
+SharedInstance<OpenPanel, std::shared_ptr<OpenPanel>>& sharedSlot() {
+    static SharedInstance<OpenPanel, std::shared_ptr<OpenPanel>> panel;
     return panel;
 }
 
@@ -16,15 +17,11 @@ std::shared_ptr<OpenPanel>& sharedSlot() {
 OpenPanel::~OpenPanel() = default;
 
 OpenPanel& OpenPanel::shared() {
-    auto& panel = sharedSlot();
-    if (!panel) {
-        panel = std::make_shared<FileDialogOpenPanel>();
-    }
-    return *panel;
+    return *sharedSlot().get([] { return std::make_shared<FileDialogOpenPanel>(); });
 }
 
 void OpenPanel::setShared(std::shared_ptr<OpenPanel> panel) {
-    sharedSlot() = std::move(panel);
+    sharedSlot().set(std::move(panel));
 }
 
 } // namespace Platform

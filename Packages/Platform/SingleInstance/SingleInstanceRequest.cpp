@@ -74,12 +74,16 @@ std::optional<SingleInstanceRequest> SingleInstanceRequest::fromBody(const QByte
             return refuse(QStringLiteral("the message is neither a reopen request nor a list of URLs"));
         }
         const QString url = line.mid(openPrefix.size());
-        if (!url.startsWith(acceptedScheme) || hasControlCharacters(url)) {
+        if (!isAcceptedURL(url)) {
             return refuse(QStringLiteral("only quillet: URLs are accepted"));
         }
         urls.append(url);
     }
     return openURLs(urls);
+}
+
+bool SingleInstanceRequest::isAcceptedURL(const QString& url) {
+    return url.startsWith(acceptedScheme) && !hasControlCharacters(url);
 }
 
 } // namespace Platform

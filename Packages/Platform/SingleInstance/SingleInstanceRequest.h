@@ -33,6 +33,9 @@ public:
     // reopen or a list of quillet: URLs.
     static std::optional<SingleInstanceRequest> fromBody(const QByteArray& body, QString* refusal);
 
+    // A quillet: URL on one line: the only URLs a request may carry.
+    static bool isAcceptedURL(const QString& url);
+
     bool operator==(const SingleInstanceRequest& other) const = default;
 
 private:

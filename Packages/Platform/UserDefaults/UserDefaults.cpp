@@ -1,6 +1,7 @@
 #include "UserDefaults.h"
 
 #include "PropertyList.h"
+#include "SharedInstance.h"
 #include "UnifiedLog.h"
 #include "UserDefaultsFile.h"
 #include "UserDefaultsReading.h"
@@ -28,13 +29,8 @@ void logRefused(const QVariant& value, const QString& key) {
             .arg(QString::fromLatin1(value.typeName() ? value.typeName() : "invalid"), key));
 }
 
-struct StandardSlot {
-    QMutex mutex;
-    std::shared_ptr<UserDefaults> defaults;
-};
-
-StandardSlot& standardSlot() {
-    static StandardSlot slot;
+LockedSharedInstance<UserDefaults>& standardSlot() {
+    static LockedSharedInstance<UserDefaults> slot;
     return slot;
 }
 
@@ -63,12 +59,7 @@ std::shared_ptr<UserDefaults> UserDefaults::inMemory() {
 }
 
 std::shared_ptr<UserDefaults> UserDefaults::standard() {
-    auto& slot = standardSlot();
-    QMutexLocker lock(&slot.mutex);
-    if (!slot.defaults) {
-        slot.defaults = std::make_shared<UserDefaults>(standardFilePath());
-    }
-    return slot.defaults;
+    return standardSlot().get([] { return std::make_shared<UserDefaults>(standardFilePath()); });
 }
 
 QString UserDefaults::standardFilePath() {
@@ -76,9 +67,7 @@ QString UserDefaults::standardFilePath() {
 }
 
 void UserDefaults::setStandardForTesting(std::shared_ptr<UserDefaults> defaults) {
-    auto& slot = standardSlot();
-    QMutexLocker lock(&slot.mutex);
-    slot.defaults = std::move(defaults);
+    standardSlot().set(std::move(defaults));
 }
 
 void UserDefaults::resetStandardForTesting() {
@@ -100,6 +89,11 @@ std::optional<QVariant> UserDefaults::objectForKey(const QString& key) const {
 
 bool UserDefaults::boolForKey(const QString& key) const {
     return UserDefaultsReading::toBool(objectForKey(key));
+}
+
+bool UserDefaults::boolForKey(const QString& key, bool defaultValue) const {
+    const auto value = objectForKey(key);
+    return value ? UserDefaultsReading::toBool(value) : defaultValue;
 }
 
 qint64 UserDefaults::integerForKey(const QString& key) const {

@@ -45,6 +45,8 @@ public:
     // The stored value, else the registered one, else none.
     std::optional<QVariant> objectForKey(const QString& key) const;
     bool boolForKey(const QString& key) const;
+    // A setting with its own default: defaultValue when the key holds nothing, stored or registered.
+    bool boolForKey(const QString& key, bool defaultValue) const;
     qint64 integerForKey(const QString& key) const;
     double doubleForKey(const QString& key) const;
     std::optional<QString> stringForKey(const QString& key) const;

@@ -1,20 +1,14 @@
 #include "URLOpener.h"
 
-#include <QMutex>
-
 #include "DesktopURLOpener.h"
+#include "SharedInstance.h"
 
 namespace Platform {
 
 namespace {
 
-struct SharedSlot {
-    QMutex mutex;
-    std::shared_ptr<URLOpener> opener;
-};
-
-SharedSlot& sharedSlot() {
-    static SharedSlot slot;
+LockedSharedInstance<URLOpener>& sharedSlot() {
+    static LockedSharedInstance<URLOpener> slot;
     return slot;
 }
 
@@ -23,18 +17,11 @@ SharedSlot& sharedSlot() {
 URLOpener::~URLOpener() = default;
 
 std::shared_ptr<URLOpener> URLOpener::shared() {
-    SharedSlot& slot = sharedSlot();
-    QMutexLocker lock(&slot.mutex);
-    if (!slot.opener) {
-        slot.opener = std::make_shared<DesktopURLOpener>();
-    }
-    return slot.opener;
+    return sharedSlot().get([] { return std::make_shared<DesktopURLOpener>(); });
 }
 
 void URLOpener::setShared(std::shared_ptr<URLOpener> opener) {
-    SharedSlot& slot = sharedSlot();
-    QMutexLocker lock(&slot.mutex);
-    slot.opener = std::move(opener);
+    sharedSlot().set(std::move(opener));
 }
 
 } // namespace Platform

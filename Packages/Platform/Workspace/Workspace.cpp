@@ -1,20 +1,14 @@
 #include "Workspace.h"
 
-#include <QMutex>
-
 #include "LinuxWorkspace.h"
+#include "SharedInstance.h"
 
 namespace Platform {
 
 namespace {
 
-struct SharedSlot {
-    QMutex mutex;
-    std::shared_ptr<Workspace> workspace;
-};
-
-SharedSlot& sharedSlot() {
-    static SharedSlot slot;
+LockedSharedInstance<Workspace>& sharedSlot() {
+    static LockedSharedInstance<Workspace> slot;
     return slot;
 }
 
@@ -23,18 +17,11 @@ SharedSlot& sharedSlot() {
 Workspace::~Workspace() = default;
 
 std::shared_ptr<Workspace> Workspace::shared() {
-    SharedSlot& slot = sharedSlot();
-    QMutexLocker lock(&slot.mutex);
-    if (!slot.workspace) {
-        slot.workspace = std::make_shared<LinuxWorkspace>();
-    }
-    return slot.workspace;
+    return sharedSlot().get([] { return std::make_shared<LinuxWorkspace>(); });
 }
 
 void Workspace::setShared(std::shared_ptr<Workspace> workspace) {
-    SharedSlot& slot = sharedSlot();
-    QMutexLocker lock(&slot.mutex);
-    slot.workspace = std::move(workspace);
+    sharedSlot().set(std::move(workspace));
 }
 
 void Workspace::post(const WorkspaceNotification& notification) {

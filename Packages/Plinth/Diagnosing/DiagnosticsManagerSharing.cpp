@@ -2,7 +2,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMutex>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -19,6 +18,7 @@
 #include "MainThread.h"
 #include "Opening.h"
 #include "SavePanel.h"
+#include "SharedInstance.h"
 #include "Sleep.h"
 #include "StringRegex.h"
 #include "Task.h"
@@ -27,13 +27,8 @@ QUILLET_LOG_COMPONENT("DiagnosticsManager")
 
 namespace {
 
-struct SharedSlot {
-    QMutex mutex;
-    std::shared_ptr<DiagnosticsManager> manager;
-};
-
-SharedSlot& sharedSlot() {
-    static SharedSlot slot;
+LockedSharedInstance<DiagnosticsManager>& sharedSlot() {
+    static LockedSharedInstance<DiagnosticsManager> slot;
     return slot;
 }
 
@@ -57,9 +52,7 @@ DiagnosticsManager::make(QList<std::shared_ptr<DiagnosticsReporting>> reporters,
     auto manager = std::make_shared<DiagnosticsManager>(
         Passkey{}, std::move(reporters), std::move(presentationCopy), std::move(filters),
         std::move(smartInsightsProvider), std::move(supportEmail), std::move(services));
-    SharedSlot& slot = sharedSlot();
-    QMutexLocker lock(&slot.mutex);
-    slot.manager = manager;
+    sharedSlot().set(manager);
     return manager;
 }
 
@@ -89,15 +82,11 @@ QString DiagnosticsManager::filenameFor(const QString& appName) {
 }
 
 std::shared_ptr<DiagnosticsManager> DiagnosticsManager::shared() {
-    SharedSlot& slot = sharedSlot();
-    QMutexLocker lock(&slot.mutex);
-    return slot.manager;
+    return sharedSlot().get();
 }
 
 void DiagnosticsManager::resetSharedForTesting() {
-    SharedSlot& slot = sharedSlot();
-    QMutexLocker lock(&slot.mutex);
-    slot.manager.reset();
+    sharedSlot().reset();
 }
 
 Concurrency::Task<void> DiagnosticsManager::shareDiagnosticReport() {

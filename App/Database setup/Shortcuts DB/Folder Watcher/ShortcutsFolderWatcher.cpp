@@ -9,6 +9,7 @@
 #include "FileEventMonitor.h"
 #include "Log.h"
 #include "MainThread.h"
+#include "SharedInstance.h"
 #include "ShortcutsFolderAccess.h"
 #include "ShortcutsFolderWatcherError.h"
 #include "TaggerActionMigration.h"
@@ -22,19 +23,16 @@ namespace {
 // The Shortcuts app writes its store in bursts; one report per burst is enough.
 constexpr double quietPeriodSeconds = 3.0;
 
-std::unique_ptr<ShortcutsFolderWatcher>& sharedSlot() {
-    static std::unique_ptr<ShortcutsFolderWatcher> instance;
+SharedInstance<ShortcutsFolderWatcher>& sharedSlot() {
+    static SharedInstance<ShortcutsFolderWatcher> instance;
     return instance;
 }
 
 } // namespace
 
 ShortcutsFolderWatcher& ShortcutsFolderWatcher::shared() {
-    auto& instance = sharedSlot();
-    if (!instance) {
-        instance.reset(new ShortcutsFolderWatcher);
-    }
-    return *instance;
+    return *sharedSlot().get(
+        [] { return std::unique_ptr<ShortcutsFolderWatcher>(new ShortcutsFolderWatcher); });
 }
 
 void ShortcutsFolderWatcher::resetSharedForTesting() {

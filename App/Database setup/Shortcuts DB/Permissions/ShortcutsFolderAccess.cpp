@@ -16,6 +16,7 @@
 #include "MainThread.h"
 #include "OpenPanel.h"
 #include "QuilletDB.h"
+#include "SharedInstance.h"
 #include "UserDefaults.h"
 #include "WorkflowStateManager.h"
 
@@ -25,8 +26,8 @@ namespace {
 
 const QString folderBookmarkKey = QStringLiteral("folderBookmark");
 
-std::unique_ptr<ShortcutsFolderAccess>& sharedSlot() {
-    static std::unique_ptr<ShortcutsFolderAccess> instance;
+SharedInstance<ShortcutsFolderAccess>& sharedSlot() {
+    static SharedInstance<ShortcutsFolderAccess> instance;
     return instance;
 }
 
@@ -76,11 +77,8 @@ FolderAccessRequestResult failedWith(SecurityScopedFolderBookmarkError error) {
 } // namespace
 
 ShortcutsFolderAccess& ShortcutsFolderAccess::shared() {
-    auto& instance = sharedSlot();
-    if (!instance) {
-        instance.reset(new ShortcutsFolderAccess);
-    }
-    return *instance;
+    return *sharedSlot().get(
+        [] { return std::unique_ptr<ShortcutsFolderAccess>(new ShortcutsFolderAccess); });
 }
 
 void ShortcutsFolderAccess::resetSharedForTesting() {

@@ -3,39 +3,19 @@
 #include <cstdlib>
 #include <vector>
 
-#include <xcb/xcb.h>
-#include <xcb/xcb_keysyms.h>
 #include <xcb/xtest.h>
+
+#include "XcbKeyboardConnection.h"
 
 namespace Platform::Testing {
 
-struct XTestKeyboard::Display {
-    xcb_connection_t* connection = nullptr;
-    xcb_window_t root = 0;
-    xcb_key_symbols_t* keySymbols = nullptr;
-
-    ~Display() {
-        if (keySymbols) {
-            xcb_key_symbols_free(keySymbols);
-        }
-        xcb_disconnect(connection);
-    }
-};
-
 XTestKeyboard::XTestKeyboard()
-    : m_display(std::make_unique<Display>()) {
-    m_display->connection = xcb_connect(nullptr, nullptr);
-    if (xcb_connection_has_error(m_display->connection)) {
-        return;
-    }
-    m_display->root = xcb_setup_roots_iterator(xcb_get_setup(m_display->connection)).data->root;
-    m_display->keySymbols = xcb_key_symbols_alloc(m_display->connection);
-}
+    : m_display(XcbKeyboardConnection::open()) {}
 
 XTestKeyboard::~XTestKeyboard() = default;
 
 bool XTestKeyboard::isConnected() const {
-    return m_display->keySymbols && !xcb_connection_has_error(m_display->connection);
+    return m_display && !xcb_connection_has_error(m_display->connection);
 }
 
 bool XTestKeyboard::type(std::initializer_list<std::uint32_t> keysyms) {

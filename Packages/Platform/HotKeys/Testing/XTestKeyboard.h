@@ -4,6 +4,10 @@
 #include <initializer_list>
 #include <memory>
 
+namespace Platform {
+struct XcbKeyboardConnection;
+}
+
 namespace Platform::Testing {
 
 // Types on the X display named by DISPLAY through the XTest extension, as a user at the keyboard would.
@@ -23,8 +27,7 @@ public:
     bool type(std::initializer_list<std::uint32_t> keysyms);
 
 private:
-    struct Display;
-    std::unique_ptr<Display> m_display;
+    std::unique_ptr<XcbKeyboardConnection> m_display;
 };
 
 } // namespace Platform::Testing

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "FakeXdgEmail.h"
+#include "FakeCommandOnPath.h"
 #include "TemporaryHome.h"
 #include "XdgEmailComposer.h"
 

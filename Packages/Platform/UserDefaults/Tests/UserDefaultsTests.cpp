@@ -161,6 +161,21 @@ TEST(UserDefaults, RegisteredDefaultsApplyOnlyWhileNothingIsStored) {
     EXPECT_TRUE(defaults->boolForKey(QStringLiteral("showHints")));
 }
 
+TEST(UserDefaults, ASettingsOwnDefaultAppliesOnlyWhenTheKeyHoldsNothing) {
+    auto defaults = UserDefaults::inMemory();
+    const QString key = QStringLiteral("showHints");
+    EXPECT_TRUE(defaults->boolForKey(key, true));
+    EXPECT_FALSE(defaults->boolForKey(key, false));
+
+    defaults->set(false, key);
+    EXPECT_FALSE(defaults->boolForKey(key, true)) << "a stored false is not missing";
+    defaults->removeObjectForKey(key);
+    defaults->registerDefaults({{key, false}});
+    EXPECT_FALSE(defaults->boolForKey(key, true)) << "a registered value counts as held";
+    defaults->set(QStringLiteral("YES"), key);
+    EXPECT_TRUE(defaults->boolForKey(key, false)) << "stored values convert as boolForKey does";
+}
+
 TEST(UserDefaults, RegisteredDefaultsAreNeverWritten) {
     const QString path = TestSupport::currentHome().configHome() + QStringLiteral("/suite.plist");
     {

@@ -11,7 +11,7 @@
 #include "DiagnosticsReportError.h"
 #include "DiagnosticsReporting.h"
 #include "ErrorReporting.h"
-#include "FakeXdgEmail.h"
+#include "FakeCommandOnPath.h"
 #include "Log.h"
 #include "LogCapture.h"
 #include "Opening.h"

@@ -1,4 +1,4 @@
-#include "FakeXdgEmail.h"
+#include "FakeCommandOnPath.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,10 +18,10 @@ const QByteArray script = QByteArrayLiteral(
 
 } // namespace
 
-FakeXdgEmail::FakeXdgEmail()
+FakeCommandOnPath::FakeCommandOnPath(const QString& name)
     : m_previousPath(qgetenv("PATH")) {
     QDir(m_folder.path()).mkdir(QStringLiteral("calls"));
-    QFile program(m_folder.filePath(QStringLiteral("xdg-email")));
+    QFile program(m_folder.filePath(name));
     program.open(QIODevice::WriteOnly);
     program.write(script);
     program.close();
@@ -29,11 +29,11 @@ FakeXdgEmail::FakeXdgEmail()
     qputenv("PATH", QFile::encodeName(m_folder.path()) + ':' + m_previousPath);
 }
 
-FakeXdgEmail::~FakeXdgEmail() {
+FakeCommandOnPath::~FakeCommandOnPath() {
     qputenv("PATH", m_previousPath);
 }
 
-QList<QStringList> FakeXdgEmail::calls() const {
+QList<QStringList> FakeCommandOnPath::calls() const {
     const QDir folder(m_folder.filePath(QStringLiteral("calls")));
     QList<QStringList> calls;
     for (const QString& name : folder.entryList({QStringLiteral("*.call")}, QDir::Files, QDir::Name)) {
@@ -52,7 +52,7 @@ QList<QStringList> FakeXdgEmail::calls() const {
     return calls;
 }
 
-bool FakeXdgEmail::waitForCalls(int count) const {
+bool FakeCommandOnPath::waitForCalls(int count) const {
     return QTest::qWaitFor([&] { return calls().size() >= count; }, 10000);
 }
 

@@ -1,0 +1,5 @@
+#include "AppInsightsProvider.h"
+
+QList<SmartInsight> AppInsightsProvider::smartInsights(const DiagnosticsSection& /*section*/) const {
+    return {};
+}

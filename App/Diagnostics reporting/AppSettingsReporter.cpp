@@ -1,0 +1,27 @@
+#include "AppSettingsReporter.h"
+
+#include "AutostartLoginItems.h"
+#include "ReportValueFormats.h"
+#include "UserDefaults.h"
+#include "WorkflowRunners.h"
+
+DiagnosticsSection AppSettingsReporter::report() const {
+    const auto defaults = Platform::UserDefaults::standard();
+    const auto setting = [&defaults](const QString& key, bool defaultValue) {
+        return reportBoolean(defaults->boolForKey(key, defaultValue));
+    };
+    return {
+        QStringLiteral("Quillet App Settings"),
+        {
+            {QStringLiteral("Launch at login"), reportBoolean(Platform::AutostartLoginItems().isEnabled())},
+            {QStringLiteral("Show empty app section in menu"),
+             setting(QStringLiteral("showEmptyAppSectionInMenu"), true)},
+            {QStringLiteral("Show empty general section in menu"),
+             setting(QStringLiteral("showEmptyGeneralSectionInMenu"), true)},
+            {QStringLiteral("Show hints"), setting(QStringLiteral("showHints"), true)},
+            {QStringLiteral("Show window on app launch"),
+             setting(QStringLiteral("showWindowOnAppLaunch"), true)},
+            {QStringLiteral("Use AppleScript Workflow Runner"),
+             setting(WorkflowRunners::useAppleScriptWorkflowRunnerKey, false)},
+        }};
+}

@@ -1,0 +1,73 @@
+#include "LiveDependencies.h"
+
+#include "AppDetails.h"
+#include "AppState.h"
+#include "AppleEvents.h"
+#include "Bundle.h"
+#include "CommandLineWorkflowRunner.h"
+#include "DataExportStore.h"
+#include "Opening.h"
+#include "ShortcutsDB.h"
+#include "ShortcutsFolderAccess.h"
+#include "WorkflowDatabaseManager.h"
+#include "WorkspaceNotificationManager.h"
+
+namespace LiveDependencies {
+
+namespace {
+
+QString shortcutsToolPath() {
+    const auto configured = Platform::Bundle::main().infoText(shortcutsToolPathKey);
+    return configured && !configured->isEmpty() ? *configured : CommandLineWorkflowRunner::defaultToolPath;
+}
+
+} // namespace
+
+ShortcutsWorkflowDependencies shortcutsWorkflow() {
+    ShortcutsWorkflowDependencies dependencies;
+    dependencies.fetchWorkflowByID = [](const QString& workflowID) {
+        return ShortcutsDB::shared().fetchWorkflowByID(workflowID);
+    };
+    dependencies.fetchWorkflowByTitle = [](const QString& title) {
+        return ShortcutsDB::shared().fetchWorkflowByTitle(title);
+    };
+    dependencies.runners =
+        std::make_shared<const WorkflowRunners>(CommandLineWorkflowRunner(shortcutsToolPath()),
+                                                AppleScriptWorkflowRunner(Platform::AppleEvents::shared()));
+    dependencies.countRun = [] {
+        AppState& state = AppState::shared();
+        state.setShortcutsCallCount(state.shortcutsCallCount() + 1);
+    };
+    dependencies.openURL = [](const QUrl& url) {
+        Opening::open(url.toString(QUrl::FullyEncoded), QString());
+        return true;
+    };
+    return dependencies;
+}
+
+DataExportDependencies dataExport() {
+    DataExportDependencies dependencies;
+    dependencies.isFolderAccessGranted = [] { return ShortcutsFolderAccess::shared().isGranted(); };
+    dependencies.frontmostApplication = [] {
+        const ActiveApp& app = WorkspaceNotificationManager::shared()->currentActiveApp();
+        return DataExportDependencies::FrontmostApplication{app.bundleID, app.name};
+    };
+    dependencies.workflowsFor = [](const QString& bundleID) {
+        return WorkflowDatabaseManager::shared().readWorkflowsFor(bundleID);
+    };
+    dependencies.globalWorkflows = [] { return WorkflowDatabaseManager::shared().readGlobalWorkflows(); };
+    return dependencies;
+}
+
+std::shared_ptr<DataExportStore> exportStore() {
+    if (auto existing = DataExportStore::shared()) {
+        return existing;
+    }
+    return DataExportStore::create(AppDetails::bundleIdentifier(), dataExport());
+}
+
+DockIconRule dockIcon() {
+    return DockIconRule([] { return false; }, [] { return false; });
+}
+
+} // namespace LiveDependencies

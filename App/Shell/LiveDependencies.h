@@ -1,0 +1,25 @@
+#pragma once
+
+#include <memory>
+
+#include "DataExportDependencies.h"
+#include "DockIconRule.h"
+#include "ShortcutsWorkflowDependencies.h"
+
+// The live wiring of the services that take their collaborators as values: the shared instances of the
+// running application, created on first use.
+class DataExportStore;
+
+namespace LiveDependencies {
+
+// Info.plist's key for the Shortcuts command-line tool, which an installation may keep elsewhere.
+inline const QString shortcutsToolPathKey = QStringLiteral("QuilletShortcutsToolPath");
+
+ShortcutsWorkflowDependencies shortcutsWorkflow();
+DataExportDependencies dataExport();
+// The shared export store, created over the live dependencies (clearing its pasteboard) when none exists.
+std::shared_ptr<DataExportStore> exportStore();
+// No window of this application exists yet, so none is ever visible.
+DockIconRule dockIcon();
+
+} // namespace LiveDependencies

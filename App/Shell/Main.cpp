@@ -1,0 +1,49 @@
+#include "Main.h"
+
+#include "AppDetails.h"
+#include "AppState.h"
+#include "LiveDependencies.h"
+#include "Log.h"
+#include "RunWorkflowRouter.h"
+#include "ShortcutsDB.h"
+#include "ShortcutsFolderAccess.h"
+#include "ShortcutsFolderWatcher.h"
+#include "WorkflowDatabaseManager.h"
+#include "WorkflowStateManager.h"
+#include "WorkflowsRouter.h"
+#include "WorkspaceNotificationManager.h"
+
+QUILLET_LOG_COMPONENT("Main")
+
+Main::Main(Platform::StatusItem::MenuProvider menu)
+    : m_menu(std::move(menu)) {
+    QLOG_INFO(QStringLiteral("Creating shared instances"));
+    AppState::shared();
+    WorkspaceNotificationManager::shared();
+    WorkflowDatabaseManager::shared();
+    WorkflowStateManager::shared();
+    ShortcutsDB::shared();
+    ShortcutsFolderAccess::shared();
+    ShortcutsFolderWatcher::shared();
+
+    RunWorkflowRouter::setShared(std::make_shared<RunWorkflowRouter>(LiveDependencies::shortcutsWorkflow(),
+                                                                     LiveDependencies::dockIcon()));
+    WorkflowsRouter::setShared(
+        std::make_shared<WorkflowsRouter>(&LiveDependencies::exportStore, LiveDependencies::dockIcon()));
+}
+
+Main::~Main() {
+    RunWorkflowRouter::setShared(nullptr);
+    WorkflowsRouter::setShared(nullptr);
+}
+
+void Main::showMenuBarExtra() {
+    m_menuBarExtra = std::make_unique<Platform::StatusItem>(AppDetails::appName(), m_menu);
+    AppState& state = AppState::shared();
+    Platform::StatusItem* item = m_menuBarExtra.get();
+    QObject::connect(&state, &AppState::isWorkflowMenuPresentedChanged, item,
+                     [item, &state] { item->setMenuPresented(state.isWorkflowMenuPresented()); });
+    QObject::connect(item, &Platform::StatusItem::isMenuPresentedChanged, &state,
+                     [item, &state] { state.setIsWorkflowMenuPresented(item->isMenuPresented()); });
+    QLOG_INFO(QStringLiteral("Menu-bar item ready"));
+}

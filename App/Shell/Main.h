@@ -1,0 +1,25 @@
+#pragma once
+
+#include <memory>
+
+#include "StatusItem.h"
+
+// The application object: creates the long-lived shared instances in their fixed order, puts the URL
+// routers in place and shows the menu-bar item, whose presented state is bound both ways to AppState's
+// isWorkflowMenuPresented. Main thread; one per process.
+class Main {
+public:
+    explicit Main(Platform::StatusItem::MenuProvider menu);
+    ~Main();
+    Main(const Main&) = delete;
+    Main& operator=(const Main&) = delete;
+
+    // The menu-bar item, shown at once; separate from construction because it comes after the steps that
+    // run before launching finishes.
+    void showMenuBarExtra();
+    Platform::StatusItem* menuBarExtra() const { return m_menuBarExtra.get(); }
+
+private:
+    Platform::StatusItem::MenuProvider m_menu;
+    std::unique_ptr<Platform::StatusItem> m_menuBarExtra;
+};

@@ -1,0 +1,97 @@
+#include "MainDelegate.h"
+
+#include "AppDetails.h"
+#include "AppState.h"
+#include "AutomationPermissions.h"
+#include "DataExportStore.h"
+#include "DiagnosticsManagerSetup.h"
+#include "DockIcon.h"
+#include "ErrorTrackingEndpoint.h"
+#include "ErrorTrackingManager.h"
+#include "LiveDependencies.h"
+#include "Log.h"
+#include "MainThread.h"
+#include "RunWorkflowRouter.h"
+#include "Sleep.h"
+#include "StrayWindows.h"
+#include "TaggerActionMigration.h"
+#include "URLHost.h"
+#include "UserDefaults.h"
+#include "UserDefaultsMigration.h"
+#include "WorkflowsRouter.h"
+
+QUILLET_LOG_COMPONENT("MainDelegate")
+
+using Concurrency::Task;
+
+namespace {
+
+constexpr double launchPause = 0.25;
+
+} // namespace
+
+void MainDelegate::applicationWillFinishLaunching() {
+    QLOG_INFO(QStringLiteral("Starting error reporting"));
+    const ErrorTrackingManager errorTracking(ErrorTrackingEndpoint::atLaunch(), false, false,
+                                             AppDetails::versionWithBuild(), false);
+    QLOG_INFO(QStringLiteral("Setting up diagnostics"));
+    setUpDiagnosticsManager();
+    QLOG_INFO(QStringLiteral("Creating the export store"));
+    LiveDependencies::exportStore();
+    QLOG_INFO(QStringLiteral("Migrating settings"));
+    UserDefaultsMigration().performMigrationsIfNeeded();
+    QLOG_INFO(QStringLiteral("Determining the Apple Events consent"));
+    AutomationPermissions::shared();
+}
+
+void MainDelegate::applicationDidFinishLaunching(bool launchedHidden) {
+    if (AppDetails::isRunningInPreview()) {
+        return;
+    }
+    m_launchTask = Concurrency::mainThreadTask([this, launchedHidden] { return launch(launchedHidden); });
+}
+
+Task<void> MainDelegate::launch(bool launchedHidden) {
+    QLOG_INFO(launchedHidden ? QStringLiteral("Launch task started, launched hidden")
+                             : QStringLiteral("Launch task started"));
+    TaggerActionMigration& migration = TaggerActionMigration::shared();
+    const bool migrationNeeded = co_await migration.isMigrationNeeded();
+    if (migrationNeeded) {
+        co_await migration.performMigration(false);
+    }
+    co_await Concurrency::sleep(launchPause);
+    if (!launchedHidden && !Platform::UserDefaults::standard()->boolForKey(showWindowOnAppLaunchKey, true)) {
+        // No window of this application can be visible here, so the Dock icon goes.
+        DockIcon::hide();
+    }
+    co_await Concurrency::sleep(launchPause);
+    QLOG_INFO(QStringLiteral("Launch task finished"));
+}
+
+void MainDelegate::applicationWillTerminate() {
+    if (const auto store = DataExportStore::shared()) {
+        store->clear();
+    }
+}
+
+bool MainDelegate::applicationShouldHandleReopen() {
+    QLOG_INFO(QStringLiteral("Reopen requested"));
+    DockIcon::hide();
+    return false;
+}
+
+void MainDelegate::open(const QStringList& urls) {
+    closeStrayWindows();
+    for (const QString& url : urls) {
+        const auto host = URLHost::of(url);
+        if (host == QStringLiteral("run-workflow")) {
+            if (const auto router = RunWorkflowRouter::shared()) {
+                router->handle(url);
+            }
+        } else if (host == QStringLiteral("workflows")) {
+            if (const auto router = WorkflowsRouter::shared()) {
+                Concurrency::mainThreadTask([router, url] { return router->handle(url); });
+            }
+        }
+    }
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QStringList>
+
+#include "Task.h"
+
+// The application's answers to its life events: start-up before and after launching finishes,
+// termination, reopen requests and incoming URLs. Main thread.
+class MainDelegate {
+public:
+    // "showWindowOnAppLaunch": whether a normal launch brings the main window forward (missing: true).
+    static inline const QString showWindowOnAppLaunchKey = QStringLiteral("showWindowOnAppLaunch");
+
+    // The foundation services: error reporting, diagnostics, the export store, the settings migration
+    // and the Apple Events consent.
+    void applicationWillFinishLaunching();
+    // Starts the launch task and returns at once; the task runs on the main thread in later turns.
+    void applicationDidFinishLaunching(bool launchedHidden);
+    // Empties the export pasteboard, so no stale export outlives the application.
+    void applicationWillTerminate();
+    // Whether a window of the application is visible to come forward; otherwise hides the Dock icon.
+    bool applicationShouldHandleReopen();
+    // Closes stray windows, then hands each URL to the router of its host, compared exactly.
+    void open(const QStringList& urls);
+
+    // The launch task; finished before launching finishes, and in a design-time preview.
+    const Concurrency::Task<void>& launchTask() const { return m_launchTask; }
+
+private:
+    Concurrency::Task<void> launch(bool launchedHidden);
+
+    Concurrency::Task<void> m_launchTask;
+};

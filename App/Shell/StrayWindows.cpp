@@ -1,0 +1,15 @@
+#include "StrayWindows.h"
+
+#include <QGuiApplication>
+#include <QWindow>
+
+#include "AppDetails.h"
+
+void closeStrayWindows() {
+    const QString appName = AppDetails::appName();
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        if (window->size() == QSize(1, 1) && window->title() == appName) {
+            window->close();
+        }
+    }
+}

@@ -1,0 +1,140 @@
+#include <QTest>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <gtest/gtest.h>
+
+#include "AppDetails.h"
+#include "FakeCommandLineTool.h"
+#include "FakeCommandOnPath.h"
+#include "NamedPasteboard.h"
+#include "RunningQuillet.h"
+#include "ShortcutsTestEnvironment.h"
+
+namespace {
+
+const QString workflowID = QStringLiteral("WF-1");
+
+class EndToEndTest : public ::testing::Test {
+protected:
+    EndToEndTest() {
+        TestSupport::ShortcutsLibraryBuilder library;
+        library.addRow({1, QStringLiteral("Resize Images"), workflowID, 0, std::nullopt});
+        m_env.writeLibrary(library);
+    }
+
+    static std::optional<std::string> exportText() {
+        return Platform::NamedPasteboard(AppDetails::bundleIdentifier().toStdString() + ".des.combo")
+            .string();
+    }
+
+    // The addresses handed to xdg-open so far.
+    QList<QUrl> opened() const {
+        QList<QUrl> urls;
+        for (const QStringList& arguments : m_xdgOpen.calls()) {
+            urls << QUrl(arguments.value(0));
+        }
+        return urls;
+    }
+    bool waitForOpened(int count) const { return m_xdgOpen.waitForCalls(count); }
+
+    TestSupport::ShortcutsTestEnvironment m_env;
+    TestSupport::FakeCommandLineTool m_tool;
+    TestSupport::FakeCommandOnPath m_xdgOpen{QStringLiteral("xdg-open")};
+};
+
+// The lines of the output that hold one of the steps, in the order they appear.
+QStringList stepsIn(const QByteArray& output, const QStringList& steps) {
+    QStringList found;
+    for (const QByteArray& line : output.split('\n')) {
+        for (const QString& step : steps) {
+            if (QString::fromUtf8(line).endsWith(step)) {
+                found << step;
+            }
+        }
+    }
+    return found;
+}
+
+} // namespace
+
+TEST_F(EndToEndTest, StartsUpInTheDocumentedOrder) {
+    const QStringList steps{
+        QStringLiteral("Creating shared instances"), QStringLiteral("Starting error reporting"),
+        QStringLiteral("Setting up diagnostics"),    QStringLiteral("Creating the export store"),
+        QStringLiteral("Migrating settings"),        QStringLiteral("Determining the Apple Events consent"),
+        QStringLiteral("Menu-bar item ready"),       QStringLiteral("Launch task started"),
+        QStringLiteral("Launch task finished"),
+    };
+    RunningQuillet quillet(m_tool.path());
+    ASSERT_TRUE(quillet.start());
+    ASSERT_TRUE(quillet.waitForOutput("Launch task finished")) << quillet.errorOutput().constData();
+    EXPECT_EQ(stepsIn(quillet.errorOutput(), steps), steps) << quillet.errorOutput().constData();
+    EXPECT_EQ(quillet.terminate(), 0) << quillet.errorOutput().constData();
+}
+
+TEST_F(EndToEndTest, ASecondStartHandsItsURLsToTheRunningApplicationWhichRunsAndAnswers) {
+    m_env.storeFolderBookmark();
+    RunningQuillet quillet(m_tool.path());
+    ASSERT_TRUE(quillet.start()) << quillet.errorOutput().constData();
+
+    EXPECT_EQ(quillet.runAnotherStart(
+                  {QStringLiteral("quillet://run-workflow?id=WF-1&input=%20a%20&x-success=cb://ok")}),
+              0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_tool.calls().size() == 1; }, 20000));
+    const auto call = m_tool.calls().front();
+    EXPECT_EQ(call.arguments.mid(0, 3),
+              (QStringList{QStringLiteral("run"), workflowID, QStringLiteral("--input-path")}));
+    EXPECT_EQ(call.input, QByteArray(" a "));
+    ASSERT_TRUE(waitForOpened(1)) << quillet.errorOutput().constData();
+    EXPECT_EQ(opened().front(), QUrl(QStringLiteral("cb://ok")));
+
+    EXPECT_EQ(quillet.runAnotherStart(
+                  {QStringLiteral("quillet://run-workflow?id=WF-404&x-success=cb://ok&x-error=cb://failed")}),
+              0);
+    ASSERT_TRUE(waitForOpened(2)) << quillet.errorOutput().constData();
+    EXPECT_EQ(opened().back().toString(QUrl::RemoveQuery), QStringLiteral("cb://failed"));
+    EXPECT_EQ(QUrlQuery(opened().back()).queryItemValue(QStringLiteral("errorCode")), QStringLiteral("0"));
+    EXPECT_EQ(m_tool.calls().size(), 1) << "an unknown workflow runs nothing";
+
+    EXPECT_EQ(quillet.runAnotherStart({QStringLiteral("quillet://workflows?x-success=cb://x")}), 0);
+    ASSERT_TRUE(waitForOpened(3)) << quillet.errorOutput().constData();
+    const QUrl answer = opened().back();
+    EXPECT_EQ(answer.toString(QUrl::RemoveQuery), QStringLiteral("cb://x"));
+    const auto exported = exportText();
+    ASSERT_TRUE(exported.has_value());
+    EXPECT_EQ(QUrlQuery(answer).queryItemValue(QStringLiteral("data"), QUrl::FullyDecoded),
+              QString::fromStdString(*exported));
+
+    EXPECT_EQ(quillet.runAnotherStart({}), 0) << "a start without URLs asks for a reopen";
+    EXPECT_TRUE(quillet.waitForOutput("Reopen requested"));
+
+    QByteArray refusal;
+    EXPECT_EQ(quillet.runAnotherStart({QStringLiteral("https://example.org")}, &refusal), 2);
+    EXPECT_TRUE(refusal.contains("not a quillet: URL")) << refusal.constData();
+
+    EXPECT_EQ(quillet.terminate(), 0) << quillet.errorOutput().constData();
+    EXPECT_EQ(exportText(), std::nullopt) << "termination leaves no export behind";
+}
+
+TEST_F(EndToEndTest, AFirstStartHandlesItsOwnURLAfterStartUp) {
+    m_env.storeFolderBookmark();
+    RunningQuillet quillet(m_tool.path());
+    ASSERT_TRUE(quillet.start({QStringLiteral("quillet://run-workflow?id=WF-1&x-success=cb://first")}))
+        << quillet.errorOutput().constData();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_tool.calls().size() == 1; }, 20000));
+    EXPECT_EQ(m_tool.calls().front().arguments, (QStringList{QStringLiteral("run"), workflowID}));
+    ASSERT_TRUE(waitForOpened(1)) << quillet.errorOutput().constData();
+    EXPECT_EQ(opened().front(), QUrl(QStringLiteral("cb://first")));
+    EXPECT_EQ(quillet.terminate(), 0) << quillet.errorOutput().constData();
+}
+
+TEST_F(EndToEndTest, WithoutFolderAccessTheWorkflowsRequestAnswersWithAnErrorOnceTheWaitRunsOut) {
+    RunningQuillet quillet(m_tool.path());
+    ASSERT_TRUE(quillet.start()) << quillet.errorOutput().constData();
+    EXPECT_EQ(
+        quillet.runAnotherStart({QStringLiteral("quillet://workflows?x-success=cb://x&x-error=cb://e")}), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_xdgOpen.calls().isEmpty(); }, 30000));
+    EXPECT_EQ(opened().front().toString(QUrl::RemoveQuery), QStringLiteral("cb://e"));
+    EXPECT_EQ(quillet.terminate(), 0) << quillet.errorOutput().constData();
+}

@@ -1,0 +1,96 @@
+#include "RunningQuillet.h"
+
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include "PropertyList.h"
+#include "TemporaryHome.h"
+
+namespace {
+
+constexpr int exitTimeoutMilliseconds = 20000;
+
+// The test's own environment: its home, XDG folders, PATH with the fakes first, and its X display, whose
+// platform plugin hands addresses to xdg-open.
+QProcessEnvironment testEnvironment() {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    return environment;
+}
+
+} // namespace
+
+RunningQuillet::RunningQuillet(const QString& shortcutsToolPath)
+    : m_installation(TestSupport::currentHome().path() + QStringLiteral("/installation")) {
+    QDir().mkpath(m_installation + QStringLiteral("/bin"));
+    QDir().mkpath(m_installation + QStringLiteral("/share/quillet"));
+    // A hard link keeps the program's own path inside the installation, where it looks for Info.plist.
+    const QByteArray built = QFile::encodeName(QStringLiteral(QUILLET_APP_PATH));
+    if (::link(built.constData(), QFile::encodeName(programPath()).constData()) != 0) {
+        QFile::copy(QStringLiteral(QUILLET_APP_PATH), programPath());
+    }
+    auto info = Platform::PropertyList::readFile(QStringLiteral(QUILLET_INFO_PLIST))
+                    .value.value_or(QVariant())
+                    .toMap();
+    info.insert(QStringLiteral("QuilletShortcutsToolPath"), shortcutsToolPath);
+    QFile plist(m_installation + QStringLiteral("/share/quillet/Info.plist"));
+    if (plist.open(QIODevice::WriteOnly)) {
+        plist.write(Platform::PropertyList::serialize(info, Platform::PropertyList::Format::Xml)
+                        .value_or(QByteArray()));
+    }
+}
+
+RunningQuillet::~RunningQuillet() {
+    if (m_process && m_process->state() != QProcess::NotRunning) {
+        m_process->kill();
+        m_process->waitForFinished(exitTimeoutMilliseconds);
+    }
+}
+
+QString RunningQuillet::programPath() const {
+    return m_installation + QStringLiteral("/bin/quillet");
+}
+
+bool RunningQuillet::start(const QStringList& arguments) {
+    m_process = std::make_unique<QProcess>();
+    m_process->setProcessEnvironment(testEnvironment());
+    m_process->start(programPath(), arguments);
+    return m_process->waitForStarted(exitTimeoutMilliseconds) && waitForOutput("Menu-bar item ready");
+}
+
+int RunningQuillet::runAnotherStart(const QStringList& arguments, QByteArray* errorOutput) const {
+    QProcess process;
+    process.setProcessEnvironment(testEnvironment());
+    process.start(programPath(), arguments);
+    if (!process.waitForFinished(exitTimeoutMilliseconds) || process.exitStatus() != QProcess::NormalExit) {
+        process.kill();
+        process.waitForFinished();
+        return -1;
+    }
+    if (errorOutput) {
+        *errorOutput = process.readAllStandardError();
+    }
+    return process.exitCode();
+}
+
+int RunningQuillet::terminate() {
+    m_process->terminate();
+    if (!m_process->waitForFinished(exitTimeoutMilliseconds) ||
+        m_process->exitStatus() != QProcess::NormalExit) {
+        return -1;
+    }
+    errorOutput();
+    return m_process->exitCode();
+}
+
+QByteArray RunningQuillet::errorOutput() {
+    m_errorOutput += m_process->readAllStandardError();
+    return m_errorOutput;
+}
+
+bool RunningQuillet::waitForOutput(const QByteArray& text, int timeoutMilliseconds) {
+    return QTest::qWaitFor([&] { return errorOutput().contains(text); }, timeoutMilliseconds);
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <memory>
+
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+// The built application installed into the test case's home (its own Info.plist naming a fake Shortcuts
+// tool) and started there on the test's X display, with the test's HOME, XDG folders and PATH.
+class RunningQuillet {
+public:
+    explicit RunningQuillet(const QString& shortcutsToolPath);
+    ~RunningQuillet();
+    RunningQuillet(const RunningQuillet&) = delete;
+    RunningQuillet& operator=(const RunningQuillet&) = delete;
+
+    // Starts the application and waits until its menu-bar item is ready; false when it never got there.
+    bool start(const QStringList& arguments = {});
+    // Another start of the installed program, run to its end; its exit status, -1 when it did not end.
+    int runAnotherStart(const QStringList& arguments, QByteArray* errorOutput = nullptr) const;
+    // Sends SIGTERM and waits for the end; the exit status, -1 when it did not end.
+    int terminate();
+
+    // Everything the running application wrote to its error output so far.
+    QByteArray errorOutput();
+    // Runs the event loop until the error output holds the text; false when it did not come in time.
+    bool waitForOutput(const QByteArray& text, int timeoutMilliseconds = 20000);
+
+private:
+    QString programPath() const;
+
+    QString m_installation;
+    std::unique_ptr<QProcess> m_process;
+    QByteArray m_errorOutput;
+};
