@@ -74,24 +74,33 @@ std::optional<QList<WorkflowAction>> Transformer::decodeWorkflowActions(const QB
 }
 
 std::optional<WorkflowAction> Transformer::decodeWorkflowAction(const QVariantMap& dictionary) {
-    const QVariant converted = jsonCompatibleValue(dictionary);
-    if (holdsNonFiniteNumber(converted)) {
+    // Only the identifier and four parameters are read, so only they are converted to JSON: converting
+    // every action whole made the decoding the bulk of a library scan. Converting keeps numbers as they
+    // are, so the whole action can be checked for non-finite ones as stored.
+    if (holdsNonFiniteNumber(dictionary)) {
         return std::nullopt;
     }
-    const QJsonObject action = QJsonObject::fromVariantMap(converted.toMap());
-    const auto identifier =
-        JSONDecoding<QString>::decode(action.value(QStringLiteral("WFWorkflowActionIdentifier")));
-    const auto parameters =
-        JSONDecoding<QJsonObject>::decode(action.value(QStringLiteral("WFWorkflowActionParameters")));
-    if (!identifier || !parameters) {
+    const auto identifier = JSONDecoding<QString>::decode(QJsonValue::fromVariant(
+        jsonCompatibleValue(dictionary.value(QStringLiteral("WFWorkflowActionIdentifier")))));
+    const QVariant storedParameters = dictionary.value(QStringLiteral("WFWorkflowActionParameters"));
+    if (!identifier || storedParameters.typeId() != QMetaType::QVariantMap) {
         return std::nullopt;
+    }
+    const QVariantMap allParameters = storedParameters.toMap();
+    QJsonObject parameters;
+    for (const QString& key : {QStringLiteral("installedApp"), QStringLiteral("submenu"),
+                               QStringLiteral("placement"), QStringLiteral("tagType")}) {
+        const auto found = allParameters.constFind(key);
+        if (found != allParameters.cend()) {
+            parameters.insert(key, QJsonValue::fromVariant(jsonCompatibleValue(*found)));
+        }
     }
     WorkflowAction result;
     result.actionIdentifier = *identifier;
-    result.parameters.installedApp = decodeInstalledApp(parameters->value(QStringLiteral("installedApp")));
-    result.parameters.submenu = decode<QString>(*parameters, u"submenu", QString());
-    result.parameters.placement = decode<MenuLevel>(*parameters, u"placement", MenuLevel::top);
-    result.parameters.tagType = decode<TagType>(*parameters, u"tagType", TagType::app);
+    result.parameters.installedApp = decodeInstalledApp(parameters.value(QStringLiteral("installedApp")));
+    result.parameters.submenu = decode<QString>(parameters, u"submenu", QString());
+    result.parameters.placement = decode<MenuLevel>(parameters, u"placement", MenuLevel::top);
+    result.parameters.tagType = decode<TagType>(parameters, u"tagType", TagType::app);
     return result;
 }
 

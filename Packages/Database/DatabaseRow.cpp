@@ -8,13 +8,18 @@
 #include "RowDecodingError.h"
 
 DatabaseRow::DatabaseRow(const SQLite::Statement& statement)
-    : m_statement(statement) {}
+    : m_statement(statement) {
+    const int count = m_statement.getColumnCount();
+    m_columnNames.reserve(static_cast<size_t>(count));
+    for (int index = 0; index < count; ++index) {
+        m_columnNames.emplace_back(m_statement.getColumnName(index));
+    }
+}
 
 int DatabaseRow::indexOf(const char* column) const {
-    const int count = m_statement.getColumnCount();
-    for (int index = 0; index < count; ++index) {
-        if (strcasecmp(m_statement.getColumnName(index), column) == 0) {
-            return index;
+    for (size_t index = 0; index < m_columnNames.size(); ++index) {
+        if (strcasecmp(m_columnNames[index].c_str(), column) == 0) {
+            return static_cast<int>(index);
         }
     }
     return -1;
@@ -112,11 +117,16 @@ QByteArray DatabaseRow::blob(const char* column) const {
 }
 
 QDateTime DatabaseRow::date(const char* column) const {
-    const DatabaseValue cell = value(column);
-    if (const auto* text = std::get_if<QString>(&cell.storage())) {
-        if (auto date = DatabaseValue::dateFromText(*text)) {
-            return *date;
+    const int index = indexOf(column);
+    if (index >= 0) {
+        // Read from SQLite's bytes: a text made only to be parsed would cost a copy per date.
+        const SQLite::Column cell = m_statement.getColumn(index);
+        if (cell.getType() == SQLITE3_TEXT) {
+            const char* text = cell.getText();
+            if (auto date = DatabaseValue::dateFromText(QLatin1StringView(text, cell.getBytes()))) {
+                return *date;
+            }
         }
     }
-    failType(column, cell, "a date");
+    failType(column, value(column), "a date");
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <optional>
+#include <string>
+#include <vector>
 
 #include <QByteArray>
 #include <QDateTime>
@@ -39,4 +41,7 @@ private:
     [[noreturn]] void failType(const char* column, const DatabaseValue& value, const char* wanted) const;
 
     const SQLite::Statement& m_statement;
+    // Read once: asking SQLite for a column's name takes the connection's lock, and a record decodes
+    // several columns of every row by name.
+    std::vector<std::string> m_columnNames;
 };

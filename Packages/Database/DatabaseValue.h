@@ -42,6 +42,8 @@ public:
     // ("yyyy-MM-dd HH:mm[:ss[.SSS]]", also with "T" between date and time), all UTC.
     static QString textFromDate(const QDateTime& date);
     static std::optional<QDateTime> dateFromText(const QString& text);
+    // The same over a column's bytes as SQLite hands them out: a date is ASCII, any other byte fails it.
+    static std::optional<QDateTime> dateFromText(QLatin1StringView text);
 
 private:
     Storage m_storage;

@@ -134,6 +134,10 @@ QDateTime ShortcutsDB::distantPast() {
 }
 
 QString ShortcutsDB::workflowRecordsStatement(const QDateTime& since) {
+    return recordsStatement(since, QString());
+}
+
+QString ShortcutsDB::recordsStatement(const QDateTime& since, const QString& condition) {
     const double seconds = static_cast<double>(referenceDate().msecsTo(since)) / 1000.0;
     return QStringLiteral("  SELECT\n"
                           "    ZSHORTCUT.Z_PK,\n"
@@ -144,7 +148,8 @@ QString ShortcutsDB::workflowRecordsStatement(const QDateTime& since) {
                           "  FROM ZSHORTCUTACTIONS\n"
                           "  INNER JOIN ZSHORTCUT ON ZSHORTCUTACTIONS.ZSHORTCUT = ZSHORTCUT.Z_PK\n"
                           "  WHERE ZSHORTCUT.ZMODIFICATIONDATE >= ") +
-           secondsText(seconds) + QStringLiteral("\n  ORDER BY ZSHORTCUT.ZMODIFICATIONDATE DESC;");
+           secondsText(seconds) + condition +
+           QStringLiteral("\n  ORDER BY ZSHORTCUT.ZMODIFICATIONDATE DESC;");
 }
 
 QList<CompositeWorkflowRecord> ShortcutsDB::fetchWorkflowRecords(DatabaseConnection& db,
@@ -153,18 +158,30 @@ QList<CompositeWorkflowRecord> ShortcutsDB::fetchWorkflowRecords(DatabaseConnect
     return QList<CompositeWorkflowRecord>(records.begin(), records.end());
 }
 
+QList<TaggedWorkflow> ShortcutsDB::fetchWorkflowsWithTaggerActions(DatabaseConnection& db) {
+    // Decoding every action list to find one identifier made this scan slow on large libraries. Property
+    // lists keep ASCII text as its bytes (binary lists as ASCII strings, XML lists as UTF-8), so an action
+    // list without the identifier's bytes cannot hold the action; only the others are decoded and checked.
+    const QString statement =
+        recordsStatement(distantPast(), QStringLiteral("\n    AND instr(ZSHORTCUTACTIONS.ZDATA, ?) > 0"));
+    const auto records = db.fetchAll(statement, {WorkflowAction::taggerActionIdentifier().toUtf8()},
+                                     compositeWorkflowRecordFromRow);
+    return Transformer::extractWorkflowsWithTaggerActions(
+        QList<CompositeWorkflowRecord>(records.begin(), records.end()));
+}
+
 void ShortcutsDB::updateWorkflowLists() {
     const auto queue = dbQueue();
     if (!queue) {
         QLOG_ERROR(QStringLiteral("Unable to read from Shortcuts database"));
         return;
     }
-    QList<CompositeWorkflowRecord> records;
+    QList<TaggedWorkflow> workflows;
     try {
-        records = queue->read([](DatabaseConnection& db) { return fetchWorkflowRecords(db, distantPast()); });
+        workflows = queue->read([](DatabaseConnection& db) { return fetchWorkflowsWithTaggerActions(db); });
     } catch (const ErrorException& exception) {
         QLOG_ERROR_ONLY(exception.error());
         return;
     }
-    AppState::shared().setWorkflowsWithTaggerActions(Transformer::extractWorkflowsWithTaggerActions(records));
+    AppState::shared().setWorkflowsWithTaggerActions(std::move(workflows));
 }

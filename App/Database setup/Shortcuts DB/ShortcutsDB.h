@@ -11,6 +11,7 @@
 #include "CompositeWorkflowRecord.h"
 #include "DatabaseQueue.h"
 #include "RearmingObservation.h"
+#include "TaggedWorkflow.h"
 #include "WorkflowRecord.h"
 
 class ShortcutsFolderWatcher;
@@ -45,10 +46,14 @@ public:
                                                                const QDateTime& since);
     // The statement fetchWorkflowRecords() runs, with the cutoff written into its text.
     static QString workflowRecordsStatement(const QDateTime& since);
+    // Inside a read of the queue: the workflows that hold the legacy Tagger action, most recently modified
+    // first, each once. Only action lists holding the action's identifier as text are decoded. Throws the
+    // read's error.
+    static QList<TaggedWorkflow> fetchWorkflowsWithTaggerActions(DatabaseConnection& db);
     // The platform's earliest date, 0001-01-01 in the calendar of its time: before every stored date.
     static QDateTime distantPast();
 
-    // Reads every workflow again and publishes those holding the legacy Tagger action in the shared
+    // Reads the library again and publishes the workflows holding the legacy Tagger action in the shared
     // application state; a failed read keeps the list published before.
     void updateWorkflowLists();
 
@@ -56,6 +61,8 @@ private:
     ShortcutsDB();
 
     std::optional<WorkflowRecord> fetchWorkflow(const QString& sql, const QString& argument);
+    // The records statement with a further condition after the cutoff's.
+    static QString recordsStatement(const QDateTime& since, const QString& condition);
 
     ShortcutsFolderWatcher& m_folderWatcher;
     std::shared_ptr<DatabaseQueue> m_dbQueue;

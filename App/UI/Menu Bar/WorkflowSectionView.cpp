@@ -1,6 +1,7 @@
 #include "WorkflowSectionView.h"
 
 #include <algorithm>
+#include <memory>
 
 #include <QHash>
 
@@ -20,10 +21,16 @@ struct Submenu {
     std::vector<const TaggedWorkflow*> workflows;
 };
 
-MenuItem workflowItem(const TaggedWorkflow& workflow, const WorkflowSectionView::ChooseWorkflow& choose,
+// The items share one copy of the action: a menu is built at every showing, with hundreds of items.
+using SharedChoose = std::shared_ptr<const WorkflowSectionView::ChooseWorkflow>;
+
+MenuItem workflowItem(const TaggedWorkflow& workflow, const SharedChoose& choose,
                       const QString& accessibilityHint) {
-    return {MenuCommand{workflow.title, [choose, workflowID = workflow.workflowID] { choose(workflowID); },
-                        std::nullopt, accessibilityHint}};
+    std::function<void()> action;
+    if (*choose) {
+        action = [choose, workflowID = workflow.workflowID] { (*choose)(workflowID); };
+    }
+    return {MenuCommand{workflow.title, std::move(action), std::nullopt, accessibilityHint}};
 }
 
 } // namespace
@@ -71,18 +78,19 @@ std::vector<MenuItem> WorkflowSectionView::content(const ChooseWorkflow& choose)
         "Shift "
         "while clicking opens it for editing in Apple's Shortcuts app. Use the target locale's Shortcuts app "
         "name from L10N.md.");
+    const auto sharedChoose = std::make_shared<const ChooseWorkflow>(choose);
     std::vector<MenuItem> items;
     items.reserve(submenus.size() + topLevel.size() + 1);
     for (const Submenu& submenu : submenus) {
         Platform::MenuSubmenu menu{submenu.name, {}};
         menu.items.reserve(submenu.workflows.size());
         for (const TaggedWorkflow* workflow : submenu.workflows) {
-            menu.items.push_back(workflowItem(*workflow, choose, hint));
+            menu.items.push_back(workflowItem(*workflow, sharedChoose, hint));
         }
         items.push_back({std::move(menu)});
     }
     for (const TaggedWorkflow* workflow : topLevel) {
-        items.push_back(workflowItem(*workflow, choose, hint));
+        items.push_back(workflowItem(*workflow, sharedChoose, hint));
     }
     items.push_back({Platform::MenuSeparator{}});
     return items;

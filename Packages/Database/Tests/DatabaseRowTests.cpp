@@ -112,3 +112,30 @@ TEST(DatabaseRow, LenientWhereSQLiteItselfIs) {
                       });
     });
 }
+
+TEST(DatabaseValue, DatesReadTheFormsSQLiteWrites) {
+    const auto utc = [](int hour, int minute, int second = 0, int millisecond = 0) {
+        return QDateTime(QDate(2024, 2, 29), QTime(hour, minute, second, millisecond), QTimeZone::utc());
+    };
+    const struct {
+        QString text;
+        std::optional<QDateTime> date;
+    } cases[] = {
+        {QStringLiteral("2024-02-29 13:45"), utc(13, 45)},
+        {QStringLiteral("2024-02-29T13:45:07"), utc(13, 45, 7)},
+        {QStringLiteral("2024-02-29 13:45:07.5"), utc(13, 45, 7, 500)},
+        {QStringLiteral("2024-02-29 13:45:07.0429"), utc(13, 45, 7, 42)},
+        {QStringLiteral("2024-02-29 13:45:07."), std::nullopt},
+        {QStringLiteral("2024-02-29 13:45:7"), std::nullopt},
+        {QStringLiteral("2024-2-29 13:45"), std::nullopt},
+        {QStringLiteral("2024-02-29 13:45 "), std::nullopt},
+        {QStringLiteral("2024-02-29"), std::nullopt},
+        {QStringLiteral("2023-02-29 13:45"), std::nullopt},
+        {QStringLiteral("2024-02-29 24:00"), std::nullopt},
+        {QStringLiteral("٢٠٢٤-02-29 13:45"), std::nullopt},
+        {QString(), std::nullopt},
+    };
+    for (const auto& testCase : cases) {
+        EXPECT_EQ(DatabaseValue::dateFromText(testCase.text), testCase.date) << testCase.text.toStdString();
+    }
+}

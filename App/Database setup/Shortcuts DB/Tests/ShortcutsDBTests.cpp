@@ -366,6 +366,31 @@ TEST_F(ShortcutsDBTest, RealWorkflowsAreReadWithoutASkippedListAndAnAppendedTagg
     EXPECT_TRUE(m_log.contains(QStringLiteral("Found 105 workflows with tagger actions")));
 }
 
+TEST_F(ShortcutsDBTest, TheScanDecodesOnlyActionListsThatNameTheTaggerAction) {
+    const QString identifier = Actions::taggerActionIdentifier();
+    const QByteArray xmlTagged =
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><array><dict>"
+                       "<key>WFWorkflowActionIdentifier</key><string>%1</string>"
+                       "<key>WFWorkflowActionParameters</key><dict/></dict></array></plist>")
+            .arg(identifier)
+            .toUtf8();
+    ShortcutsLibraryBuilder builder;
+    builder.addWorkflow(QStringLiteral("Binary tagged"), taggedActions());
+    builder.addWorkflow(QStringLiteral("Mentions it"),
+                        {Actions::action(QStringLiteral("is.workflow.actions.comment"),
+                                         {{QStringLiteral("WFCommentActionText"), identifier}})});
+    builder.addRow(ShortcutsWorkflowRow{20, QStringLiteral("XML tagged"), QStringLiteral("WORKFLOW-20"),
+                                        900000000.0, xmlTagged});
+    m_env.writeLibrary(builder);
+    // A damaged row whose actions cannot hold the Tagger action is never decoded, so it fails nothing.
+    insertWorkflow(*openWriter(), 21, std::nullopt, plainActions());
+    launchWithGrant();
+
+    EXPECT_EQ(titlesOf(AppState::shared().workflowsWithTaggerActions()),
+              (QStringList{QStringLiteral("XML tagged"), QStringLiteral("Binary tagged")}));
+    EXPECT_TRUE(errors().isEmpty()) << errors().join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(ShortcutsDBTest, AChangeTheWatcherReportsRefreshesTheList) {
     ShortcutsLibraryBuilder builder;
     builder.addWorkflow(QStringLiteral("Tagged"), taggedActions());
