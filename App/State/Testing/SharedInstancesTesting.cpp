@@ -11,6 +11,7 @@
 #include "TaggerActionMigration.h"
 #include "WorkflowDatabaseManager.h"
 #include "WorkflowStateManager.h"
+#include "WorkspaceNotificationManager.h"
 
 void resetSharedInstancesForTesting() {
     TaggerActionMigration::resetSharedForTesting();
@@ -24,4 +25,5 @@ void resetSharedInstancesForTesting() {
     ShortcutsFolderAccess::resetSharedForTesting();
     QuilletDB::resetSharedForTesting();
     DataExportStore::resetSharedForTesting();
+    WorkspaceNotificationManager::setShared(nullptr);
 }
