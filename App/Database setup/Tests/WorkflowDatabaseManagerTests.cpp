@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "GrantedLibrary.h"
 #include "LogCapture.h"
 #include "QuilletDB.h"
 #include "SharedInstancesTesting.h"
@@ -31,13 +32,8 @@ protected:
 
     WorkflowDatabaseManager& manager() { return WorkflowDatabaseManager::shared(); }
 
-    // The library in place and the grant of an earlier run published.
     void grantWith(const ShortcutsLibraryBuilder& library) {
-        m_env.writeLibrary(library);
-        m_env.storeFolderBookmark();
-        ShortcutsFolderAccess::shared();
-        m_env.clock().runUntilIdle();
-        ASSERT_TRUE(ShortcutsFolderAccess::shared().isGranted());
+        ASSERT_TRUE(publishGrantedLibrary(m_env, library));
     }
 
     qint64 addTag(qint64 workflowPK, const QString& workflowID, std::optional<QString> target,

@@ -11,10 +11,10 @@
 #include "AutostartLoginItems.h"
 #include "DateArrayUserDefaultsKey.h"
 #include "FakeAppleEvents.h"
+#include "GrantedLibrary.h"
 #include "LogCapture.h"
 #include "MigrationsReporter.h"
 #include "PermissionsReporter.h"
-#include "QuilletDB.h"
 #include "ReportValueFormats.h"
 #include "SharedInstancesTesting.h"
 #include "ShortcutsActions.h"
@@ -40,21 +40,12 @@ protected:
         Platform::AppleEvents::setShared(nullptr);
     }
 
-    // The library in place and the grant of an earlier run published.
     void grantWith(const ShortcutsLibraryBuilder& library) {
-        m_env.writeLibrary(library);
-        m_env.storeFolderBookmark();
-        ShortcutsFolderAccess::shared();
-        m_env.clock().runUntilIdle();
-        ASSERT_TRUE(ShortcutsFolderAccess::shared().isGranted());
+        ASSERT_TRUE(publishGrantedLibrary(m_env, library));
     }
 
     void tag(const ShortcutsLibraryBuilder& library, qint64 workflowPK, std::optional<QString> target) {
-        const QDateTime now = utc(2025, 5, 6, 7, 8, 9);
-        ASSERT_TRUE(QuilletDB::shared()
-                        .createWorkflowTag({std::nullopt, library.row(workflowPK).workflowID, workflowPK,
-                                            std::move(target), std::nullopt, now, now})
-                        .id.has_value());
+        ASSERT_TRUE(tagWorkflow(library, workflowPK, std::move(target)).id.has_value());
     }
 
     // The section as the report would get it once pending main-thread work has run.

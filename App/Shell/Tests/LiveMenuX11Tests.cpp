@@ -2,7 +2,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QTest>
-#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
@@ -10,11 +9,11 @@
 #include "AppState.h"
 #include "FakeAppleEvents.h"
 #include "FakeCommandLineTool.h"
+#include "GrantedLibrary.h"
 #include "LiveDependencies.h"
 #include "Main.h"
 #include "MenuBarMenu.h"
 #include "MenuModelLines.h"
-#include "QuilletDB.h"
 #include "SharedInstancesTesting.h"
 #include "ShortcutsFolderAccess.h"
 #include "ShortcutsTestEnvironment.h"
@@ -81,9 +80,7 @@ protected:
 
     void tag(qint64 workflowPK, std::optional<QString> target,
              std::optional<QString> submenu = std::nullopt) {
-        const QDateTime now(QDate(2025, 5, 6), QTime(7, 8, 9), QTimeZone::utc());
-        QuilletDB::shared().createWorkflowTag({std::nullopt, m_library.row(workflowPK).workflowID, workflowPK,
-                                               std::move(target), std::move(submenu), now, now});
+        tagWorkflow(m_library, workflowPK, std::move(target), std::move(submenu));
     }
 
     // Runs the display's events and the tasks they start until the application in front is the one named.
@@ -112,8 +109,7 @@ TEST_F(LiveMenuX11Test, TheMenuListsTheWorkflowsOfTheApplicationInFrontAndRunsTh
     const qint64 c = m_library.addWorkflow(QStringLiteral("C"), {});
     const qint64 d = m_library.addWorkflow(QStringLiteral("D"), {});
     const qint64 everywhere = m_library.addWorkflow(QStringLiteral("Everywhere"), {});
-    m_env.writeLibrary(m_library);
-    m_env.storeFolderBookmark();
+    ASSERT_TRUE(publishGrantedLibrary(m_env, m_library));
     OtherProgram editor(m_windows, "org.example.editor", QStringLiteral("Editor"));
     OtherProgram viewer(m_windows, "org.example.viewer", QStringLiteral("Viewer"));
     m_windows.setActiveWindow(editor.window());

@@ -1,7 +1,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QSignalSpy>
-#include <QTimeZone>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -13,11 +12,11 @@
 #include "FakeCommandLineTool.h"
 #include "FakeModifierKeys.h"
 #include "FakeWorkspace.h"
+#include "GrantedLibrary.h"
 #include "LogCapture.h"
 #include "MenuBarMenu.h"
 #include "MenuModelLines.h"
 #include "Opening.h"
-#include "QuilletDB.h"
 #include "RecordingURLOpener.h"
 #include "SharedInstancesTesting.h"
 #include "ShortcutsDB.h"
@@ -87,20 +86,13 @@ protected:
             MenuBarMenuActions::live(dependencies(), std::make_shared<FakeModifierKeys>(flags)));
     }
 
-    // The library in place and the grant of an earlier run published.
     void grantWith(const ShortcutsLibraryBuilder& library) {
-        m_env.writeLibrary(library);
-        m_env.storeFolderBookmark();
-        ShortcutsFolderAccess::shared();
-        nextTurns();
-        ASSERT_TRUE(ShortcutsFolderAccess::shared().isGranted());
+        ASSERT_TRUE(publishGrantedLibrary(m_env, library));
     }
 
     void tag(qint64 workflowPK, std::optional<QString> target,
              std::optional<QString> submenu = std::nullopt) {
-        const QDateTime now(QDate(2025, 5, 6), QTime(7, 8, 9), QTimeZone::utc());
-        QuilletDB::shared().createWorkflowTag({std::nullopt, m_library.row(workflowPK).workflowID, workflowPK,
-                                               std::move(target), std::move(submenu), now, now});
+        tagWorkflow(m_library, workflowPK, std::move(target), std::move(submenu));
     }
 
     QString workflowID(qint64 workflowPK) const { return m_library.row(workflowPK).workflowID; }
