@@ -73,6 +73,9 @@ TEST(URLHost, IsTheHostAsSpelledOrNone) {
         {QStringLiteral("quillet:workflows"), std::nullopt},
         {QStringLiteral("quillet:///workflows"), std::nullopt},
         {QStringLiteral("://workflows"), std::nullopt},
+        {QStringLiteral("quillet:?id=X&next=a://run-workflow"), std::nullopt},
+        {QStringLiteral("quillet:/x?next=cb://workflows"), std::nullopt},
+        {QStringLiteral("quil let://run-workflow"), std::nullopt},
     };
     for (const auto& [url, host] : cases) {
         EXPECT_EQ(URLHost::of(url), host) << qPrintable(url);

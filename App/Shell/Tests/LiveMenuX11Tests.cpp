@@ -124,9 +124,9 @@ TEST_F(LiveMenuX11Test, TheMenuListsTheWorkflowsOfTheApplicationInFrontAndRunsTh
     tag(everywhere, std::nullopt);
     ASSERT_TRUE(inFront(QStringLiteral("org.example.editor")));
 
-    const QStringList commands{QStringLiteral("---"),
-                               QStringLiteral("(Hint: Click workflow to run, Shift-click to edit)"),
-                               QStringLiteral("Quit %1 [Ctrl+Q]").arg(AppDetails::appName())};
+    const QStringList commands{
+        QStringLiteral("---"), QStringLiteral("(Hint: Click workflow to run, Shift-click to edit)"),
+        QStringLiteral("---"), QStringLiteral("Quit %1 [Ctrl+Q]").arg(AppDetails::appName())};
     const QStringList always{QStringLiteral("[Always available workflows]"), QStringLiteral("  Everywhere"),
                              QStringLiteral("  ---")};
     EXPECT_EQ(menuLines(m_menu()),
@@ -157,7 +157,8 @@ TEST_F(LiveMenuX11Test, WithoutTheGrantTheMenuOffersTheSetupAndNoHint) {
     m_env.writeLibrary(m_library);
     start();
     m_env.clock().runUntilIdle();
-    EXPECT_EQ(menuLines(m_menu()),
-              (QStringList{QStringLiteral("Finish %1 setup…").arg(AppDetails::appName()),
-                           QStringLiteral("Quit %1 [Ctrl+Q]").arg(AppDetails::appName())}));
+    EXPECT_EQ(
+        menuLines(m_menu()),
+        (QStringList{QStringLiteral("Finish %1 setup…").arg(AppDetails::appName()), QStringLiteral("---"),
+                     QStringLiteral("Quit %1 [Ctrl+Q]").arg(AppDetails::appName())}));
 }

@@ -63,6 +63,8 @@ Platform::MenuModel MenuBarMenu::build(const MenuBarMenuState& state, const Menu
     } else {
         menu.push_back(setupCommand(state.appName, actions.finishSetup));
     }
+    // The command section: its separator sets the commands apart from what precedes them.
+    menu.push_back({Platform::MenuSeparator{}});
     menu.push_back(quitCommand(state.appName, actions.quit));
     return menu;
 }

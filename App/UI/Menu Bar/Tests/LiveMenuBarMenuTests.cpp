@@ -121,8 +121,8 @@ TEST_F(LiveMenuBarMenuTest, TheSetupCommandAsksForTheFolderAndTheNextShowingList
     const auto provider = MenuBarMenu::liveProvider(dependencies());
     const QString appName = AppDetails::appName();
     const auto notGranted = provider();
-    EXPECT_EQ(menuLines(notGranted),
-              (QStringList{u"Finish %1 setup…"_s.arg(appName), u"Quit %1 [Ctrl+Q]"_s.arg(appName)}));
+    EXPECT_EQ(menuLines(notGranted), (QStringList{u"Finish %1 setup…"_s.arg(appName), u"---"_s,
+                                                  u"Quit %1 [Ctrl+Q]"_s.arg(appName)}));
 
     m_env.openPanel().chooseNext(m_env.shortcutsFolder());
     choose(notGranted, u"Finish %1 setup…"_s.arg(appName));
@@ -134,7 +134,7 @@ TEST_F(LiveMenuBarMenuTest, TheSetupCommandAsksForTheFolderAndTheNextShowingList
     EXPECT_EQ(menuLines(provider()),
               (QStringList{u"[Text Editor]"_s, u"  (No tagged workflows yet)"_s,
                            u"[Always available workflows]"_s, u"  Word Count"_s, u"  ---"_s, u"---"_s,
-                           u"(Hint: Click workflow to run, Shift-click to edit)"_s,
+                           u"(Hint: Click workflow to run, Shift-click to edit)"_s, u"---"_s,
                            u"Quit %1 [Ctrl+Q]"_s.arg(appName)}));
 }
 
@@ -158,7 +158,7 @@ TEST_F(LiveMenuBarMenuTest, TheFirstSectionFollowsTheApplicationInFront) {
     tag(resize, std::nullopt);
     Platform::UserDefaults::standard()->set(false, MenuBarSettings::showHintsKey);
     const auto provider = MenuBarMenu::liveProvider(dependencies());
-    const QStringList quit{u"Quit %1 [Ctrl+Q]"_s.arg(AppDetails::appName())};
+    const QStringList quit{u"---"_s, u"Quit %1 [Ctrl+Q]"_s.arg(AppDetails::appName())};
     const QStringList globalSection{u"[Always available workflows]"_s, u"  Resize"_s, u"  ---"_s};
 
     EXPECT_EQ(menuLines(provider()),

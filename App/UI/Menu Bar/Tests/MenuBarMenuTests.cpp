@@ -16,7 +16,7 @@ TaggedWorkflow workflow(const QString& title, const QString& target,
 
 const QString editor = u"org.example.editor"_s;
 const QString hint = u"(Hint: Click workflow to run, Shift-click to edit)"_s;
-const QStringList quit{u"Quit Quillet [Ctrl+Q]"_s};
+const QStringList quit{u"---"_s, u"Quit Quillet [Ctrl+Q]"_s};
 
 class MenuBarMenuTest : public ::testing::Test {
 protected:
@@ -75,7 +75,7 @@ TEST_F(MenuBarMenuTest, WithoutFolderAccessOnlySetupAndQuitWhateverTheSettings) 
     MenuBarMenuState renamed = state(false);
     renamed.appName = u"Quillet Beta"_s;
     EXPECT_EQ(menuLines(build(renamed)),
-              (QStringList{u"Finish Quillet Beta setup…"_s, u"Quit Quillet Beta [Ctrl+Q]"_s}));
+              (QStringList{u"Finish Quillet Beta setup…"_s, u"---"_s, u"Quit Quillet Beta [Ctrl+Q]"_s}));
 }
 
 TEST_F(MenuBarMenuTest, WithFolderAccessTheSectionsAndHintFollowTheListsAndSettings) {
