@@ -6,20 +6,12 @@
 #include <gtest/gtest.h>
 
 #include "FileDialogOpenPanel.h"
+#include "ShownFileDialog.h"
 #include "TemporaryHome.h"
 
 using namespace Platform;
 
 namespace {
-
-QFileDialog* shownDialog() {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible()) {
-            return dialog;
-        }
-    }
-    return nullptr;
-}
 
 OpenPanelRequest folderRequest(const QString& folder) {
     OpenPanelRequest request;
@@ -40,7 +32,7 @@ TEST(FileDialogOpenPanel, ShowsADirectoryPickerWithTheRequestedTextsWithoutBlock
     FileDialogOpenPanel panel;
     panel.begin(folderRequest(folder), [&](const OpenPanelResult& result) { answers.push_back(result); });
 
-    QFileDialog* dialog = shownDialog();
+    QFileDialog* dialog = shownFileDialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(answers.empty());
     EXPECT_EQ(dialog->fileMode(), QFileDialog::Directory);
@@ -63,7 +55,7 @@ TEST(FileDialogOpenPanel, CancellingAnswersCancelWithoutAPath) {
     FileDialogOpenPanel panel;
     panel.begin(folderRequest(TestSupport::currentHome().home()),
                 [&](const OpenPanelResult& result) { answers.push_back(result); });
-    QFileDialog* dialog = shownDialog();
+    QFileDialog* dialog = shownFileDialog();
     ASSERT_NE(dialog, nullptr);
     dialog->reject();
     ASSERT_EQ(answers.size(), 1u);

@@ -6,20 +6,12 @@
 #include <gtest/gtest.h>
 
 #include "FileDialogSavePanel.h"
+#include "ShownFileDialog.h"
 #include "TemporaryHome.h"
 
 using namespace Platform;
 
 namespace {
-
-QFileDialog* shownDialog() {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible()) {
-            return dialog;
-        }
-    }
-    return nullptr;
-}
 
 SavePanelRequest reportRequest() {
     SavePanelRequest request;
@@ -39,7 +31,7 @@ TEST(FileDialogSavePanel, ProposesTheNameInTheStartingFolderAndAnswersTheChosenP
     FileDialogSavePanel panel;
     panel.begin(reportRequest(), [&](const SavePanelResult& result) { answers.push_back(result); });
 
-    QFileDialog* dialog = shownDialog();
+    QFileDialog* dialog = shownFileDialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(answers.empty()) << "begin() does not wait for the answer";
     EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
@@ -61,7 +53,7 @@ TEST(FileDialogSavePanel, CancellingAnswersNothing) {
     std::vector<SavePanelResult> answers;
     FileDialogSavePanel panel;
     panel.begin(reportRequest(), [&](const SavePanelResult& result) { answers.push_back(result); });
-    QFileDialog* dialog = shownDialog();
+    QFileDialog* dialog = shownFileDialog();
     ASSERT_NE(dialog, nullptr);
     dialog->reject();
     ASSERT_EQ(answers.size(), 1u);
