@@ -1,6 +1,7 @@
 #include "AppSettingsReporter.h"
 
 #include "AutostartLoginItems.h"
+#include "MenuBarSettings.h"
 #include "ReportValueFormats.h"
 #include "UserDefaults.h"
 #include "WorkflowRunners.h"
@@ -15,10 +16,10 @@ DiagnosticsSection AppSettingsReporter::report() const {
         {
             {QStringLiteral("Launch at login"), reportBoolean(Platform::AutostartLoginItems().isEnabled())},
             {QStringLiteral("Show empty app section in menu"),
-             setting(QStringLiteral("showEmptyAppSectionInMenu"), true)},
+             setting(MenuBarSettings::showEmptyAppSectionInMenuKey, true)},
             {QStringLiteral("Show empty general section in menu"),
-             setting(QStringLiteral("showEmptyGeneralSectionInMenu"), true)},
-            {QStringLiteral("Show hints"), setting(QStringLiteral("showHints"), true)},
+             setting(MenuBarSettings::showEmptyGeneralSectionInMenuKey, true)},
+            {QStringLiteral("Show hints"), setting(MenuBarSettings::showHintsKey, true)},
             {QStringLiteral("Show window on app launch"),
              setting(QStringLiteral("showWindowOnAppLaunch"), true)},
             {QStringLiteral("Use AppleScript Workflow Runner"),

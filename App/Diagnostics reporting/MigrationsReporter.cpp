@@ -3,6 +3,7 @@
 #include "DateArrayUserDefaultsKey.h"
 #include "JSONStringEncoding.h"
 #include "ReportValueFormats.h"
+#include "TaggerActionMigration.h"
 #include "TaggerActionMigrationStatistics.h"
 #include "UserDefaults.h"
 
@@ -10,7 +11,7 @@ namespace {
 
 // The stored statistics as one line of JSON, or "" when none are stored or they cannot be read or written.
 QString statisticsText(const Platform::UserDefaults& defaults) {
-    const auto stored = defaults.stringForKey(QStringLiteral("migrationStats"));
+    const auto stored = defaults.stringForKey(TaggerActionMigration::migrationStatsKey);
     const auto statistics = stored ? TaggerActionMigrationStatistics::fromRawValue(*stored) : std::nullopt;
     if (!statistics) {
         return QString();
@@ -23,20 +24,20 @@ QString statisticsText(const Platform::UserDefaults& defaults) {
 
 DiagnosticsSection MigrationsReporter::report() const {
     const auto defaults = Platform::UserDefaults::standard();
-    const auto lastAttempt = defaults->dateForKey(QStringLiteral("lastMigrationAttempt"));
+    const auto lastAttempt = defaults->dateForKey(TaggerActionMigration::lastMigrationAttemptKey);
     return {
         QStringLiteral("Quillet Migration"),
         {
             {QStringLiteral("Completed"),
-             reportBoolean(defaults->boolForKey(QStringLiteral("migrationCompleted")))},
+             reportBoolean(defaults->boolForKey(TaggerActionMigration::migrationCompletedKey))},
             {QStringLiteral("History"),
              reportDates(DateArrayUserDefaultsKey::migrationHistory().load().value_or(QList<QDateTime>()))},
             {QStringLiteral("Last attempt"),
              lastAttempt ? reportDate(*lastAttempt) : QStringLiteral("never")},
             {QStringLiteral("Last error"),
-             defaults->stringForKey(QStringLiteral("lastMigrationError")).value_or(QString())},
+             defaults->stringForKey(TaggerActionMigration::lastMigrationErrorKey).value_or(QString())},
             {QStringLiteral("Stats"), statisticsText(*defaults)},
             {QStringLiteral("Version"),
-             defaults->stringForKey(QStringLiteral("migrationVersion")).value_or(QString())},
+             defaults->stringForKey(TaggerActionMigration::migrationVersionKey).value_or(QString())},
         }};
 }

@@ -22,11 +22,6 @@ using Concurrency::Task;
 
 namespace {
 
-const QString migrationCompletedKey = QStringLiteral("migrationCompleted");
-const QString migrationVersionKey = QStringLiteral("migrationVersion");
-const QString migrationStatsKey = QStringLiteral("migrationStats");
-const QString lastMigrationAttemptKey = QStringLiteral("lastMigrationAttempt");
-const QString lastMigrationErrorKey = QStringLiteral("lastMigrationError");
 const QString migrationVersion = QStringLiteral("1.0.0");
 
 SharedInstance<TaggerActionMigration>& sharedSlot() {
@@ -175,12 +170,12 @@ void TaggerActionMigration::updateStatistics(Change change) {
 
 void TaggerActionMigration::initializeFromPersistedState() {
     const auto settings = defaults();
-    if (!settings->boolForKey(migrationCompletedKey)) {
+    if (!settings->boolForKey(TaggerActionMigration::migrationCompletedKey)) {
         QLOG_INFO(QStringLiteral("Initialized migration status as not started"));
         return;
     }
     m_status.set(MigrationStatus::completed);
-    if (const auto stored = settings->stringForKey(migrationStatsKey)) {
+    if (const auto stored = settings->stringForKey(TaggerActionMigration::migrationStatsKey)) {
         if (auto statistics = TaggerActionMigrationStatistics::fromRawValue(*stored)) {
             m_statistics.set(std::move(*statistics));
         }
@@ -193,7 +188,7 @@ Task<bool> TaggerActionMigration::isMigrationNeeded() {
 }
 
 Task<bool> TaggerActionMigration::checkMigrationNeeded() {
-    if (defaults()->boolForKey(migrationCompletedKey)) {
+    if (defaults()->boolForKey(TaggerActionMigration::migrationCompletedKey)) {
         QLOG_INFO(QStringLiteral("Migration already completed, skipping"));
         co_return false;
     }
@@ -268,7 +263,7 @@ Task<TaggerActionMigration::MigrationResult> TaggerActionMigration::runStages() 
     m_progress.set(0.0);
     m_statistics.set(TaggerActionMigrationStatistics::fresh());
     QLOG_INFO(QStringLiteral("Starting tagger action migration"));
-    defaults()->set(QDateTime::currentDateTimeUtc(), lastMigrationAttemptKey);
+    defaults()->set(QDateTime::currentDateTimeUtc(), TaggerActionMigration::lastMigrationAttemptKey);
     m_progressMessage.set(ProgressMessage::Kind::findingWorkflows);
     m_progress.set(0.1);
 
@@ -358,16 +353,17 @@ TaggerActionMigration::MigrationResult TaggerActionMigration::endAsFailed(const 
     m_status.set(MigrationStatus::failed);
     m_progressMessage.set(ProgressMessage::failed(error.description()));
     const auto ownError = MigrationError::fromError(error);
-    defaults()->set(ownError ? ownError->plainDescription() : error.description(), lastMigrationErrorKey);
+    defaults()->set(ownError ? ownError->plainDescription() : error.description(),
+                    TaggerActionMigration::lastMigrationErrorKey);
     m_isMigrationInProgress.set(false);
     return MigrationResult::failure(MigrationError::migrationFailed(error));
 }
 
 void TaggerActionMigration::storeCompletion() {
     const auto settings = defaults();
-    settings->set(true, migrationCompletedKey);
-    settings->set(migrationVersion, migrationVersionKey);
-    settings->set(m_statistics.get().rawValue(), migrationStatsKey);
+    settings->set(true, TaggerActionMigration::migrationCompletedKey);
+    settings->set(migrationVersion, TaggerActionMigration::migrationVersionKey);
+    settings->set(m_statistics.get().rawValue(), TaggerActionMigration::migrationStatsKey);
     const DateArrayUserDefaultsKey history = DateArrayUserDefaultsKey::migrationHistory();
     QList<QDateTime> dates = history.load().value_or(QList<QDateTime>());
     dates.append(QDateTime::currentDateTimeUtc());

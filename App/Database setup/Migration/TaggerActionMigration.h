@@ -26,6 +26,13 @@ class TaggerActionMigration : public QObject {
     Q_PROPERTY(bool isMigrationInProgress READ isMigrationInProgress NOTIFY isMigrationInProgressChanged)
 
 public:
+    // Where the migration keeps its state in the standard user defaults.
+    static inline const QString migrationCompletedKey = QStringLiteral("migrationCompleted");
+    static inline const QString migrationVersionKey = QStringLiteral("migrationVersion");
+    static inline const QString migrationStatsKey = QStringLiteral("migrationStats");
+    static inline const QString lastMigrationAttemptKey = QStringLiteral("lastMigrationAttempt");
+    static inline const QString lastMigrationErrorKey = QStringLiteral("lastMigrationError");
+
     using MigrationStatus = TaggerActionMigrationStatus;
     using ProgressMessage = TaggerActionMigrationProgressMessage;
     using MigrationRecord = TaggerActionMigrationRecord;

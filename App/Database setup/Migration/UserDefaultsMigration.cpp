@@ -2,13 +2,13 @@
 
 #include "Log.h"
 #include "UserDefaults.h"
+#include "WorkflowRunners.h"
 
 QUILLET_LOG_COMPONENT("UserDefaultsMigration")
 
 namespace {
 
 const QString oldRunnerKey = QStringLiteral("experimentalRunWorkflowViaCLI");
-const QString runnerKey = QStringLiteral("useAppleScriptWorkflowRunner");
 const QString linkFormatKey = QStringLiteral("runWorkflowLinkFormat");
 
 QString booleanText(bool value) {
@@ -40,11 +40,11 @@ void UserDefaultsMigration::migrateWorkflowRunnerSetting() {
     const bool runsViaCommandLine = defaults->boolForKey(oldRunnerKey);
     const bool usesAppleScript = !runsViaCommandLine;
     // Observers of the shared setting see the new value at once.
-    defaults->set(usesAppleScript, runnerKey);
+    defaults->set(usesAppleScript, WorkflowRunners::useAppleScriptWorkflowRunnerKey);
     defaults->removeObjectForKey(oldRunnerKey);
-    QLOG_INFO(
-        QStringLiteral("Migrated workflow runner setting: '%1' (%2) -> '%3' (%4)")
-            .arg(oldRunnerKey, booleanText(runsViaCommandLine), runnerKey, booleanText(usesAppleScript)));
+    QLOG_INFO(QStringLiteral("Migrated workflow runner setting: '%1' (%2) -> '%3' (%4)")
+                  .arg(oldRunnerKey, booleanText(runsViaCommandLine),
+                       WorkflowRunners::useAppleScriptWorkflowRunnerKey, booleanText(usesAppleScript)));
 }
 
 void UserDefaultsMigration::migrateRunWorkflowLinkFormat(Platform::UserDefaults& defaults) {

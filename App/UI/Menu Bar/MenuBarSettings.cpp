@@ -7,16 +7,8 @@ const QString MenuBarSettings::showEmptyGeneralSectionInMenuKey =
     QStringLiteral("showEmptyGeneralSectionInMenu");
 const QString MenuBarSettings::showHintsKey = QStringLiteral("showHints");
 
-namespace {
-
-bool readOnByDefault(const Platform::UserDefaults& defaults, const QString& key) {
-    return defaults.objectForKey(key) ? defaults.boolForKey(key) : true;
-}
-
-} // namespace
-
 MenuBarSettings MenuBarSettings::read(const Platform::UserDefaults& defaults) {
-    return {readOnByDefault(defaults, showEmptyAppSectionInMenuKey),
-            readOnByDefault(defaults, showEmptyGeneralSectionInMenuKey),
-            readOnByDefault(defaults, showHintsKey)};
+    return {defaults.boolForKey(showEmptyAppSectionInMenuKey, true),
+            defaults.boolForKey(showEmptyGeneralSectionInMenuKey, true),
+            defaults.boolForKey(showHintsKey, true)};
 }
