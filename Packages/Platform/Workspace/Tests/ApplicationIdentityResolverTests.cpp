@@ -1,6 +1,7 @@
 #include <QFile>
 #include <QHash>
 #include <QProcess>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -151,6 +152,9 @@ TEST(ProcFileSystem, ReadsTheStartingEnvironmentAndExecutableOfAProcess) {
     ASSERT_TRUE(child.waitForStarted());
 
     const ProcFileSystem proc;
+    // A started child may still be between fork and exec, with the parent's environment.
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return proc.executableName(child.processId()) == QStringLiteral("cat"); }));
     EXPECT_EQ(proc.environmentValue(child.processId(), QStringLiteral("GIO_LAUNCHED_DESKTOP_FILE")),
               QStringLiteral("/x/org.example.Editor.desktop"));
     EXPECT_FALSE(proc.environmentValue(child.processId(), QStringLiteral("GIO_LAUNCHED_DESKTOP_FILE_PID")));
