@@ -77,7 +77,8 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    Main app(MenuBarMenu::liveProvider(LiveDependencies::shortcutsWorkflow()));
+    const ShortcutsWorkflowDependencies workflows = LiveDependencies::shortcutsWorkflow();
+    Main app(workflows, MenuBarMenu::liveProvider(workflows));
     MainDelegate delegate;
     delegate.applicationWillFinishLaunching();
     QLOG_INFO(QStringLiteral("Starting ") + AppDetails::processDescription());

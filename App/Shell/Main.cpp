@@ -15,7 +15,7 @@
 
 QUILLET_LOG_COMPONENT("Main")
 
-Main::Main(Platform::StatusItem::MenuProvider menu)
+Main::Main(const ShortcutsWorkflowDependencies& workflows, Platform::StatusItem::MenuProvider menu)
     : m_menu(std::move(menu)) {
     QLOG_INFO(QStringLiteral("Creating shared instances"));
     AppState::shared();
@@ -26,8 +26,8 @@ Main::Main(Platform::StatusItem::MenuProvider menu)
     ShortcutsFolderAccess::shared();
     ShortcutsFolderWatcher::shared();
 
-    RunWorkflowRouter::setShared(std::make_shared<RunWorkflowRouter>(LiveDependencies::shortcutsWorkflow(),
-                                                                     LiveDependencies::dockIcon()));
+    RunWorkflowRouter::setShared(
+        std::make_shared<RunWorkflowRouter>(workflows, LiveDependencies::dockIcon()));
     WorkflowsRouter::setShared(
         std::make_shared<WorkflowsRouter>(&LiveDependencies::exportStore, LiveDependencies::dockIcon()));
 }

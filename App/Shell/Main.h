@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "ShortcutsWorkflowDependencies.h"
 #include "StatusItem.h"
 
 // The application object: creates the long-lived shared instances in their fixed order, puts the URL
@@ -9,7 +10,8 @@
 // isWorkflowMenuPresented. Main thread; one per process.
 class Main {
 public:
-    explicit Main(Platform::StatusItem::MenuProvider menu);
+    // workflows: how URLs find and run workflows, the same the menu's provider uses.
+    Main(const ShortcutsWorkflowDependencies& workflows, Platform::StatusItem::MenuProvider menu);
     ~Main();
     Main(const Main&) = delete;
     Main& operator=(const Main&) = delete;

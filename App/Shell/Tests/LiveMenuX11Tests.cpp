@@ -75,7 +75,7 @@ protected:
             CommandLineWorkflowRunner(m_tool.path()),
             AppleScriptWorkflowRunner(Platform::AppleEvents::shared()));
         m_menu = MenuBarMenu::liveProvider(dependencies);
-        m_main = std::make_unique<Main>(m_menu);
+        m_main = std::make_unique<Main>(dependencies, m_menu);
     }
 
     void tag(qint64 workflowPK, std::optional<QString> target,

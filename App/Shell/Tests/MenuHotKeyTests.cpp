@@ -10,6 +10,7 @@
 #include "FakeAppleEvents.h"
 #include "FakeWorkspace.h"
 #include "HotKeyRegistry.h"
+#include "LiveDependencies.h"
 #include "Main.h"
 #include "SharedInstancesTesting.h"
 #include "ShortcutsTestEnvironment.h"
@@ -33,8 +34,9 @@ protected:
         Platform::UserDefaults::standard()->set(
             ctrlAltM.defaultsValue(),
             Platform::HotKeyRegistry::defaultsKey(AppState::showWorkflowMenuHotKey));
-        m_main = std::make_unique<Main>(
-            [] { return Platform::MenuModel{{Platform::MenuText{QStringLiteral("Quit Quillet")}}}; });
+        m_main = std::make_unique<Main>(LiveDependencies::shortcutsWorkflow(), [] {
+            return Platform::MenuModel{{Platform::MenuText{QStringLiteral("Quit Quillet")}}};
+        });
         m_main->showMenuBarExtra();
     }
 
