@@ -93,6 +93,19 @@ TEST(StoreAdaptor, AnInvokableSendsItsActionAndOnlyTheChangedPropertySignals) {
     EXPECT_EQ(countChanges.count(), 1);
 }
 
+TEST(StoreAdaptor, AnAdaptorGoneBeforeItsStoreIsNoLongerCalled) {
+    Concurrency::TestClockScope clock;
+    auto store = makeStore();
+    auto model = std::make_unique<DocumentModel>(store);
+    int announced = 0;
+    QObject::connect(model.get(), &DocumentModel::countChanged, [&announced] { ++announced; });
+    store->send(Document::Increment{});
+    model.reset();
+    store->send(Document::Increment{});
+    EXPECT_EQ(announced, 1);
+    EXPECT_EQ(store->state().count, 2);
+}
+
 TEST(StoreAdaptor, QmlBindsToTheStateAndWritesBackThroughActions) {
     Concurrency::TestClockScope clock;
     auto store = makeStore();
