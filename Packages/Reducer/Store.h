@@ -3,15 +3,14 @@
 #include <deque>
 #include <functional>
 #include <memory>
-#include <type_traits>
 #include <utility>
 
 #include "MainThread.h"
-#include "Reducer/Binding.h"
 #include "Reducer/Dependency.h"
 #include "Reducer/EffectRunner.h"
 #include "Reducer/Observers.h"
 #include "Reducer/Reduce.h"
+#include "Reducer/StoreInterface.h"
 
 namespace Reducer {
 
@@ -19,7 +18,7 @@ namespace Reducer {
 // store is reducing (by the reducer's effects or by observers) wait and are reduced in order.
 // Destroying the store ends its running effects. Neither copied nor moved: effects refer to it.
 template <class State, class Action>
-class Store {
+class Store : public StoreInterface<State, Action> {
 public:
     Store(State initial, Reduce<State, Action> reducer, DependencyValues dependencies = DependencyValues())
         : m_state(std::move(initial))
@@ -31,9 +30,9 @@ public:
     Store(const Store&) = delete;
     Store& operator=(const Store&) = delete;
 
-    const State& state() const { return m_state; }
+    const State& state() const override { return m_state; }
 
-    void send(Action action) {
+    void send(Action action) override {
         Q_ASSERT(Concurrency::isMainThread());
         m_queue.push_back(std::move(action));
         if (m_reducing) {
@@ -54,16 +53,8 @@ public:
         }
     }
 
-    // `observer` runs after each action has been reduced (whether or not the state changed).
-    Subscription observe(std::function<void()> observer) { return m_observers.add(std::move(observer)); }
-
-    // A value read with `projection` (a member pointer or a function of the state) and written back by
-    // sending `toAction(value)`. It refers to this store: keep it no longer than the store.
-    template <class Projection, class ToAction>
-    auto binding(Projection projection, ToAction toAction) {
-        using T = std::remove_cvref_t<std::invoke_result_t<Projection&, const State&>>;
-        return Binding<T>([this, projection] { return T(std::invoke(projection, m_state)); },
-                          [this, toAction](T value) { send(Action(toAction(std::move(value)))); });
+    Subscription observe(std::function<void()> observer) override {
+        return m_observers.add(std::move(observer));
     }
 
     // Run effects not yet finished.

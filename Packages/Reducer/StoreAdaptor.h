@@ -8,7 +8,7 @@
 
 #include <QObject>
 
-#include "Reducer/Store.h"
+#include "Reducer/StoreInterface.h"
 
 namespace Reducer {
 
@@ -30,7 +30,8 @@ namespace Reducer {
 template <class State, class Action>
 class StoreAdaptor : public QObject {
 public:
-    using Store = Reducer::Store<State, Action>;
+    // A feature's Store, or a child's ScopedStore.
+    using Store = StoreInterface<State, Action>;
 
     explicit StoreAdaptor(std::shared_ptr<Store> store, QObject* parent = nullptr)
         : QObject(parent)

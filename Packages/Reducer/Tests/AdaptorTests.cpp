@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "Reducer/Binding.h"
+#include "Reducer/Store.h"
 #include "Reducer/StoreAdaptor.h"
 #include "TestClockScope.h"
 
@@ -68,7 +69,8 @@ private:
 namespace {
 
 std::shared_ptr<DocumentModel::Store> makeStore() {
-    return std::make_shared<DocumentModel::Store>(Document::State{}, Document::reduce);
+    return std::make_shared<Reducer::Store<Document::State, Document::Action>>(Document::State{},
+                                                                               Document::reduce);
 }
 
 } // namespace

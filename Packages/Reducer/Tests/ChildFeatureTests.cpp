@@ -7,6 +7,7 @@
 
 #include "LogCapture.h"
 #include "Reducer/IfLet.h"
+#include "Reducer/ScopedStore.h"
 #include "Reducer/Store.h"
 #include "Sleep.h"
 #include "Task.h"
@@ -147,4 +148,25 @@ TEST(ChildFeature, AChildShownAgainAfterRemovalRunsNewEffects) {
     store.send(Timer::Action(Timer::Start{}));
     clock->advance(1);
     EXPECT_EQ(store.state().timer, Timer::State{1});
+}
+
+TEST(ChildFeature, AScopedStoreReadsAndSendsThroughItsParent) {
+    TestClockScope clock;
+    Trace trace;
+    auto parent = std::make_shared<Reducer::Store<Screen::State, Screen::Action>>(
+        Screen::State{Timer::State{}}, screenFeature(trace));
+    const auto timer = Reducer::scope<Screen::Action, Timer::Action>(parent, &Screen::State::timer);
+    int notified = 0;
+    const auto subscription = timer->observe([&notified] { ++notified; });
+
+    timer->send(Timer::Tick{});
+    EXPECT_EQ(parent->state().timer, Timer::State{1});
+    EXPECT_EQ(timer->state().ticks, 1);
+    EXPECT_EQ(notified, 1);
+
+    // Gone from the parent: the last state stays readable and what is sent is dropped.
+    parent->send(Screen::Dismiss{});
+    timer->send(Timer::Tick{});
+    EXPECT_EQ(timer->state().ticks, 1);
+    EXPECT_EQ(trace.calls, (std::vector<std::string>{"timer: tick", "screen", "screen", "screen"}));
 }
