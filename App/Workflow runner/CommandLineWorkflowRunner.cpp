@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QStringDecoder>
+#include <QThreadPool>
 #include <QVariantMap>
 
 #include "Clock.h"
@@ -25,8 +26,6 @@
 #include "Log.h"
 #include "ShortcutsWorkflowError.h"
 #include "StringExtensions.h"
-#include "Task.h"
-#include "Worker.h"
 #include "WorkflowInput.h"
 #include "WorkflowInputFile.h"
 
@@ -265,10 +264,8 @@ CommandLineWorkflowRunner::executeAsyncViaCLI(const WorkflowRecord& workflow,
 }
 
 void CommandLineWorkflowRunner::removeInputsOfFinishedRuns() const {
-    Concurrency::startTask([folder = m_temporaryFolder]() -> Concurrency::Task<void> {
-        const int removed =
-            co_await Concurrency::runOnWorker([folder] { return WorkflowInputFile::removeFinished(folder); });
-        if (removed > 0) {
+    QThreadPool::globalInstance()->start([folder = m_temporaryFolder] {
+        if (const int removed = WorkflowInputFile::removeFinished(folder); removed > 0) {
             Log::info(runnerSite(__LINE__),
                       QStringLiteral("Removed the input files of %1 finished runs").arg(removed));
         }
