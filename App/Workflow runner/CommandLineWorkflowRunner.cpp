@@ -130,21 +130,25 @@ int spawnTool(pid_t* pid, const QString& toolPath, const QStringList& arguments,
     return result;
 }
 
-int waitForExit(pid_t pid) {
+// The tool's wait status; none when its end cannot be observed.
+std::optional<int> waitForExit(pid_t pid) {
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0) {
         if (errno != EINTR) {
-            return -1;
+            return std::nullopt;
         }
     }
     return status;
 }
 
-QString endingOf(int status) {
-    if (WIFSIGNALED(status)) {
-        return QStringLiteral("signal %1").arg(WTERMSIG(status));
+QString endingOf(const std::optional<int>& status) {
+    if (!status) {
+        return QStringLiteral("an unknown status");
     }
-    return QStringLiteral("exit status %1").arg(WEXITSTATUS(status));
+    if (WIFSIGNALED(*status)) {
+        return QStringLiteral("signal %1").arg(WTERMSIG(*status));
+    }
+    return QStringLiteral("exit status %1").arg(WEXITSTATUS(*status));
 }
 
 struct ToolRun {
@@ -201,10 +205,10 @@ struct ToolRun {
             ::close(errorOutput);
             return Failure{startError(toolPath, systemReason(spawnResult)), QString()};
         }
-        const int status = waitForExit(pid);
+        const std::optional<int> status = waitForExit(pid);
         const QByteArray errorText = readAll(errorOutput);
         ::close(errorOutput);
-        const bool exitedNormally = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        const bool exitedNormally = status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
         if (exitedNormally && !errorOutputReportsFailure(errorText)) {
             return std::nullopt;
         }
