@@ -149,13 +149,18 @@ TEST_F(RunWorkflowRouterTest, AnswersErrorWhenTheRunCannotWriteItsInputFile) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
     const QString unusableFolders[] = {temporaryFolder() + QStringLiteral("/missing"), notAFolder};
+    const bool temporaryFolderSet = qEnvironmentVariableIsSet("TMPDIR");
     const QByteArray userTemporaryFolder = qgetenv("TMPDIR");
     for (const QString& unusable : unusableFolders) {
         // The user's temporary folder, as the live runner finds it.
         qputenv("TMPDIR", QFile::encodeName(unusable));
         const auto router = makeRouter(QString());
         const auto callsBefore = m_tool.calls().size();
-        qputenv("TMPDIR", userTemporaryFolder);
+        if (temporaryFolderSet) {
+            qputenv("TMPDIR", userTemporaryFolder);
+        } else {
+            qunsetenv("TMPDIR");
+        }
         router->handle(QStringLiteral(
             "quillet://run-workflow?id=WF-1&input=hello&x-success=cb://ok&x-error=cb://failed"));
         m_clock->runUntilIdle();
