@@ -58,9 +58,10 @@ void DataExportStore::scheduleExport() {
 
 void DataExportStore::exportCurrentState() {
     m_currentWriteTask.cancel();
+    const quint64 invalidations = m_invalidations;
     const DataExportDependencies::FrontmostApplication app = m_dependencies.frontmostApplication();
     Snapshot snapshot{app.bundleID, app.name, m_dependencies.workflowsFor(app.bundleID),
-                      m_dependencies.globalWorkflows()};
+                      m_dependencies.globalWorkflows(), invalidations};
     std::weak_ptr<DataExportStore> weakStore = weak_from_this();
     m_currentWriteTask = Concurrency::mainThreadTask([weakStore, snapshot = std::move(snapshot)] {
         if (auto store = weakStore.lock()) {
@@ -95,7 +96,11 @@ void DataExportStore::performWrite(const Snapshot& snapshot) {
         QLOG_ERROR(QStringLiteral("Could not write to pasteboard"));
         return;
     }
-    m_cachedExports.insert(snapshot.bundleID, text);
+    // Tags written after the snapshot would otherwise stay hidden behind this document until the next
+    // invalidation; the export their reload schedules computes it afresh.
+    if (snapshot.invalidations == m_invalidations) {
+        m_cachedExports.insert(snapshot.bundleID, text);
+    }
     if (!Concurrency::isCancelled()) {
         m_currentWriteTask = {};
     }
@@ -103,6 +108,7 @@ void DataExportStore::performWrite(const Snapshot& snapshot) {
 
 void DataExportStore::invalidateCache() {
     m_cachedExports.clear();
+    ++m_invalidations;
     QLOG_INFO(QStringLiteral("Export cache invalidated - cleared all cached exports"));
 }
 

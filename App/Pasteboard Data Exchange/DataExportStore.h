@@ -58,6 +58,8 @@ private:
         QString name;
         std::optional<QList<TaggedWorkflow>> activeWorkflows;
         std::optional<QList<TaggedWorkflow>> globalWorkflows;
+        // The invalidations seen before the lists were read: a later one makes the document stale.
+        quint64 invalidations = 0;
     };
 
     DataExportStore(const QString& bundleIdentifier, DataExportDependencies dependencies);
@@ -68,5 +70,6 @@ private:
     Platform::NamedPasteboard m_store;
     Concurrency::Task<void> m_currentWriteTask;
     QHash<QString, QByteArray> m_cachedExports;
+    quint64 m_invalidations = 0;
     Concurrency::Debouncer m_debounce;
 };

@@ -30,6 +30,8 @@ Main::Main(const ShortcutsWorkflowDependencies& workflows, Platform::StatusItem:
         std::make_shared<RunWorkflowRouter>(workflows, LiveDependencies::dockIcon()));
     WorkflowsRouter::setShared(
         std::make_shared<WorkflowsRouter>(&LiveDependencies::exportStore, LiveDependencies::dockIcon()));
+    // Runs may have outlived the last application; their input files go once they are over.
+    workflows.runners->removeInputsOfFinishedRuns();
 }
 
 Main::~Main() {

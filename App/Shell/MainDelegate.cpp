@@ -3,6 +3,7 @@
 #include "AppDetails.h"
 #include "AppState.h"
 #include "AutomationPermissions.h"
+#include "CommandLineWorkflowRunner.h"
 #include "DataExportStore.h"
 #include "DiagnosticsManagerSetup.h"
 #include "DockIcon.h"
@@ -72,6 +73,8 @@ void MainDelegate::applicationWillTerminate() {
     if (const auto store = DataExportStore::shared()) {
         store->clear();
     }
+    // Workflows still running go on by themselves; nothing waits for them.
+    CommandLineWorkflowRunner::stopReportingRuns();
 }
 
 bool MainDelegate::applicationShouldHandleReopen() {

@@ -16,7 +16,8 @@ public:
     void applicationWillFinishLaunching();
     // Starts the launch task and returns at once; the task runs on the main thread in later turns.
     void applicationDidFinishLaunching(bool launchedHidden);
-    // Empties the export pasteboard, so no stale export outlives the application.
+    // Empties the export pasteboard, so no stale export outlives the application, and lets running
+    // workflows go on without reporting to it.
     void applicationWillTerminate();
     // Whether a window of the application is visible to come forward; otherwise hides the Dock icon.
     bool applicationShouldHandleReopen();

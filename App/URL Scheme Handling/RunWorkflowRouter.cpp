@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "Localized.h"
-#include "MainThread.h"
 #include "SharedInstance.h"
 #include "ShortcutsWorkflow.h"
 #include "URLOpener.h"
@@ -76,7 +75,6 @@ std::optional<Error> RunWorkflowRouter::runWorkflow(const WorkflowParameters& pa
     if (!workflow) {
         return workflowNotFound();
     }
-    // The caller is answered first; the run starts in a following main-thread turn.
-    Concurrency::mainThreadTask([workflow = *workflow, input = parameters.input] { workflow.run(input); });
-    return std::nullopt;
+    // Started before the answer, which says whether the run could start; its outcome is the runner's.
+    return workflow->run(parameters.input);
 }

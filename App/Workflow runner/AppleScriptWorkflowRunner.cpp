@@ -47,13 +47,9 @@ QVariantMap withoutInput(QVariantMap errorInfo, const std::optional<QString>& in
     if (!input || input->isEmpty()) {
         return errorInfo;
     }
-    const QString redacted = redactedWorkflowInput(*input);
     for (auto it = errorInfo.begin(); it != errorInfo.end(); ++it) {
         if (it.value().typeId() == QMetaType::QString) {
-            it.value() = it.value()
-                             .toString()
-                             .replace(escapedForAppleScript(*input), redacted)
-                             .replace(*input, redacted);
+            it.value() = withoutWorkflowInput(it.value().toString(), *input);
         }
     }
     return errorInfo;

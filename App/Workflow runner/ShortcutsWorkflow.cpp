@@ -5,8 +5,9 @@
 ShortcutsWorkflow::ShortcutsWorkflow(const WorkflowRecord& record,
                                      const ShortcutsWorkflowDependencies& dependencies)
     : m_workflowID(record.workflowID)
-    , m_execute([runners = dependencies.runners, workflowID = record.workflowID](
-                    const std::optional<QString>& input) { runners->execute(workflowID, input); })
+    , m_execute([runners = dependencies.runners, record](const std::optional<QString>& input) {
+        return runners->execute(record, input);
+    })
     , m_openEditor([openURL = dependencies.openURL, url = editorURL(record.workflowID)] { openURL(url); })
     , m_countRun(dependencies.countRun) {}
 
@@ -29,9 +30,10 @@ std::optional<ShortcutsWorkflow> ShortcutsWorkflow::found(const std::optional<Wo
     return ShortcutsWorkflow(*record, dependencies);
 }
 
-void ShortcutsWorkflow::run(const std::optional<QString>& input) const {
-    execute(input);
+std::optional<Error> ShortcutsWorkflow::run(const std::optional<QString>& input) const {
+    auto failure = execute(input);
     m_countRun();
+    return failure;
 }
 
 QUrl ShortcutsWorkflow::editorURL(const QString& workflowID) {

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QUrl>
 
+#include "Error.h"
 #include "ShortcutsWorkflowDependencies.h"
 
 // One workflow of the user's Shortcuts library, found by identifier or title, to run or to open in the
@@ -21,10 +22,12 @@ public:
     // The identifier stored in the found row, not the text searched with.
     const QString& workflowID() const { return m_workflowID; }
 
-    // Starts a run with the runner the settings choose now and returns at once.
-    void execute(const std::optional<QString>& input) const { m_execute(input); }
-    // Starts a run and counts it, whether or not it later fails or starts at all. Main thread.
-    void run(const std::optional<QString>& input) const;
+    // Starts a run with the runner the settings choose now and returns at once; the reason when it cannot
+    // start (its input file cannot be written).
+    std::optional<Error> execute(const std::optional<QString>& input) const { return m_execute(input); }
+    // Starts a run and counts it, whether or not it later fails or starts at all; the reason when it cannot
+    // start. Main thread.
+    std::optional<Error> run(const std::optional<QString>& input) const;
     // Opens the workflow in the Shortcuts editor. Main thread.
     void openEditor() const { m_openEditor(); }
 
@@ -37,7 +40,7 @@ private:
                                                   const ShortcutsWorkflowDependencies& dependencies);
 
     QString m_workflowID;
-    std::function<void(const std::optional<QString>&)> m_execute;
+    std::function<std::optional<Error>(const std::optional<QString>&)> m_execute;
     std::function<void()> m_openEditor;
     std::function<void()> m_countRun;
 };

@@ -7,6 +7,7 @@
 enum class ShortcutsWorkflowError {
     applescriptError, // running the AppleScript returned error information
     stderr,           // the command-line tool wrote non-blank text to its error output
+    exitStatus,       // the command-line tool did not exit with status 0
 };
 
 Error toError(ShortcutsWorkflowError error);

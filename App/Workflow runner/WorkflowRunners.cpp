@@ -9,10 +9,15 @@ WorkflowRunners::WorkflowRunners(CommandLineWorkflowRunner commandLine, AppleScr
     : m_commandLine(std::move(commandLine))
     , m_appleScript(std::move(appleScript)) {}
 
-void WorkflowRunners::execute(const QString& workflowID, const std::optional<QString>& input) const {
+std::optional<Error> WorkflowRunners::execute(const WorkflowRecord& workflow,
+                                              const std::optional<QString>& input) const {
     if (Platform::UserDefaults::standard()->boolForKey(useAppleScriptWorkflowRunnerKey)) {
-        m_appleScript.executeAsyncViaApplescript(workflowID, input);
-    } else {
-        m_commandLine.executeAsyncViaCLI(workflowID, input);
+        m_appleScript.executeAsyncViaApplescript(workflow.workflowID, input);
+        return std::nullopt;
     }
+    return m_commandLine.executeAsyncViaCLI(workflow, input);
+}
+
+void WorkflowRunners::removeInputsOfFinishedRuns() const {
+    m_commandLine.removeInputsOfFinishedRuns();
 }

@@ -6,6 +6,8 @@
 
 #include "AppleScriptWorkflowRunner.h"
 #include "CommandLineWorkflowRunner.h"
+#include "Error.h"
+#include "WorkflowRecord.h"
 
 // The two ways to run a workflow, chosen afresh at every run by the setting "useAppleScriptWorkflowRunner"
 // of the standard user defaults (false: the command-line tool).
@@ -15,8 +17,11 @@ public:
 
     WorkflowRunners(CommandLineWorkflowRunner commandLine, AppleScriptWorkflowRunner appleScript);
 
-    // Starts a run with the chosen runner and returns at once. Main thread.
-    void execute(const QString& workflowID, const std::optional<QString>& input) const;
+    // Starts a run with the chosen runner and returns at once; the reason when it cannot start (its input
+    // file cannot be written). Main thread.
+    std::optional<Error> execute(const WorkflowRecord& workflow, const std::optional<QString>& input) const;
+    // Removes the input files that runs ended after an earlier application left behind. At start-up.
+    void removeInputsOfFinishedRuns() const;
 
 private:
     CommandLineWorkflowRunner m_commandLine;

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace TestSupport {
 
@@ -25,7 +26,9 @@ const QByteArray script =
                       "  previous=$argument\n"
                       "done\n"
                       "mv \"$call\" \"$here/calls/$name.call\"\n"
+                      "while [ -f \"$here/hold\" ]; do sleep 0.05; done\n"
                       "if [ -f \"$here/error-output\" ]; then cat \"$here/error-output\" >&2; fi\n"
+                      ": > \"$here/calls/$name.call/finished\"\n"
                       "exit \"$(cat \"$here/exit-status\")\"\n");
 
 void writeFile(const QString& path, const QByteArray& bytes) {
@@ -64,6 +67,14 @@ void FakeCommandLineTool::setExitStatus(int status) {
     writeFile(m_folder.filePath(QStringLiteral("exit-status")), QByteArray::number(status));
 }
 
+void FakeCommandLineTool::holdRuns() {
+    writeFile(m_folder.filePath(QStringLiteral("hold")), QByteArray());
+}
+
+void FakeCommandLineTool::releaseRuns() {
+    QFile::remove(m_folder.filePath(QStringLiteral("hold")));
+}
+
 QList<FakeCommandLineTool::Call> FakeCommandLineTool::calls() const {
     const QDir folder(m_folder.filePath(QStringLiteral("calls")));
     QList<Call> calls;
@@ -83,6 +94,7 @@ QList<FakeCommandLineTool::Call> FakeCommandLineTool::calls() const {
         recorded.inputFolderMode =
             QString::fromUtf8(readFile(call.filePath(QStringLiteral("folder-mode"))).value_or(QByteArray()))
                 .trimmed();
+        recorded.finished = QFileInfo::exists(call.filePath(QStringLiteral("finished")));
         calls << recorded;
     }
     return calls;

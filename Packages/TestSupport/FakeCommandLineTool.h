@@ -11,7 +11,8 @@ namespace TestSupport {
 
 // A program for tests to start in place of a real tool. Each run records its arguments and, when one
 // argument follows "--input-path", the contents and modes of that file and its folder while the file is
-// still there; then it writes the chosen error output and exits with the chosen status.
+// still there; then, once no hold is set, it writes the chosen error output, notes that it finished and
+// exits with the chosen status.
 class FakeCommandLineTool {
 public:
     struct Call {
@@ -19,6 +20,7 @@ public:
         std::optional<QByteArray> input;
         QString inputFileMode;   // octal, as "600"
         QString inputFolderMode; // octal, as "700"
+        bool finished = false;   // the run got past the hold and is ending
     };
 
     FakeCommandLineTool();
@@ -30,6 +32,10 @@ public:
 
     void setErrorOutput(const QByteArray& bytes);
     void setExitStatus(int status);
+    // Runs started from now on wait after recording their call until releaseRuns(), as a tool waiting
+    // for something would.
+    void holdRuns();
+    void releaseRuns();
 
     // The runs so far, oldest first.
     QList<Call> calls() const;

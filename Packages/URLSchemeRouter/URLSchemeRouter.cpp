@@ -1,5 +1,7 @@
 #include "URLSchemeRouter.h"
 
+#include <QStringList>
+
 #include "CallbackURL.h"
 #include "Log.h"
 #include "XCallback.h"
@@ -83,10 +85,15 @@ std::optional<QUrl> URLSchemeRouter::usableCallback(const std::optional<QString>
     if (!url.isValid() || url.scheme().isEmpty()) {
         return std::nullopt;
     }
-    // Callbacks come from whoever opened the URL: never let one open local files, run script or data, or
-    // loop back into this scheme.
+    // Callbacks come from whoever opened the URL: never let one open local files, run script or data, wrap
+    // another address (which then escapes these checks), or loop back into this scheme.
+    static const QStringList refusedSchemes{
+        QStringLiteral("file"),       QStringLiteral("data"),        QStringLiteral("javascript"),
+        QStringLiteral("vbscript"),   QStringLiteral("view-source"), QStringLiteral("jar"),
+        QStringLiteral("filesystem"),
+    };
     const QString scheme = url.scheme();
-    if (scheme == u"file" || scheme == u"data" || scheme == u"javascript" || scheme == m_scheme.toLower()) {
+    if (refusedSchemes.contains(scheme) || scheme == m_scheme.toLower()) {
         QLOG_WARNING(QStringLiteral("Ignored the %1 callback: URLs of the scheme \"%2\" are never opened")
                          .arg(QString::fromUtf8(itemName), scheme));
         return std::nullopt;

@@ -160,6 +160,22 @@ TEST_F(DataExportStoreTest, ANewerExportCancelsTheOlderWriteBeforeItRuns) {
     EXPECT_NE(exportNow().find("New"), std::string::npos);
 }
 
+TEST_F(DataExportStoreTest, ATagWriteBetweenSnapshotAndWriteLeavesNothingStaleInTheCache) {
+    m_app.tagged[QStringLiteral("org.example.editor")] = {tagged("W1", "Before")};
+    m_store->exportCurrentState();
+    // The tag store writes and invalidates after the snapshot, before the write runs.
+    m_app.tagged[QStringLiteral("org.example.editor")] = {tagged("W1", "After")};
+    m_store->invalidateCache();
+    m_clock->runUntilIdle();
+    EXPECT_NE(pasteboardText().value_or("").find("Before"), std::string::npos)
+        << "the write in flight still lands; the export the tag reload schedules replaces it";
+
+    EXPECT_NE(exportNow().find("After"), std::string::npos);
+    // Once written from a snapshot after the last invalidation, the document is cached again.
+    m_app.tagged[QStringLiteral("org.example.editor")] = {tagged("W1", "Not yet seen")};
+    EXPECT_NE(exportNow().find("After"), std::string::npos);
+}
+
 TEST_F(DataExportStoreTest, AReleasedStoreWritesNothing) {
     m_store->scheduleExport();
     DataExportStore::resetSharedForTesting();

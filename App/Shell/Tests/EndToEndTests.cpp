@@ -1,3 +1,9 @@
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
 #include <QTest>
 #include <QUrl>
 #include <QUrlQuery>
@@ -10,6 +16,7 @@
 #include "NamedPasteboard.h"
 #include "RunningQuillet.h"
 #include "ShortcutsTestEnvironment.h"
+#include "TemporaryHome.h"
 
 namespace {
 
@@ -42,6 +49,47 @@ protected:
     TestSupport::FakeCommandLineTool m_tool;
     TestSupport::FakeCommandOnPath m_xdgOpen{QStringLiteral("xdg-open")};
 };
+
+// Sets an environment variable for the programs the test starts, restoring it afterwards.
+class ScopedEnvironmentVariable {
+public:
+    ScopedEnvironmentVariable(const char* name, const QString& value)
+        : m_name(name)
+        , m_wasSet(qEnvironmentVariableIsSet(name))
+        , m_previous(qgetenv(name)) {
+        qputenv(name, QFile::encodeName(value));
+    }
+    ~ScopedEnvironmentVariable() {
+        if (m_wasSet) {
+            qputenv(m_name, m_previous);
+        } else {
+            qunsetenv(m_name);
+        }
+    }
+    ScopedEnvironmentVariable(const ScopedEnvironmentVariable&) = delete;
+    ScopedEnvironmentVariable& operator=(const ScopedEnvironmentVariable&) = delete;
+
+private:
+    const char* m_name;
+    bool m_wasSet;
+    QByteArray m_previous;
+};
+
+// The input folders of workflow runs in the temporary folder.
+QStringList inputFolders(const QString& temporaryFolder) {
+    return QDir(temporaryFolder).entryList({QStringLiteral("quillet-input-*")}, QDir::Dirs | QDir::Hidden);
+}
+
+// Whether a process still holds the folder's lock, as a running tool does.
+bool isHeld(const QString& folder) {
+    const int descriptor = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0) {
+        return false;
+    }
+    const bool held = ::flock(descriptor, LOCK_EX | LOCK_NB) != 0;
+    ::close(descriptor);
+    return held;
+}
 
 // The lines of the output that hold one of the steps, in the order they appear.
 QStringList stepsIn(const QByteArray& output, const QStringList& steps) {
@@ -137,4 +185,37 @@ TEST_F(EndToEndTest, WithoutFolderAccessTheWorkflowsRequestAnswersWithAnErrorOnc
     ASSERT_TRUE(QTest::qWaitFor([&] { return !m_xdgOpen.calls().isEmpty(); }, 30000));
     EXPECT_EQ(opened().front().toString(QUrl::RemoveQuery), QStringLiteral("cb://e"));
     EXPECT_EQ(quillet.terminate(), 0) << quillet.errorOutput().constData();
+}
+
+TEST_F(EndToEndTest, QuittingNeverWaitsForARunningWorkflowWhoseInputTheNextStartRemoves) {
+    m_env.storeFolderBookmark();
+    const QString temporaryFolder = TestSupport::currentHome().path() + QStringLiteral("/tmp");
+    QDir().mkpath(temporaryFolder);
+    const ScopedEnvironmentVariable tmpdir("TMPDIR", temporaryFolder);
+    m_tool.holdRuns();
+    RunningQuillet quillet(m_tool.path());
+    ASSERT_TRUE(quillet.start()) << quillet.errorOutput().constData();
+    EXPECT_EQ(quillet.runAnotherStart({QStringLiteral("quillet://run-workflow?id=WF-1&input=note")}), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_tool.calls().size() == 1; }, 20000))
+        << quillet.errorOutput().constData();
+
+    // The workflow waits for ever; quitting must not.
+    EXPECT_EQ(quillet.terminate(), 0) << quillet.errorOutput().constData();
+    EXPECT_FALSE(m_tool.calls().front().finished);
+    const QStringList leftBehind = inputFolders(temporaryFolder);
+    ASSERT_EQ(leftBehind.size(), 1);
+    const QString inputFolder = temporaryFolder + QLatin1Char('/') + leftBehind.front();
+    EXPECT_TRUE(isHeld(inputFolder)) << "the tool holds its input";
+
+    m_tool.releaseRuns();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_tool.calls().front().finished; }, 20000))
+        << "the workflow goes on by itself";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !isHeld(inputFolder); }, 20000)) << "the tool ended";
+
+    RunningQuillet next(m_tool.path());
+    ASSERT_TRUE(next.start()) << next.errorOutput().constData();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return inputFolders(temporaryFolder).isEmpty(); }, 20000))
+        << next.errorOutput().constData();
+    EXPECT_TRUE(next.waitForOutput("Removed the input files of 1 finished runs"));
+    EXPECT_EQ(next.terminate(), 0) << next.errorOutput().constData();
 }

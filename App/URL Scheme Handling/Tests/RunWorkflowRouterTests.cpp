@@ -2,6 +2,7 @@
 #include <optional>
 
 #include <QDir>
+#include <QFile>
 #include <QUrlQuery>
 
 #include <gtest/gtest.h>
@@ -37,7 +38,8 @@ protected:
 
     static QString temporaryFolder() { return TestSupport::currentHome().path() + QStringLiteral("/tmp"); }
 
-    std::shared_ptr<RunWorkflowRouter> makeRouter() {
+    // runnerFolder: where input files go; empty for the user's temporary folder.
+    std::shared_ptr<RunWorkflowRouter> makeRouter(const QString& runnerFolder = temporaryFolder()) {
         ShortcutsWorkflowDependencies workflows;
         workflows.fetchWorkflowByID = [this](const QString& workflowID) -> std::optional<WorkflowRecord> {
             m_lookups << QStringLiteral("id:") + workflowID;
@@ -48,8 +50,7 @@ protected:
             return title == stored.title ? std::optional(stored) : std::nullopt;
         };
         workflows.runners = std::make_shared<const WorkflowRunners>(
-            CommandLineWorkflowRunner(m_tool.path(), temporaryFolder()),
-            AppleScriptWorkflowRunner(m_appleEvents));
+            CommandLineWorkflowRunner(m_tool.path(), runnerFolder), AppleScriptWorkflowRunner(m_appleEvents));
         workflows.countRun = [this] { ++m_runs; };
         workflows.openURL = [](const QUrl&) { return true; };
         return std::make_shared<RunWorkflowRouter>(
@@ -69,14 +70,14 @@ protected:
 
 } // namespace
 
-TEST_F(RunWorkflowRouterTest, AnswersSuccessThenRunsWithTheInputUntrimmed) {
+TEST_F(RunWorkflowRouterTest, AnswersSuccessOnceTheRunHasStartedWithTheInputUntrimmed) {
     m_workspace->setActivationPolicy(Platform::ActivationPolicy::Regular);
     const auto router = makeRouter();
     EXPECT_TRUE(
         router->handle(QStringLiteral("quillet://run-workflow?id=WF-1&input=%20a%20&x-success=cb://ok")));
 
     EXPECT_EQ(m_opener->openedURLs(), (QList<QUrl>{QUrl(QStringLiteral("cb://ok"))}));
-    EXPECT_EQ(m_runs, 0) << "the caller is answered before the run starts";
+    EXPECT_EQ(m_runs, 1) << "the answer says the run started";
     m_clock->runUntilIdle();
 
     EXPECT_EQ(m_runs, 1);
@@ -140,6 +141,49 @@ TEST_F(RunWorkflowRouterTest, AnswersErrorAndRunsNothingWhenNoWorkflowMatches) {
     EXPECT_EQ(m_opener->openedURLs().size(), static_cast<qsizetype>(std::size(cases)));
     EXPECT_EQ(m_runs, 0);
     EXPECT_TRUE(m_tool.calls().isEmpty());
+}
+
+TEST_F(RunWorkflowRouterTest, AnswersErrorWhenTheRunCannotWriteItsInputFile) {
+    const QString notAFolder = temporaryFolder() + QStringLiteral("/a-file");
+    QFile file(notAFolder);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QString unusableFolders[] = {temporaryFolder() + QStringLiteral("/missing"), notAFolder};
+    const bool temporaryFolderSet = qEnvironmentVariableIsSet("TMPDIR");
+    const QByteArray userTemporaryFolder = qgetenv("TMPDIR");
+    for (const QString& unusable : unusableFolders) {
+        // The user's temporary folder, as the live runner finds it.
+        qputenv("TMPDIR", QFile::encodeName(unusable));
+        const auto router = makeRouter(QString());
+        const auto callsBefore = m_tool.calls().size();
+        if (temporaryFolderSet) {
+            qputenv("TMPDIR", userTemporaryFolder);
+        } else {
+            qunsetenv("TMPDIR");
+        }
+        router->handle(QStringLiteral(
+            "quillet://run-workflow?id=WF-1&input=hello&x-success=cb://ok&x-error=cb://failed"));
+        m_clock->runUntilIdle();
+
+        ASSERT_FALSE(m_opener->openedURLs().isEmpty()) << unusable.toStdString();
+        const QUrl answer = m_opener->openedURLs().last();
+        EXPECT_EQ(answer.toString(QUrl::RemoveQuery), QStringLiteral("cb://failed"));
+        const QUrlQuery query(answer);
+        EXPECT_EQ(query.queryItemValue(QStringLiteral("errorCode")), QStringLiteral("0"));
+        EXPECT_TRUE(query.queryItemValue(QStringLiteral("errorMessage"), QUrl::FullyDecoded)
+                        .startsWith(QStringLiteral("Unable to create a private folder in ") + unusable))
+            << query.queryItemValue(QStringLiteral("errorMessage"), QUrl::FullyDecoded).toStdString();
+        EXPECT_EQ(m_tool.calls().size(), callsBefore) << "the run without its file never started";
+
+        // Without input no file is needed: the same workflow runs.
+        router->handle(
+            QStringLiteral("quillet://run-workflow?id=WF-1&x-success=cb://ok&x-error=cb://failed"));
+        m_clock->runUntilIdle();
+        EXPECT_EQ(m_opener->openedURLs().last(), QUrl(QStringLiteral("cb://ok")));
+    }
+    EXPECT_EQ(m_opener->openedURLs().size(), 4);
+    EXPECT_EQ(m_tool.calls().size(), 2);
+    EXPECT_EQ(m_runs, 4) << "every run counts, also one that cannot start";
 }
 
 TEST_F(RunWorkflowRouterTest, IgnoresOtherSchemesAndIsSharedOnceSet) {

@@ -1,19 +1,24 @@
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTest>
 
 #include "CommandLineWorkflowRunner.h"
 #include "FakeCommandLineTool.h"
+#include "ShortcutsWorkflowError.h"
 #include "TemporaryHome.h"
+#include "WorkflowInputFile.h"
 #include "WorkflowRunnerTestEnvironment.h"
 
 namespace {
 
 const QString workflowID = QStringLiteral("7F1C2A4E-0B9D-4E55-9C1A-2B3C4D5E6F70");
+const WorkflowRecord workflow{7, QStringLiteral("Resize Images"), workflowID};
 
 class CommandLineWorkflowRunnerTest : public WorkflowRunnerTest {
 protected:
     void runAndFinish(const std::optional<QString>& input, const QString& toolPath) {
-        CommandLineWorkflowRunner(toolPath, temporaryFolder()).executeAsyncViaCLI(workflowID, input);
+        EXPECT_EQ(CommandLineWorkflowRunner(toolPath, temporaryFolder()).executeAsyncViaCLI(workflow, input),
+                  std::nullopt);
         finishRuns();
     }
     void runAndFinish(const std::optional<QString>& input) { runAndFinish(input, m_tool.path()); }
@@ -85,7 +90,7 @@ TEST_F(CommandLineWorkflowRunnerTest, TheInputFileIsRemovedInEveryOutcome) {
     EXPECT_EQ(reports().size(), 2);
 }
 
-TEST_F(CommandLineWorkflowRunnerTest, OnlyReadableNonBlankErrorOutputFailsTheRun) {
+TEST_F(CommandLineWorkflowRunnerTest, ANonZeroStatusOrReadableErrorOutputFailsTheRun) {
     const struct {
         const char* name;
         QByteArray errorOutput;
@@ -93,9 +98,11 @@ TEST_F(CommandLineWorkflowRunnerTest, OnlyReadableNonBlankErrorOutputFailsTheRun
         bool fails;
     } cases[] = {
         {"nothing, exit 0", QByteArray(), 0, false},
-        {"nothing, exit 1", QByteArray(), 1, false},
-        {"only blanks, exit 2", QByteArrayLiteral(" \n\t\r\n"), 2, false},
-        {"not UTF-8", QByteArrayLiteral("Fehler: \xff\xfe\xc3"), 1, false},
+        {"only blanks, exit 0", QByteArrayLiteral(" \n\t\r\n"), 0, false},
+        {"not UTF-8, exit 0", QByteArrayLiteral("Fehler: \xff\xfe\xc3"), 0, false},
+        {"nothing, exit 1", QByteArray(), 1, true},
+        {"only blanks, exit 2", QByteArrayLiteral(" \n\t\r\n"), 2, true},
+        {"not UTF-8, exit 1", QByteArrayLiteral("Fehler: \xff\xfe\xc3"), 1, true},
         {"text, exit 0", QByteArrayLiteral("Error: no shortcut with that id\n"), 0, true},
         {"text between blanks", QByteArrayLiteral("  x  "), 1, true},
         {"non-ASCII text",
@@ -109,6 +116,40 @@ TEST_F(CommandLineWorkflowRunnerTest, OnlyReadableNonBlankErrorOutputFailsTheRun
         m_tool.setExitStatus(entry.exitStatus);
         runAndFinish(std::nullopt);
         EXPECT_EQ(reports().size() - reportsBefore, entry.fails ? 1 : 0) << entry.name;
+    }
+}
+
+TEST_F(CommandLineWorkflowRunnerTest, AFailedStatusIsLoggedWithTheWorkflowTheStatusAndTheToolsMessage) {
+    const struct {
+        QByteArray errorOutput;
+        int exitStatus;
+        QString logged;
+    } cases[] = {
+        {QByteArray(), 3,
+         QStringLiteral("Workflow \"Resize Images\" failed with exit status 3 and no message")},
+        {QByteArrayLiteral("\nThe shortcut was cancelled.\n"), 1,
+         QStringLiteral("Workflow \"Resize Images\" failed with exit status 1 and the message \"The shortcut "
+                        "was cancelled.\"")},
+    };
+    for (const auto& entry : cases) {
+        m_log.clear();
+        const auto reportsBefore = reports().size();
+        m_tool.setErrorOutput(entry.errorOutput);
+        m_tool.setExitStatus(entry.exitStatus);
+        runAndFinish(QStringLiteral("secret input"));
+
+        ASSERT_EQ(reports().size(), reportsBefore + 1);
+        const auto report = reports().last();
+        ASSERT_TRUE(report.error.has_value());
+        EXPECT_EQ(report.error->domain(), QStringLiteral("ShortcutsWorkflowError"));
+        EXPECT_EQ(report.error->code(), static_cast<int>(ShortcutsWorkflowError::exitStatus));
+        const QVariantMap context = reportedContext(report);
+        EXPECT_EQ(context.value(QStringLiteral("args")).toStringList(), m_tool.calls().last().arguments);
+        EXPECT_EQ(context.value(QStringLiteral("input")).toString(),
+                  QStringLiteral("<redacted: 12 characters>"));
+        EXPECT_EQ(runnerLog(),
+                  QStringList{entry.logged + QStringLiteral(": ") + report.error->description()});
+        EXPECT_TRUE(temporaryFolderEntries().isEmpty());
     }
 }
 
@@ -128,16 +169,22 @@ TEST_F(CommandLineWorkflowRunnerTest, AFailureIsReportedWithTheArgumentsButNotTh
     EXPECT_EQ(context.value(QStringLiteral("input")).toString(), QStringLiteral("<redacted: 16 characters>"));
     EXPECT_FALSE(report.payload().contains("secret"));
 
-    EXPECT_EQ(runnerLog(), QStringList{report.error->description()});
+    EXPECT_EQ(
+        runnerLog(),
+        QStringList{QStringLiteral("Workflow \"Resize Images\" failed with exit status 0 and the message "
+                                   "\"Error: The operation couldn't be completed.\": ") +
+                    report.error->description()});
 }
 
-TEST_F(CommandLineWorkflowRunnerTest, LargeErrorOutputIsReadWhileTheToolRuns) {
-    // Far more than a pipe holds: a tool nobody reads from would block for ever.
+TEST_F(CommandLineWorkflowRunnerTest, LargeErrorOutputNeverBlocksTheTool) {
+    // Far more than a pipe holds: a tool whose error output nobody took would block for ever.
     m_tool.setErrorOutput(QByteArray(2 * 1024 * 1024, 'e'));
     runAndFinish(QStringLiteral("input"));
     EXPECT_EQ(m_tool.calls().size(), 1);
     EXPECT_EQ(reports().size(), 1);
     EXPECT_TRUE(temporaryFolderEntries().isEmpty());
+    ASSERT_EQ(runnerLog().size(), 1);
+    EXPECT_LT(runnerLog().first().size(), 2000) << "the log keeps only the message's ends";
 }
 
 TEST_F(CommandLineWorkflowRunnerTest, AToolThatCannotStartIsReportedWithItsStartError) {
@@ -158,9 +205,11 @@ TEST_F(CommandLineWorkflowRunnerTest, AToolThatCannotStartIsReportedWithItsStart
 
 TEST_F(CommandLineWorkflowRunnerTest, AnInputFileThatCannotBeWrittenAbandonsTheRun) {
     const QString unusable = temporaryFolder() + QStringLiteral("/does-not-exist");
-    CommandLineWorkflowRunner(m_tool.path(), unusable)
-        .executeAsyncViaCLI(workflowID, QStringLiteral("input"));
+    const auto failure = CommandLineWorkflowRunner(m_tool.path(), unusable)
+                             .executeAsyncViaCLI(workflow, QStringLiteral("input"));
     finishRuns();
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_TRUE(failure->description().startsWith(QStringLiteral("Unable to create a private folder in ")));
 
     EXPECT_TRUE(m_tool.calls().isEmpty());
     EXPECT_TRUE(reports().isEmpty());
@@ -169,4 +218,21 @@ TEST_F(CommandLineWorkflowRunnerTest, AnInputFileThatCannotBeWrittenAbandonsTheR
     EXPECT_TRUE(log.first().startsWith(
         QStringLiteral("Failed to create temp file: Unable to create a private folder in ") + unusable))
         << log.first().toStdString();
+}
+
+TEST_F(CommandLineWorkflowRunnerTest, TheSweepLeavesTheInputOfARunStillGoing) {
+    m_tool.holdRuns();
+    CommandLineWorkflowRunner runner(m_tool.path(), temporaryFolder());
+    EXPECT_EQ(runner.executeAsyncViaCLI(workflow, QStringLiteral("input")), std::nullopt);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_tool.calls().size() == 1; }, 20000));
+    const QString inputPath = m_tool.calls().first().arguments.last();
+
+    // Another application of the same user starting now.
+    EXPECT_EQ(WorkflowInputFile::removeFinished(temporaryFolder()), 0);
+    EXPECT_TRUE(QFileInfo::exists(inputPath));
+
+    m_tool.releaseRuns();
+    finishRuns();
+    EXPECT_TRUE(m_tool.calls().first().finished);
+    EXPECT_TRUE(temporaryFolderEntries().isEmpty());
 }

@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QLabel>
 
 namespace Platform {
@@ -17,7 +18,12 @@ void FileDialogOpenPanel::begin(const OpenPanelRequest& request, Completion comp
     } else {
         dialog->setFileMode(QFileDialog::ExistingFile);
     }
+    // Open panels carry no title of their own: the application's name, not the dialog's "Find Directory".
+    dialog->setWindowTitle(QGuiApplication::applicationDisplayName());
     dialog->setDirectory(request.startingFolder);
+    if (!request.selectedItem.isEmpty()) {
+        dialog->selectFile(request.selectedItem);
+    }
     if (!request.prompt.isEmpty()) {
         dialog->setLabelText(QFileDialog::Accept, request.prompt);
     }

@@ -4,8 +4,8 @@
 
 namespace Platform {
 
-// The open panel as a Qt file dialog, shown window-modal and raised to the front. The message is shown
-// as a line of text under the file list.
+// The open panel as a Qt file dialog, shown window-modal and raised to the front, titled with the
+// application's name. The message is shown as a line of text under the file list.
 class FileDialogOpenPanel : public OpenPanel {
 public:
     void begin(const OpenPanelRequest& request, Completion completion) override;

@@ -13,6 +13,8 @@ namespace Platform {
 // What an open panel offers the user.
 struct OpenPanelRequest {
     QString startingFolder;
+    // The name of an item in the starting folder to show selected; empty selects nothing.
+    QString selectedItem;
     bool canChooseDirectories = false;
     bool canChooseFiles = true;
     QString message;

@@ -248,15 +248,26 @@ TEST_F(Router, SuccessWithOnlyAnXErrorOpensNothing) {
     EXPECT_TRUE(m_errors.isEmpty());
 }
 
-TEST_F(Router, CallbacksToLocalFilesScriptsDataOrOurOwnSchemeAreNeverOpened) {
+TEST_F(Router, CallbacksToLocalFilesScriptsDataWrappedAddressesOrOurOwnSchemeAreNeverOpened) {
     const struct {
         QString callback;
         QString scheme;
     } cases[] = {
-        {u"file:///etc/passwd"_s, u"file"_s},        {u"FILE:///etc/passwd"_s, u"file"_s},
-        {u"data:text/html,<b>hi</b>"_s, u"data"_s},  {u"javascript:alert(1)"_s, u"javascript"_s},
-        {u"JavaScript:alert(1)"_s, u"javascript"_s}, {u"quillet://run-workflow?id=1"_s, u"quillet"_s},
+        {u"file:///etc/passwd"_s, u"file"_s},
+        {u"FILE:///etc/passwd"_s, u"file"_s},
+        {u"data:text/html,<b>hi</b>"_s, u"data"_s},
+        {u"javascript:alert(1)"_s, u"javascript"_s},
+        {u"JavaScript:alert(1)"_s, u"javascript"_s},
+        {u"quillet://run-workflow?id=1"_s, u"quillet"_s},
         {u"Quillet://workflows"_s, u"quillet"_s},
+        {u"vbscript:msgbox(1)"_s, u"vbscript"_s},
+        {u"VBScript:msgbox(1)"_s, u"vbscript"_s},
+        {u"view-source:https://example.org/"_s, u"view-source"_s},
+        {u"View-Source:file:///etc/passwd"_s, u"view-source"_s},
+        {u"jar:file:///tmp/a.jar!/index.html"_s, u"jar"_s},
+        {u"JAR:https://example.org/a.jar!/x"_s, u"jar"_s},
+        {u"filesystem:https://example.org/temporary/x"_s, u"filesystem"_s},
+        {u"FileSystem:http://example.org/persistent/x"_s, u"filesystem"_s},
     };
     for (const auto& testCase : cases) {
         auto router = makeRouter();
@@ -270,6 +281,16 @@ TEST_F(Router, CallbacksToLocalFilesScriptsDataOrOurOwnSchemeAreNeverOpened) {
                 testCase.scheme)})
             << testCase.callback.toStdString();
     }
+
+    // Only the whole scheme counts: look-alikes are ordinary callbacks.
+    for (const QString& callback : {u"jarvis://ok"_s, u"data-app://ok"_s, u"view://source"_s}) {
+        m_opened.clear();
+        auto router = makeRouter();
+        router.route(QString(), [] {});
+        router.handle(u"quillet://x?x-success="_s + encoded(callback));
+        EXPECT_EQ(m_opened, QStringList{callback});
+    }
+    m_opened.clear();
 
     // A refused x-error counts as absent: the error handler hears the failure instead.
     auto router = makeRouter();

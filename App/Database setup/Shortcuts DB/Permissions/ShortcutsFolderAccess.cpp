@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 
 #include "AppState.h"
@@ -175,7 +176,11 @@ Task<FolderAccessRequestResult> ShortcutsFolderAccess::performFolderAccessReques
 
 void ShortcutsFolderAccess::showOpenPanel(std::function<void(const PanelOutcome&)> answer) {
     Platform::OpenPanelRequest request;
-    request.startingFolder = m_shortcutsFolderURL.toLocalFile();
+    // As the message says: the Library folder with the Shortcuts folder pre-selected, so that confirming
+    // grants it (opening inside the Shortcuts folder would offer only its contents).
+    const QFileInfo shortcutsFolder(cleanedPath(m_shortcutsFolderURL));
+    request.startingFolder = shortcutsFolder.path();
+    request.selectedItem = shortcutsFolder.fileName();
     request.canChooseDirectories = true;
     request.canChooseFiles = false;
     request.message =

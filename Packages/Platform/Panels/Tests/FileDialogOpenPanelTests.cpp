@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QLabel>
 
 #include <gtest/gtest.h>
@@ -13,9 +14,10 @@ using namespace Platform;
 
 namespace {
 
-OpenPanelRequest folderRequest(const QString& folder) {
+OpenPanelRequest folderRequest(const QString& folder, const QString& selectedItem = {}) {
     OpenPanelRequest request;
     request.startingFolder = folder;
+    request.selectedItem = selectedItem;
     request.canChooseDirectories = true;
     request.canChooseFiles = false;
     request.message = QStringLiteral("Please grant access to the pre-selected folder");
@@ -25,19 +27,25 @@ OpenPanelRequest folderRequest(const QString& folder) {
 
 } // namespace
 
-TEST(FileDialogOpenPanel, ShowsADirectoryPickerWithTheRequestedTextsWithoutBlocking) {
-    const QString folder = TestSupport::currentHome().home() + QStringLiteral("/Library/Shortcuts");
+TEST(FileDialogOpenPanel, ShowsADirectoryPickerWithTheRequestedTextsAndSelectionWithoutBlocking) {
+    const QString library = TestSupport::currentHome().home() + QStringLiteral("/Library");
+    const QString folder = library + QStringLiteral("/Shortcuts");
     QDir().mkpath(folder);
+    QDir().mkpath(library + QStringLiteral("/Other"));
     std::vector<OpenPanelResult> answers;
     FileDialogOpenPanel panel;
-    panel.begin(folderRequest(folder), [&](const OpenPanelResult& result) { answers.push_back(result); });
+    panel.begin(folderRequest(library, QStringLiteral("Shortcuts")),
+                [&](const OpenPanelResult& result) { answers.push_back(result); });
 
     QFileDialog* dialog = shownFileDialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(answers.empty());
+    EXPECT_EQ(dialog->windowTitle(), QGuiApplication::applicationDisplayName());
+    EXPECT_NE(dialog->windowTitle(), QStringLiteral("Find Directory"));
     EXPECT_EQ(dialog->fileMode(), QFileDialog::Directory);
     EXPECT_TRUE(dialog->testOption(QFileDialog::ShowDirsOnly));
-    EXPECT_EQ(QDir(dialog->directory()).absolutePath(), folder);
+    EXPECT_EQ(QDir(dialog->directory()).absolutePath(), library);
+    EXPECT_EQ(dialog->selectedFiles(), QStringList{folder});
     EXPECT_EQ(dialog->labelText(QFileDialog::Accept), QStringLiteral("Grant access"));
     auto* message = dialog->findChild<QLabel*>(QStringLiteral("openPanelMessage"));
     ASSERT_NE(message, nullptr);

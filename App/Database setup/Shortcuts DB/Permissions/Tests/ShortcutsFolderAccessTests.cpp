@@ -79,7 +79,10 @@ TEST_F(FolderAccessTest, ChoosingTheShortcutsFolderGrantsAccessOneTurnAfterTheAn
 
     ASSERT_EQ(m_env.openPanel().requests().size(), 1u);
     const Platform::OpenPanelRequest& shown = m_env.openPanel().requests()[0];
-    EXPECT_EQ(shown.startingFolder, m_env.shortcutsFolder());
+    // Opened where the message says: the Library folder, with the Shortcuts folder pre-selected.
+    EXPECT_EQ(shown.startingFolder, m_env.home() + QStringLiteral("/Library"));
+    EXPECT_EQ(shown.selectedItem, QStringLiteral("Shortcuts"));
+    EXPECT_EQ(QDir(shown.startingFolder).filePath(shown.selectedItem), m_env.shortcutsFolder());
     EXPECT_TRUE(shown.canChooseDirectories);
     EXPECT_FALSE(shown.canChooseFiles);
     EXPECT_EQ(shown.message,
