@@ -17,6 +17,16 @@ QStringView rawQuery(QStringView url) {
     return queryStart < 0 ? QStringView() : beforeFragment.mid(queryStart + 1);
 }
 
+// Callbacks come from whoever opened the URL: never let one open local files, run script or data, or
+// reach any of them wrapped in another address.
+bool isRefusedCallbackScheme(const QString& scheme) {
+    static const QStringList refused{QStringLiteral("file"),        QStringLiteral("data"),
+                                     QStringLiteral("javascript"),  QStringLiteral("vbscript"),
+                                     QStringLiteral("view-source"), QStringLiteral("jar"),
+                                     QStringLiteral("filesystem")};
+    return refused.contains(scheme);
+}
+
 } // namespace
 
 URLSchemeRouter::URLSchemeRouter(QString scheme, URLOpener openURL, ErrorHandler errorHandler)
@@ -83,10 +93,9 @@ std::optional<QUrl> URLSchemeRouter::usableCallback(const std::optional<QString>
     if (!url.isValid() || url.scheme().isEmpty()) {
         return std::nullopt;
     }
-    // Callbacks come from whoever opened the URL: never let one open local files, run script or data, or
-    // loop back into this scheme.
+    // Nor may one loop back into this scheme; the parser gives schemes in lower case.
     const QString scheme = url.scheme();
-    if (scheme == u"file" || scheme == u"data" || scheme == u"javascript" || scheme == m_scheme.toLower()) {
+    if (isRefusedCallbackScheme(scheme) || scheme == m_scheme.toLower()) {
         QLOG_WARNING(QStringLiteral("Ignored the %1 callback: URLs of the scheme \"%2\" are never opened")
                          .arg(QString::fromUtf8(itemName), scheme));
         return std::nullopt;

@@ -248,15 +248,23 @@ TEST_F(Router, SuccessWithOnlyAnXErrorOpensNothing) {
     EXPECT_TRUE(m_errors.isEmpty());
 }
 
-TEST_F(Router, CallbacksToLocalFilesScriptsDataOrOurOwnSchemeAreNeverOpened) {
+TEST_F(Router, CallbacksToLocalFilesScriptsDataWrappedAddressesOrOurOwnSchemeAreNeverOpened) {
     const struct {
         QString callback;
         QString scheme;
     } cases[] = {
-        {u"file:///etc/passwd"_s, u"file"_s},        {u"FILE:///etc/passwd"_s, u"file"_s},
-        {u"data:text/html,<b>hi</b>"_s, u"data"_s},  {u"javascript:alert(1)"_s, u"javascript"_s},
-        {u"JavaScript:alert(1)"_s, u"javascript"_s}, {u"quillet://run-workflow?id=1"_s, u"quillet"_s},
+        {u"file:///etc/passwd"_s, u"file"_s},
+        {u"FILE:///etc/passwd"_s, u"file"_s},
+        {u"data:text/html,<b>hi</b>"_s, u"data"_s},
+        {u"javascript:alert(1)"_s, u"javascript"_s},
+        {u"JavaScript:alert(1)"_s, u"javascript"_s},
+        {u"quillet://run-workflow?id=1"_s, u"quillet"_s},
         {u"Quillet://workflows"_s, u"quillet"_s},
+        {u"vbscript:msgbox(1)"_s, u"vbscript"_s},
+        {u"VBScript:msgbox(1)"_s, u"vbscript"_s},
+        {u"view-source:https://example.org/"_s, u"view-source"_s},
+        {u"jar:https://example.org/a.jar!/b.html"_s, u"jar"_s},
+        {u"filesystem:https://example.org/temporary/a.html"_s, u"filesystem"_s},
     };
     for (const auto& testCase : cases) {
         auto router = makeRouter();
