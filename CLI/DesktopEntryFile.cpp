@@ -53,23 +53,10 @@ std::string unescaped(std::string_view value) {
 
 } // namespace
 
-std::optional<std::string> readDesktopEntryValue(const std::filesystem::path& file, const std::string& key,
-                                                 std::string* error) {
-    std::error_code sizeError;
-    const std::uintmax_t size = std::filesystem::file_size(file, sizeError);
-    if (sizeError || size > maximumFileSize) {
-        *error = file.string() + (sizeError ? ": " + sizeError.message() : std::string(" is too large"));
-        return std::nullopt;
-    }
-    std::ifstream stream(file);
-    if (!stream) {
-        *error = file.string() + " cannot be read";
-        return std::nullopt;
-    }
-
+std::optional<std::string> desktopEntryValue(std::istream& text, const std::string& key) {
     bool inMainGroup = false;
     std::string line;
-    while (std::getline(stream, line)) {
+    while (std::getline(text, line)) {
         std::string_view content = line;
         if (!content.empty() && content.back() == '\r') {
             content.remove_suffix(1);
@@ -85,6 +72,26 @@ std::optional<std::string> readDesktopEntryValue(const std::filesystem::path& fi
         if (inMainGroup && equals != std::string_view::npos && trimmed(content.substr(0, equals)) == key) {
             return unescaped(trimmed(content.substr(equals + 1)));
         }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> readDesktopEntryValue(const std::filesystem::path& file, const std::string& key,
+                                                 std::string* error) {
+    std::error_code sizeError;
+    const std::uintmax_t size = std::filesystem::file_size(file, sizeError);
+    if (sizeError || size > maximumFileSize) {
+        *error = file.string() + (sizeError ? ": " + sizeError.message() : std::string(" is too large"));
+        return std::nullopt;
+    }
+    std::ifstream stream(file);
+    if (!stream) {
+        *error = file.string() + " cannot be read";
+        return std::nullopt;
+    }
+
+    if (auto value = desktopEntryValue(stream, key)) {
+        return value;
     }
     *error = file.string() + " has no " + key + " key in its [Desktop Entry] group";
     return std::nullopt;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <istream>
 #include <optional>
 #include <string>
 
@@ -11,5 +12,8 @@ namespace Cli {
 // (Key[de]) are other keys. Nothing and an error when the file cannot be read or lacks the key.
 std::optional<std::string> readDesktopEntryValue(const std::filesystem::path& file, const std::string& key,
                                                  std::string* error);
+
+// The same lookup over a desktop entry's text; nothing when the key is absent.
+std::optional<std::string> desktopEntryValue(std::istream& text, const std::string& key);
 
 } // namespace Cli

@@ -11,6 +11,13 @@ if(QUILLET_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# Every library a fuzz target links is instrumented for coverage and checked by the sanitizers.
+if(QUILLET_BUILD_FUZZERS)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+                      -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
 function(quillet_apply_warnings target)
   target_compile_options(${target} PRIVATE ${QUILLET_WARNINGS})
   target_compile_definitions(${target} PRIVATE QT_NO_CAST_FROM_ASCII QT_NO_NARROWING_CONVERSIONS_IN_CONNECT)
