@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include "HostilePropertyLists.h"
 #include "PropertyList.h"
 
 using namespace Platform::PropertyList;
+namespace HostilePropertyLists = TestSupport::HostilePropertyLists;
 
 namespace {
 
@@ -155,11 +157,6 @@ TEST(PropertyList, SharedObjectsAndModestNestingAreAccepted) {
 
 namespace {
 
-// A dictionary whose one key is the UTF-16 text "a\0": the reader used to stop the process on it.
-const QByteArray keyWithNul = QByteArray::fromHex(
-    "62706c6973743030d1010262006100001000080b10000000000000010100000000000000030000000000000000000000000000"
-    "0012");
-
 // Deep nesting behind something that holds closing tags without closing anything.
 QByteArray deepXmlBehind(const QByteArray& cover) {
     const int levels = 200000;
@@ -189,8 +186,8 @@ TEST(PropertyList, HostileInputIsRefusedWithItsReason) {
         QByteArray bytes;
         const char* reason;
     } cases[] = {
-        {"key holding U+0000", keyWithNul, "U+0000"},
-        {"closing tags in a comment", deepXmlBehind("<!--" + closers + "-->"), "nested deeper"},
+        {"key holding U+0000", HostilePropertyLists::binaryKeyHoldingNul(), "U+0000"},
+        {"closing tags in a comment", HostilePropertyLists::xmlNestedBehindComment(), "nested deeper"},
         {"closing tags in a processing instruction", deepXmlBehind("<?note " + closers + "?>"),
          "nested deeper"},
         {"closing tags in a document type",
