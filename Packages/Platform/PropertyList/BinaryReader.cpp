@@ -109,7 +109,8 @@ private:
         return static_cast<qsizetype>(offset);
     }
 
-    // An object met again is taken from the cache, so shared text and data are stored once; it still counts
+    // An object met again is taken from the cache, so shared text, data and containers are stored once and
+    // read once; it still counts
     // towards the depth and value limits as often as it is referred to.
     QVariant object(uint64_t reference, int depth) {
         if (const auto found = m_done.find(reference); found != m_done.end()) {
@@ -121,7 +122,12 @@ private:
         const int deepestBefore = m_deepest;
         m_deepest = depth;
         QVariant value = readObject(reference, depth);
-        m_done.emplace(reference, Done{value, m_values - valuesBefore, m_deepest - depth});
+        // Numbers, Booleans and dates are cheaper to read again than to keep.
+        const int type = value.typeId();
+        if (type == QMetaType::QString || type == QMetaType::QByteArray || type == QMetaType::QVariantList ||
+            type == QMetaType::QVariantMap) {
+            m_done.emplace(reference, Done{value, m_values - valuesBefore, m_deepest - depth});
+        }
         m_deepest = std::max(m_deepest, deepestBefore);
         return value;
     }
