@@ -54,6 +54,10 @@ std::optional<WorkflowAction::Parameters::InstalledApp> decodeInstalledApp(const
 
 std::optional<QList<WorkflowAction>> Transformer::decodeWorkflowActions(const QByteArray& data) {
     const auto parsed = Platform::PropertyList::parse(data);
+    // A refused list is said once here, since nothing else reports it; no bytes at all mean no actions.
+    if (!parsed.value && !data.isEmpty()) {
+        QLOG_ERROR(QStringLiteral("Skipped an action list that cannot be read: %1").arg(parsed.error));
+    }
     if (!parsed.value || parsed.value->typeId() != QMetaType::QVariantList) {
         return std::nullopt;
     }

@@ -11,7 +11,8 @@
 #include "WorkflowAction.h"
 
 // Decodes the Shortcuts app's stored action lists and finds the workflows that still hold the legacy
-// Tagger action. Stateless; safe on any thread. Failures only show as skipped actions or absent lists.
+// Tagger action. Stateless; safe on any thread. Failures only show as skipped actions or absent lists, and a
+// list that is not a readable property list in a log line.
 class Transformer {
 public:
     // The actions of a stored list (a property list whose root is a list of dictionaries), or nothing

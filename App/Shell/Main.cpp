@@ -8,6 +8,8 @@
 #include "ShortcutsDB.h"
 #include "ShortcutsFolderAccess.h"
 #include "ShortcutsFolderWatcher.h"
+#include "UserDefaults.h"
+#include "UserDefaultsFileWatcher.h"
 #include "WorkflowDatabaseManager.h"
 #include "WorkflowStateManager.h"
 #include "WorkflowsRouter.h"
@@ -16,7 +18,9 @@
 QUILLET_LOG_COMPONENT("Main")
 
 Main::Main(const ShortcutsWorkflowDependencies& workflows, Platform::StatusItem::MenuProvider menu)
-    : m_menu(std::move(menu)) {
+    : m_menu(std::move(menu))
+    , m_defaultsWatcher(
+          std::make_unique<Platform::UserDefaultsFileWatcher>(Platform::UserDefaults::standard())) {
     QLOG_INFO(QStringLiteral("Creating shared instances"));
     AppState::shared();
     WorkspaceNotificationManager::shared();

@@ -5,9 +5,14 @@
 #include "ShortcutsWorkflowDependencies.h"
 #include "StatusItem.h"
 
+namespace Platform {
+class UserDefaultsFileWatcher;
+}
+
 // The application object: creates the long-lived shared instances in their fixed order, puts the URL
 // routers in place and shows the menu-bar item, whose presented state is bound both ways to AppState's
-// isWorkflowMenuPresented. Main thread; one per process.
+// isWorkflowMenuPresented. It keeps the standard user defaults in step with changes other programs make to
+// their file. Main thread; one per process.
 class Main {
 public:
     // workflows: how URLs find and run workflows, the same the menu's provider uses.
@@ -24,4 +29,5 @@ public:
 private:
     Platform::StatusItem::MenuProvider m_menu;
     std::unique_ptr<Platform::StatusItem> m_menuBarExtra;
+    std::unique_ptr<Platform::UserDefaultsFileWatcher> m_defaultsWatcher;
 };

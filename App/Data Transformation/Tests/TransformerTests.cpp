@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "HostilePropertyLists.h"
 #include "LogCapture.h"
 #include "PropertyList.h"
 #include "Transformer.h"
@@ -146,6 +147,30 @@ TEST(Transformer, DeeplyNestedActionsDoNotCrash) {
     xml += QByteArray("<array>").repeated(10000) + QByteArray("</array>").repeated(10000);
     xml += "</dict></dict></array></plist>";
     EXPECT_FALSE(Transformer::decodeWorkflowActions(xml).has_value());
+}
+
+TEST(Transformer, AHostileActionListIsSkippedWithALogLine) {
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* reason;
+    } cases[] = {
+        {"key holding U+0000", TestSupport::HostilePropertyLists::binaryKeyHoldingNul(), "U+0000"},
+        {"nesting behind a comment", TestSupport::HostilePropertyLists::xmlNestedBehindComment(),
+         "nested deeper"},
+    };
+    for (const auto& row : cases) {
+        Platform::UnifiedLog::LogCapture capture;
+        const auto record = CompositeWorkflowRecord::fromColumns(9, row.bytes, 0, QStringLiteral("Hostile"),
+                                                                 QStringLiteral("WF-9"));
+        EXPECT_TRUE(record.workflowActions.isEmpty()) << row.name;
+        EXPECT_FALSE(record.isTagged) << row.name;
+        const QStringList messages = capture.messages("Transformer");
+        ASSERT_EQ(messages.size(), 1) << row.name;
+        EXPECT_TRUE(messages.at(0).startsWith(QStringLiteral("Skipped an action list that cannot be read: ")))
+            << row.name;
+        EXPECT_TRUE(messages.at(0).contains(QLatin1String(row.reason))) << messages.at(0).toStdString();
+    }
 }
 
 TEST(Transformer, ExtractsEachTaggedWorkflowOnceAndLogsTheCount) {

@@ -13,6 +13,7 @@
 #include "AppDetails.h"
 #include "FakeCommandLineTool.h"
 #include "FakeCommandOnPath.h"
+#include "HostilePropertyLists.h"
 #include "NamedPasteboard.h"
 #include "RunningQuillet.h"
 #include "ShortcutsTestEnvironment.h"
@@ -163,6 +164,47 @@ TEST_F(EndToEndTest, ASecondStartHandsItsURLsToTheRunningApplicationWhichRunsAnd
 
     EXPECT_EQ(quillet.terminate(), 0) << quillet.errorOutput().constData();
     EXPECT_EQ(exportText(), std::nullopt) << "termination leaves no export behind";
+}
+
+TEST_F(EndToEndTest, HostileSettingsAreRefusedWithALogLineAndTheDefaultsUsed) {
+    for (const QByteArray& bytes : {TestSupport::HostilePropertyLists::binaryKeyHoldingNul(),
+                                    TestSupport::HostilePropertyLists::xmlNestedBehindComment()}) {
+        ASSERT_TRUE(QDir().mkpath(TestSupport::currentHome().configHome()));
+        QFile settings(TestSupport::currentHome().configHome() +
+                       QStringLiteral("/co.ferrowin.Quillet.plist"));
+        ASSERT_TRUE(settings.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(settings.write(bytes), bytes.size());
+        settings.close();
+
+        RunningQuillet quillet(m_tool.path());
+        ASSERT_TRUE(quillet.start()) << quillet.errorOutput().constData();
+        ASSERT_TRUE(quillet.waitForOutput("Launch task finished")) << quillet.errorOutput().constData();
+        EXPECT_TRUE(quillet.errorOutput().contains("Unable to read the user defaults at "))
+            << quillet.errorOutput().constData();
+        EXPECT_EQ(quillet.terminate(), 0) << quillet.errorOutput().constData();
+    }
+}
+
+TEST_F(EndToEndTest, HostileActionDataIsSkippedWithALogLineAndTheOtherWorkflowsRead) {
+    TestSupport::ShortcutsLibraryBuilder library;
+    library.addRow({1, QStringLiteral("Resize Images"), workflowID, 0, std::nullopt});
+    library.addRow({2, QStringLiteral("Key"), QStringLiteral("WF-2"), 0,
+                    TestSupport::HostilePropertyLists::binaryKeyHoldingNul()});
+    library.addRow({3, QStringLiteral("Nest"), QStringLiteral("WF-3"), 0,
+                    TestSupport::HostilePropertyLists::xmlNestedBehindComment()});
+    m_env.writeLibrary(library);
+    m_env.storeFolderBookmark();
+
+    RunningQuillet quillet(m_tool.path());
+    ASSERT_TRUE(quillet.start({QStringLiteral("quillet://run-workflow?id=WF-1&x-success=cb://ran")}))
+        << quillet.errorOutput().constData();
+    ASSERT_TRUE(waitForOpened(1)) << quillet.errorOutput().constData();
+    EXPECT_EQ(opened().front(), QUrl(QStringLiteral("cb://ran")));
+    ASSERT_TRUE(quillet.waitForOutput("Skipped an action list that cannot be read"))
+        << quillet.errorOutput().constData();
+    ASSERT_TRUE(quillet.waitForOutput("nested deeper")) << quillet.errorOutput().constData();
+    EXPECT_TRUE(quillet.errorOutput().contains("U+0000")) << quillet.errorOutput().constData();
+    EXPECT_EQ(quillet.terminate(), 0) << quillet.errorOutput().constData();
 }
 
 TEST_F(EndToEndTest, AFirstStartHandlesItsOwnURLAfterStartUp) {

@@ -7,10 +7,11 @@
 #include <plist/plist.h>
 
 #include <QDateTime>
-#include <QFile>
-#include <QTimeZone>
 
-#include "NestingCheck.h"
+#include "BinaryReader.h"
+#include "ReferenceDate.h"
+#include "RegularFile.h"
+#include "XmlReader.h"
 
 namespace Platform::PropertyList {
 
@@ -20,99 +21,6 @@ struct PlistDeleter {
     void operator()(void* node) const { plist_free(static_cast<plist_t>(node)); }
 };
 using PlistPtr = std::unique_ptr<void, PlistDeleter>;
-
-// Property-list dates count seconds from 2001-01-01 00:00:00 UTC.
-const QDateTime& referenceDate() {
-    static const QDateTime reference(QDate(2001, 1, 1), QTime(0, 0), QTimeZone::utc());
-    return reference;
-}
-
-std::optional<QVariant> toVariant(plist_t node, int depth, int maxDepth, QString& error) {
-    if (depth > maxDepth) {
-        error = QStringLiteral("property list nested deeper than %1 levels").arg(maxDepth);
-        return std::nullopt;
-    }
-    switch (plist_get_node_type(node)) {
-    case PLIST_BOOLEAN: {
-        uint8_t value = 0;
-        plist_get_bool_val(node, &value);
-        return QVariant(value != 0);
-    }
-    case PLIST_UINT: {
-        uint64_t value = 0;
-        plist_get_uint_val(node, &value);
-        // Negative integers are stored in two's complement.
-        return QVariant(static_cast<qint64>(value));
-    }
-    case PLIST_UID: {
-        uint64_t value = 0;
-        plist_get_uid_val(node, &value);
-        return QVariant(static_cast<qint64>(value));
-    }
-    case PLIST_REAL: {
-        double value = 0;
-        plist_get_real_val(node, &value);
-        return QVariant(value);
-    }
-    case PLIST_STRING: {
-        uint64_t length = 0;
-        const char* text = plist_get_string_ptr(node, &length);
-        return QVariant(QString::fromUtf8(text, static_cast<qsizetype>(length)));
-    }
-    case PLIST_DATA: {
-        uint64_t length = 0;
-        const char* bytes = plist_get_data_ptr(node, &length);
-        return QVariant(QByteArray(bytes, static_cast<qsizetype>(length)));
-    }
-    case PLIST_DATE: {
-        int32_t seconds = 0;
-        int32_t microseconds = 0;
-        plist_get_date_val(node, &seconds, &microseconds);
-        const qint64 msecs = static_cast<qint64>(seconds) * 1000 + microseconds / 1000;
-        return QVariant(referenceDate().addMSecs(msecs));
-    }
-    case PLIST_ARRAY: {
-        QVariantList list;
-        const uint32_t count = plist_array_get_size(node);
-        list.reserve(static_cast<qsizetype>(count));
-        for (uint32_t index = 0; index < count; ++index) {
-            auto item = toVariant(plist_array_get_item(node, index), depth + 1, maxDepth, error);
-            if (!item) {
-                return std::nullopt;
-            }
-            list.append(*item);
-        }
-        return QVariant(list);
-    }
-    case PLIST_DICT: {
-        QVariantMap map;
-        plist_dict_iter iterator = nullptr;
-        plist_dict_new_iter(node, &iterator);
-        for (;;) {
-            char* key = nullptr;
-            plist_t value = nullptr;
-            plist_dict_next_item(node, iterator, &key, &value);
-            if (!value) {
-                free(key);
-                break;
-            }
-            auto converted = toVariant(value, depth + 1, maxDepth, error);
-            const QString name = QString::fromUtf8(key);
-            free(key);
-            if (!converted) {
-                free(iterator);
-                return std::nullopt;
-            }
-            map.insert(name, *converted);
-        }
-        free(iterator);
-        return QVariant(map);
-    }
-    default:
-        error = QStringLiteral("unsupported property-list node");
-        return std::nullopt;
-    }
-}
 
 plist_t fromVariant(const QVariant& value) {
     switch (value.typeId()) {
@@ -183,26 +91,19 @@ ParseResult parse(const QByteArray& bytes, int maxDepth) {
     if (bytes.isEmpty() || bytes.size() > maximumSize) {
         return {std::nullopt, QStringLiteral("empty or oversized property list")};
     }
-    if (exceedsNestingDepth(bytes, maxDepth)) {
-        return {std::nullopt, QStringLiteral("property list nested deeper than %1 levels").arg(maxDepth)};
+    // libplist only ever writes: its readers trust their input (an assertion ends the process).
+    if (bytes.startsWith("bplist")) {
+        return parseBinary(bytes, maxDepth);
     }
-    plist_t root = nullptr;
-    plist_from_memory(bytes.constData(), static_cast<uint32_t>(bytes.size()), &root);
-    if (!root) {
-        return {std::nullopt, QStringLiteral("malformed property list")};
-    }
-    PlistPtr owner(root);
-    QString error;
-    auto value = toVariant(root, 0, maxDepth, error);
-    return {std::move(value), error};
+    return parseXml(bytes, maxDepth);
 }
 
 ParseResult readFile(const QString& path, int maxDepth) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return {std::nullopt, file.errorString()};
+    const auto contents = Files::readRegularFile(path, maximumSize, Files::Links::Follow);
+    if (!contents.bytes) {
+        return {std::nullopt, contents.error};
     }
-    return parse(file.readAll(), maxDepth);
+    return parse(*contents.bytes, maxDepth);
 }
 
 std::optional<QByteArray> serialize(const QVariant& value, Format format) {

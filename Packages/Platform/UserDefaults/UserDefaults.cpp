@@ -176,6 +176,39 @@ void UserDefaults::registerDefaults(const QVariantMap& defaults) {
     m_registered.insert(accepted);
 }
 
+QString UserDefaults::filePath() const {
+    return m_file ? m_file->path() : QString();
+}
+
+void UserDefaults::reloadFile() {
+    QStringList changed;
+    {
+        QMutexLocker lock(&m_mutex);
+        if (!m_file) {
+            return;
+        }
+        const auto values = m_file->reload();
+        if (!values) {
+            return;
+        }
+        for (auto it = m_values.cbegin(); it != m_values.cend(); ++it) {
+            const auto found = values->constFind(it.key());
+            if (found == values->cend() || *found != it.value()) {
+                changed.append(it.key());
+            }
+        }
+        for (auto it = values->cbegin(); it != values->cend(); ++it) {
+            if (!m_values.contains(it.key())) {
+                changed.append(it.key());
+            }
+        }
+        m_values = *values;
+    }
+    for (const QString& key : std::as_const(changed)) {
+        emit valueChanged(key);
+    }
+}
+
 QMetaObject::Connection UserDefaults::observe(const QString& key, const QObject* context,
                                               std::function<void()> handler) {
     return connect(this, &UserDefaults::valueChanged, context,

@@ -67,12 +67,20 @@ public:
     // Values used for keys that hold nothing; never written to the file. Later registrations win.
     void registerDefaults(const QVariantMap& defaults);
 
+    // The file behind the suite; empty for a suite in memory.
+    QString filePath() const;
+    // Rereads the file after another program changed it and emits valueChanged for each key whose stored
+    // value is no longer the same. Our own writes read back unchanged, so they notify nothing. A file that
+    // cannot be read changes nothing (logged; it is kept aside at the next write).
+    void reloadFile();
+
     // Calls handler, in context's thread, after each change of the key.
     QMetaObject::Connection observe(const QString& key, const QObject* context,
                                     std::function<void()> handler);
 
 signals:
-    // Emitted after every set and removal, on the thread that made it.
+    // Emitted after every set and removal, on the thread that made it, and for each key another program
+    // changed, on the thread that reloaded the file.
     void valueChanged(const QString& key);
 
 private:

@@ -1,11 +1,18 @@
 #include <memory>
 
+#include <QCoreApplication>
+
 #include <gtest/gtest.h>
 
+#include "AtomicFile.h"
 #include "FakeHotKeyGrabber.h"
 #include "HotKeyRegistry.h"
 #include "LogCapture.h"
+#include "PropertyList.h"
+#include "TemporaryHome.h"
+#include "TestClockScope.h"
 #include "UserDefaults.h"
+#include "UserDefaultsFileWatcher.h"
 
 using Platform::FakeHotKeyGrabber;
 using Platform::HotKeyBinding;
@@ -206,6 +213,31 @@ TEST(HotKeyRegistryWithoutDisplay, KeepsBindingsAndSaysOnceThatNoneCanFire) {
     EXPECT_EQ(
         log.messages("HotKeyRegistry"),
         QStringList{QStringLiteral("Global hot keys are unavailable: no X11 display could be reached")});
+}
+
+TEST(HotKeyRegistryOverTheSettingsFile, RegrabsAtOnceWhenAnotherProgramChangesTheBinding) {
+    Concurrency::TestClockScope clock;
+    const QString path =
+        TestSupport::currentHome().configHome() + QStringLiteral("/co.ferrowin.Quillet.plist");
+    auto defaults = std::make_shared<UserDefaults>(path);
+    const Platform::UserDefaultsFileWatcher watcher(defaults);
+    auto grabber = std::make_unique<FakeHotKeyGrabber>();
+    FakeHotKeyGrabber* grabs = grabber.get();
+    HotKeyRegistry registry(defaults, std::move(grabber));
+    registry.onKeyUp(menuKey, [] {});
+    ASSERT_TRUE(registry.setBinding(menuKey, ctrlAltSpace));
+    ASSERT_EQ(grabs->grabbed(), std::vector<HotKeyBinding>{ctrlAltSpace});
+
+    const QVariantMap edited{{storedKey, shiftF5.defaultsValue()}};
+    ASSERT_FALSE(
+        Platform::Files::writeAtomically(
+            path, *Platform::PropertyList::serialize(edited, Platform::PropertyList::Format::Xml), 0600)
+            .has_value());
+    QCoreApplication::processEvents();
+    clock->runUntilIdle();
+
+    EXPECT_EQ(grabs->grabbed(), std::vector<HotKeyBinding>{shiftF5});
+    EXPECT_EQ(registry.binding(menuKey), shiftF5);
 }
 
 TEST(HotKeyRegistryShared, ReadsTheStandardDefaultsAndCanBeReplacedInTests) {

@@ -1,11 +1,15 @@
+#include <limits>
+
 #include <QDateTime>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
 
+#include "HostilePropertyLists.h"
 #include "PropertyList.h"
 
 using namespace Platform::PropertyList;
+namespace HostilePropertyLists = TestSupport::HostilePropertyLists;
 
 namespace {
 
@@ -149,4 +153,136 @@ TEST(PropertyList, SharedObjectsAndModestNestingAreAccepted) {
                          "<array><string>x</string></array></dict></array></plist>");
     EXPECT_TRUE(parse(xml, 3).value.has_value());
     EXPECT_FALSE(parse(xml, 2).value.has_value());
+}
+
+namespace {
+
+// Deep nesting behind something that holds closing tags without closing anything.
+QByteArray deepXmlBehind(const QByteArray& cover) {
+    const int levels = 200000;
+    return "<?xml version=\"1.0\"?>" + cover + "<plist version=\"1.0\">" +
+           QByteArray("<array>").repeated(levels) + QByteArray("</array>").repeated(levels) + "</plist>";
+}
+
+// The one-object list "bplist00" + a lone object, with the trailer's fields as given.
+QByteArray binaryWithTrailer(const QByteArray& objects, int offsetSize, int referenceSize, uint64_t count,
+                             uint64_t top, uint64_t table) {
+    QByteArray body = "bplist00" + objects;
+    body.append(QByteArray(6, '\0')).append(char(offsetSize)).append(char(referenceSize));
+    for (uint64_t value : {count, top, table}) {
+        for (int shift = 56; shift >= 0; shift -= 8) {
+            body.append(static_cast<char>((value >> shift) & 0xFF));
+        }
+    }
+    return body;
+}
+
+} // namespace
+
+TEST(PropertyList, HostileInputIsRefusedWithItsReason) {
+    const QByteArray closers = QByteArray("</array>").repeated(175000);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* reason;
+    } cases[] = {
+        {"key holding U+0000", HostilePropertyLists::binaryKeyHoldingNul(), "U+0000"},
+        {"closing tags in a comment", HostilePropertyLists::xmlNestedBehindComment(), "nested deeper"},
+        {"closing tags in a processing instruction", deepXmlBehind("<?note " + closers + "?>"),
+         "nested deeper"},
+        {"closing tags in a document type",
+         deepXmlBehind("<!DOCTYPE plist [<!ENTITY a \"]>" + closers.left(8000) + "\">]>"), "nested deeper"},
+        {"closing tags in character data",
+         "<plist><array><string><![CDATA[" + closers + "]]></string>" + QByteArray("<array>").repeated(600) +
+             "</plist>",
+         "nested deeper"},
+        {"closing tags in an attribute",
+         "<plist v=\"" + QByteArray("/array>").repeated(175000) + "\">" +
+             QByteArray("<dict><key>k</key>").repeated(600) + "</plist>",
+         "nested deeper"},
+        {"reference past the objects", binaryWithTrailer("\xA1\x05\x08", 1, 1, 1, 0, 10),
+         "reference to object 5"},
+        {"object offset in the trailer", binaryWithTrailer("\xA0\x30", 1, 1, 1, 0, 9),
+         "outside the object area"},
+        {"offset table past the end", binaryWithTrailer("\xA0\x08", 1, 1, 1, 0, 900), "trailer"},
+        {"no objects", binaryWithTrailer("\xA0\x08", 1, 1, 0, 0, 9), "trailer"},
+        {"top object out of range", binaryWithTrailer("\xA0\x08", 1, 1, 1, 1, 9), "trailer"},
+        {"offsets of nine bytes", binaryWithTrailer("\xA0\x08", 9, 1, 1, 0, 9), "trailer"},
+        {"huge element count",
+         binaryWithTrailer("\xAF\x13\x7F\xFF\xFF\xFF\xFF\xFF\xFF\xFF\x08", 1, 1, 1, 0, 18),
+         "past the object area"},
+        {"huge text length",
+         binaryWithTrailer("\x6F\x13\x7F\xFF\xFF\xFF\xFF\xFF\xFF\xFF\x08", 1, 1, 1, 0, 18),
+         "past the object area"},
+        {"text cut short", binaryWithTrailer(QByteArray("\x63\x00\x61\x00\x08", 5), 1, 1, 1, 0, 12),
+         "past the object area"},
+        {"key that is a number",
+         binaryWithTrailer(QByteArray("\xD1\x01\x01\x10\x07\x08\x0B", 7), 1, 1, 2, 0, 13), "key is not text"},
+        {"dictionary holding itself",
+         binaryWithTrailer(QByteArray("\xD1\x01\x00\x51\x61\x08\x0B", 7), 1, 1, 2, 0, 13), "contains itself"},
+        {"unknown marker", binaryWithTrailer("\x70\x08", 1, 1, 1, 0, 9), "marker 0x70"},
+        {"integer of 32 bytes", binaryWithTrailer("\x15\x08", 1, 1, 1, 0, 9), "integer"},
+    };
+    for (const auto& row : cases) {
+        const auto result = parse(row.bytes);
+        EXPECT_FALSE(result.value.has_value()) << row.name;
+        EXPECT_TRUE(result.error.contains(QLatin1String(row.reason)))
+            << row.name << ": " << result.error.toStdString();
+    }
+}
+
+TEST(PropertyList, ReadsXmlAsOtherWritersLayItOut) {
+    const QByteArray xml("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                         "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+                         "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+                         "<!-- written by hand </dict> -->\n<plist version=\"1.0\"><dict>\n"
+                         "  <key>text</key><string><![CDATA[<b>&]]> &amp; &#x263A;</string>\n"
+                         "  <key>data</key><data>\n\tAAH/\n</data>\n"
+                         "  <key>date</key><date>2024-02-29T13:14:15Z</date>\n"
+                         "  <key>big</key><integer>18446744073709551615</integer>\n"
+                         "  <key>hex</key><integer>0x10</integer>\n"
+                         "  <key>inf</key><real>-infinity</real>\n"
+                         "  <key>empty</key><array/><key>no</key><false/>\n"
+                         "</dict></plist>\n");
+    const auto parsed = parse(xml);
+    ASSERT_TRUE(parsed.value.has_value()) << parsed.error.toStdString();
+    const QVariantMap map = parsed.value->toMap();
+    EXPECT_EQ(map.value(QStringLiteral("text")).toString(), QStringLiteral("<b>& & ☺"));
+    EXPECT_EQ(map.value(QStringLiteral("data")).toByteArray(), QByteArray("\x00\x01\xff", 3));
+    EXPECT_EQ(map.value(QStringLiteral("date")).toDateTime(),
+              QDateTime(QDate(2024, 2, 29), QTime(13, 14, 15), QTimeZone::utc()));
+    EXPECT_EQ(map.value(QStringLiteral("big")).toLongLong(), -1);
+    EXPECT_EQ(map.value(QStringLiteral("hex")).toLongLong(), 16);
+    EXPECT_EQ(map.value(QStringLiteral("inf")).toDouble(), -std::numeric_limits<double>::infinity());
+    EXPECT_EQ(map.value(QStringLiteral("empty")).typeId(), QMetaType::QVariantList);
+    EXPECT_EQ(map.value(QStringLiteral("no")), QVariant(false));
+
+    // A bare value without the plist element is read as well.
+    EXPECT_EQ(parse("<array><true/></array>").value, QVariant(QVariantList{true}));
+}
+
+TEST(PropertyList, MalformedXmlIsRefusedWithItsReason) {
+    const struct {
+        QByteArray xml;
+        const char* reason;
+    } cases[] = {
+        {"<plist><dict><string>a</string></dict></plist>", "where a dictionary key belongs"},
+        {"<plist><dict><key>a</key></dict></plist>", "has no value"},
+        {"<plist><integer>12x</integer></plist>", "not an integer"},
+        {"<plist><real>fast</real></plist>", "not a real number"},
+        {"<plist><data>!!</data></plist>", "base64"},
+        {"<plist><date>yesterday</date></plist>", "not a date"},
+        {"<plist><true>yes</true></plist>", "Boolean"},
+        {"<plist><string>a</string><string>b</string></plist>", "more than one value"},
+        {"<plist><set/></plist>", "unknown element <set>"},
+        {"<plist>loose</plist>", "text outside a value"},
+        {"<plist><string><b/></string></plist>", "line"},
+        {"<plist></plist>", "no value"},
+    };
+    for (const auto& row : cases) {
+        const auto result = parse(row.xml);
+        EXPECT_FALSE(result.value.has_value()) << row.xml.constData();
+        EXPECT_TRUE(result.error.contains(QLatin1String(row.reason)))
+            << row.xml.constData() << ": " << result.error.toStdString();
+    }
 }

@@ -1,3 +1,5 @@
+#include <functional>
+
 #include <sys/stat.h>
 
 #include <QDir>
@@ -6,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "HostilePropertyLists.h"
 #include "LogCapture.h"
 #include "PropertyList.h"
 #include "TemporaryHome.h"
@@ -24,6 +27,12 @@ void writeBytes(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(bytes);
+}
+
+// The type and permission bits of the entry itself, a link not followed.
+mode_t modeOf(const QString& path) {
+    struct stat info = {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & (S_IFMT | 07777) : 0;
 }
 
 QByteArray readBytes(const QString& path) {
@@ -83,6 +92,7 @@ TEST_P(UserDefaultsDamagedFile, IsLoggedStartsEmptyAndIsKeptAsideAtTheFirstWrite
 
     ASSERT_TRUE(defaults.set(true, QStringLiteral("fresh")));
     EXPECT_EQ(readBytes(suitePath() + QStringLiteral(".corrupt")), original);
+    EXPECT_EQ(modeOf(suitePath() + QStringLiteral(".corrupt")), S_IFREG | 0600);
     EXPECT_TRUE(UserDefaults(suitePath()).boolForKey(QStringLiteral("fresh")));
 
     // Later writes replace only the new file.
@@ -98,7 +108,9 @@ INSTANTIATE_TEST_SUITE_P(
                     QByteArray("<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>a</key>")},
         DamagedFile{"Empty", QByteArray()},
         DamagedFile{"ArrayAtTheTop", QByteArray("<?xml version=\"1.0\"?><plist version=\"1.0\"><array>"
-                                                "<true/></array></plist>")}),
+                                                "<true/></array></plist>")},
+        DamagedFile{"BinaryKeyHoldingNul", TestSupport::HostilePropertyLists::binaryKeyHoldingNul()},
+        DamagedFile{"NestedBehindAComment", TestSupport::HostilePropertyLists::xmlNestedBehindComment()}),
     [](const ::testing::TestParamInfo<DamagedFile>& param) { return std::string(param.param.name); });
 
 TEST(UserDefaultsFile, AnUnreadableFileIsKeptAsideToo) {
@@ -112,6 +124,57 @@ TEST(UserDefaultsFile, AnUnreadableFileIsKeptAsideToo) {
     EXPECT_TRUE(QFileInfo::exists(suitePath() + QStringLiteral(".corrupt/inside")));
     EXPECT_EQ(UserDefaults(suitePath()).integerForKey(QStringLiteral("fresh")), 1);
 }
+
+struct UnsafeEntry {
+    const char* name;
+    std::function<void(const QString&)> make;
+    const char* reason;
+    mode_t keptAs;
+};
+
+class UserDefaultsUnsafeEntry : public ::testing::TestWithParam<UnsafeEntry> {};
+
+// Opening must not wait on a FIFO or read an endless device: a hang here fails the test by its timeout.
+TEST_P(UserDefaultsUnsafeEntry, IsNotReadAndIsKeptAsideOwnerOnly) {
+    QDir().mkpath(QFileInfo(suitePath()).absolutePath());
+    GetParam().make(suitePath());
+    Platform::UnifiedLog::LogCapture capture;
+
+    UserDefaults defaults(suitePath());
+    EXPECT_FALSE(defaults.objectForKey(QStringLiteral("anything")).has_value());
+    const QStringList messages = capture.messages("UserDefaults");
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.at(0).startsWith(QStringLiteral("Unable to read the user defaults")));
+    EXPECT_TRUE(messages.at(0).contains(QLatin1String(GetParam().reason))) << messages.at(0).toStdString();
+
+    ASSERT_TRUE(defaults.set(true, QStringLiteral("fresh")));
+    EXPECT_EQ(modeOf(suitePath() + QStringLiteral(".corrupt")), GetParam().keptAs);
+    EXPECT_EQ(modeOf(suitePath()), S_IFREG | 0600);
+    EXPECT_TRUE(UserDefaults(suitePath()).boolForKey(QStringLiteral("fresh")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, UserDefaultsUnsafeEntry,
+    ::testing::Values(UnsafeEntry{"Fifo",
+                                  [](const QString& path) {
+                                      ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+                                  },
+                                  "not a regular file", S_IFIFO | 0600},
+                      // A link is kept as it is: changing its mode would change the device's.
+                      UnsafeEntry{"LinkToADevice",
+                                  [](const QString& path) {
+                                      ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path));
+                                  },
+                                  "symbolic link", S_IFLNK | 0777},
+                      UnsafeEntry{"OverTheSizeLimit",
+                                  [](const QString& path) {
+                                      QFile file(path);
+                                      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                                      // Sparse: the size counts, not the blocks on disk.
+                                      ASSERT_TRUE(file.resize(Platform::PropertyList::maximumSize + 1));
+                                  },
+                                  "larger than", S_IFREG | 0600}),
+    [](const ::testing::TestParamInfo<UnsafeEntry>& param) { return std::string(param.param.name); });
 
 TEST(UserDefaultsFile, AFailedWriteIsReportedAndCaughtUpByTheNextOne) {
     const QString folder = TestSupport::currentHome().configHome() + QStringLiteral("/suite");
