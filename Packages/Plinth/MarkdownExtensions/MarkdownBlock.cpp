@@ -63,6 +63,7 @@ QVariantMap MarkdownBlock::toVariant() const {
         }
         map.insert(QStringLiteral("ordered"), ordered);
         map.insert(QStringLiteral("start"), start);
+        map.insert(QStringLiteral("tight"), tight);
         map.insert(QStringLiteral("items"), itemList);
         break;
     }

@@ -26,6 +26,8 @@ struct MarkdownBlock {
     QString language;
     bool ordered = false;
     int start = 1;
+    // A tight list keeps no space between the blocks of an item.
+    bool tight = false;
     std::vector<ListItem> items;
     std::vector<MarkdownBlock> children;
     // Table rows of rich-text cells; the first row is the header row.

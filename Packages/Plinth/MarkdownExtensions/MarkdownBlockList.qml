@@ -9,6 +9,8 @@ Column {
     required property var blocks
     required property MarkdownTheme theme
     required property font baseFont
+    // The blocks of an item of a tight list follow one another without space.
+    property bool tight: false
     readonly property real em: baseFont.pointSize * 4 / 3
 
     function margins(block) {
@@ -52,7 +54,7 @@ Column {
 
             required property var modelData
             required property int index
-            readonly property real spaceAbove: index === 0 ? 0 : Math.max(root.margins(root.blocks[index - 1]).bottom, root.margins(modelData).top)
+            readonly property real spaceAbove: index === 0 || root.tight ? 0 : Math.max(root.margins(root.blocks[index - 1]).bottom, root.margins(modelData).top)
 
             width: root.width
             height: spaceAbove + loader.height

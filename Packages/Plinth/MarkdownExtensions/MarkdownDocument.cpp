@@ -91,6 +91,7 @@ private:
         block.kind = MarkdownBlock::Kind::List;
         block.ordered = cmark_node_get_list_type(node) == CMARK_ORDERED_LIST;
         block.start = block.ordered ? cmark_node_get_list_start(node) : 1;
+        block.tight = cmark_node_get_list_tight(node) != 0;
         for (cmark_node* item = cmark_node_first_child(node); item != nullptr; item = cmark_node_next(item)) {
             MarkdownBlock::ListItem listItem;
             if (typeName(item) == QLatin1String("tasklist")) {

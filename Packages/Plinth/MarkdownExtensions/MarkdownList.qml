@@ -45,6 +45,7 @@ Column {
                 width: item.width - x
                 Component.onCompleted: setSource("MarkdownBlockList.qml", {
                         "blocks": item.modelData.blocks,
+                        "tight": root.block.tight,
                         "theme": root.theme,
                         "baseFont": root.baseFont
                     })

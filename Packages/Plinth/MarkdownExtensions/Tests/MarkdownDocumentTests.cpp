@@ -37,6 +37,7 @@ TEST(MarkdownDocumentTest, EveryBlockKindBecomesItsBlock) {
     ASSERT_EQ(blocks[3].children.size(), 1U);
     EXPECT_EQ(blocks[3].children[0].text, QStringLiteral("quoted"));
     EXPECT_TRUE(blocks[4].ordered);
+    EXPECT_TRUE(blocks[4].tight);
     ASSERT_EQ(blocks[4].items.size(), 2U);
     EXPECT_EQ(blocks[4].items[1].blocks[0].text, QStringLiteral("two"));
 }
@@ -114,6 +115,7 @@ TEST(MarkdownDocumentTest, TaskListItemsKnowTheirBox) {
     EXPECT_EQ(blocks[0].items[1].checked, std::optional<bool>(false));
     EXPECT_EQ(blocks[0].items[2].checked, std::nullopt);
     EXPECT_EQ(blocks[0].items[1].blocks[0].text, QStringLiteral("open"));
+    EXPECT_FALSE(parse(QStringLiteral("- one\n\n- two\n"))[0].tight);
 }
 
 TEST(MarkdownDocumentTest, OddTextsStillParse) {
