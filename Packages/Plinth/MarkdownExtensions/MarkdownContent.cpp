@@ -30,7 +30,19 @@ void MarkdownContent::setInlineCodeStyle(const QString& style) {
     }
 }
 
+void MarkdownContent::classBegin() {
+    m_beingCreated = true;
+}
+
+void MarkdownContent::componentComplete() {
+    m_beingCreated = false;
+    reparse();
+}
+
 void MarkdownContent::reparse() {
+    if (m_beingCreated) {
+        return;
+    }
     m_blocks.clear();
     for (const MarkdownBlock& block :
          MarkdownDocument::parse(m_markdown, {m_baseUrl, m_imageBaseUrl, m_inlineCodeStyle})) {

@@ -1,15 +1,17 @@
 #pragma once
 
 #include <QObject>
+#include <QQmlParserStatus>
 #include <QString>
 #include <QUrl>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 // A Markdown text parsed into the blocks that the QML delegates draw; parsed again whenever the text or
-// one of its bases changes.
-class MarkdownContent : public QObject {
+// one of its bases changes, and once for all the properties QML sets when it creates the object.
+class MarkdownContent : public QObject, public QQmlParserStatus {
     Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(QString markdown READ markdown WRITE setMarkdown NOTIFY blocksChanged)
     Q_PROPERTY(QUrl baseUrl READ baseUrl WRITE setBaseUrl NOTIFY blocksChanged)
@@ -30,6 +32,9 @@ public:
     void setInlineCodeStyle(const QString& style);
     QVariantList blocks() const { return m_blocks; }
 
+    void classBegin() override;
+    void componentComplete() override;
+
 signals:
     void blocksChanged();
 
@@ -41,4 +46,5 @@ private:
     QUrl m_imageBaseUrl;
     QString m_inlineCodeStyle;
     QVariantList m_blocks;
+    bool m_beingCreated = false;
 };

@@ -143,3 +143,14 @@ TEST_F(MarkdownViewTest, NestedBlocksAndGapsFollowTheTheme) {
     const qreal lastTop = paragraphs[4]->mapToItem(m_harness.root(), QPointF()).y();
     EXPECT_NEAR(lastTop - (ruleTop + rule->height()), 32, 0.5);
 }
+
+TEST_F(MarkdownViewTest, ANewTextIsDrawnInPlaceOfTheOld) {
+    QQuickItem* view = show(QStringLiteral("# Before"));
+    ASSERT_TRUE(view);
+    view->setProperty("markdown", QStringLiteral("Just *after*."));
+    m_harness.settle();
+    EXPECT_EQ(m_harness.find(QStringLiteral("markdown.heading1")), nullptr);
+    QQuickItem* paragraph = m_harness.find(QStringLiteral("markdown.paragraph"));
+    ASSERT_NE(paragraph, nullptr);
+    EXPECT_EQ(paragraph->property("text").toString(), QStringLiteral("Just <i>after</i>."));
+}
