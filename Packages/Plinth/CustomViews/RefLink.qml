@@ -11,8 +11,10 @@ Text {
     required property string url
     readonly property url destination: RefLinks.destination(url)
 
+    // An address that is not one was logged when the destination was made; it opens nothing.
     function activate() {
-        Links.open(destination);
+        if (String(destination) !== "")
+            Links.open(destination);
     }
 
     objectName: "refLink"

@@ -8,6 +8,17 @@ QString escaped(const char* text) {
     return text == nullptr ? QString() : QString::fromUtf8(text).toHtmlEscaped();
 }
 
+// The text of an image description, without its markup, for the alt attribute.
+QString literalText(cmark_node* parent) {
+    QString text;
+    for (cmark_node* child = cmark_node_first_child(parent); child != nullptr;
+         child = cmark_node_next(child)) {
+        const char* literal = cmark_node_get_literal(child);
+        text += literal == nullptr ? literalText(child) : QString::fromUtf8(literal);
+    }
+    return text;
+}
+
 } // namespace
 
 MarkdownInlines::MarkdownInlines(const MarkdownDocument::Options& options)
@@ -62,7 +73,7 @@ void MarkdownInlines::append(cmark_node* node, QString& out) const {
     case CMARK_NODE_IMAGE: {
         const QString source = resolved(QString::fromUtf8(cmark_node_get_url(node)), m_options.imageBaseUrl);
         out += QStringLiteral("<img src=\"%1\" alt=\"%2\"/>")
-                   .arg(source.toHtmlEscaped(), render(node).toHtmlEscaped());
+                   .arg(source.toHtmlEscaped(), literalText(node).toHtmlEscaped());
         return;
     }
     default:

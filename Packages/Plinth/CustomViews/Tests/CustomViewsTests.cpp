@@ -65,6 +65,7 @@ TEST_F(RefLinkTest, AnAddressThatIsNoURLOpensNothing) {
     m_harness.click(link);
     EXPECT_TRUE(m_opener->openedURLs().isEmpty());
     EXPECT_EQ(log.messages("RefLink"), QStringList{QStringLiteral("Unable to open URL not an address")});
+    EXPECT_TRUE(log.messages("Links").isEmpty());
 }
 
 TEST(ShowInDebugOnlyTest, HiddenItTakesNoSpaceInAColumn) {

@@ -85,6 +85,7 @@ TEST(MarkdownDocumentTest, RelativeAddressesResolveAgainstTheirBase) {
          "<img src=\"https://cdn.example.com/img/logo.png\" alt=\"logo\"/>"},
         {{}, {}, "[guide](guide.html)", "<a href=\"guide.html\">guide</a>"},
         {{}, {}, "![logo](logo.png)", "<img src=\"logo.png\" alt=\"logo\"/>"},
+        {{}, {}, "![*a* & \"b\"](x.png)", "<img src=\"x.png\" alt=\"a &amp; &quot;b&quot;\"/>"},
     };
     for (const auto& entry : cases) {
         const auto blocks = parse(QString::fromUtf8(entry.markdown), {entry.base, entry.imageBase, {}});
