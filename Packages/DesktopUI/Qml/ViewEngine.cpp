@@ -20,7 +20,7 @@ QPointer<QQmlEngine>& sharedEngine() {
 QQmlEngine& ViewEngine::shared() {
     QPointer<QQmlEngine>& engine = sharedEngine();
     if (!engine) {
-        // Owned by the application object so it ends before the application does.
+        // Owned by the application object: it ends with it, not later among the static objects.
         engine = new QQmlEngine(QCoreApplication::instance());
         prepare(*engine);
     }
