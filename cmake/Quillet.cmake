@@ -72,3 +72,35 @@ function(quillet_add_subfolders)
     endif()
   endforeach()
 endfunction()
+
+# Compiled QML modules land under one folder, so qmllint and the QML engine of a build-tree program find
+# every module by its URI.
+set(QUILLET_QML_DIR "${CMAKE_BINARY_DIR}/qml")
+set(QT_QML_OUTPUT_DIRECTORY "${QUILLET_QML_DIR}")
+
+# quillet_add_qml_module(<target> URI <uri> [SOURCES ...] [QML_FILES ...] [RESOURCES ...] [DEPS ...]
+#                        [PRIVATE_DEPS ...])
+# A static library holding a QML module: its C++ types register declaratively, its QML files are compiled
+# ahead by qmlcachegen, and a program imports it with Q_IMPORT_QML_PLUGIN(<uri with _>Plugin) after
+# linking <target>plugin. New code includes its headers rooted at Packages/.
+function(quillet_add_qml_module target)
+  cmake_parse_arguments(ARG "" "URI" "SOURCES;QML_FILES;RESOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  qt_add_library(${target} STATIC)
+  qt_add_qml_module(${target}
+    URI ${ARG_URI}
+    VERSION 1.0
+    RESOURCE_PREFIX /qt/qml
+    SOURCES ${ARG_SOURCES}
+    QML_FILES ${ARG_QML_FILES}
+    RESOURCES ${ARG_RESOURCES})
+  target_include_directories(${target} PUBLIC "${CMAKE_SOURCE_DIR}/Packages")
+  target_link_libraries(${target} PUBLIC Qt6::Quick ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  # Our sources get the usual warnings; the code qmlcachegen generates from the QML files does not pass
+  # -Wshadow, so it keeps the compiler's defaults.
+  target_compile_definitions(${target} PRIVATE QT_NO_CAST_FROM_ASCII QT_NO_NARROWING_CONVERSIONS_IN_CONNECT)
+  list(FILTER ARG_SOURCES INCLUDE REGEX "\\.cpp$")
+  set_source_files_properties(${ARG_SOURCES} PROPERTIES COMPILE_OPTIONS "${QUILLET_WARNINGS}")
+  foreach(file IN LISTS ARG_QML_FILES)
+    set_property(GLOBAL APPEND PROPERTY QUILLET_QML_FILES "${CMAKE_CURRENT_SOURCE_DIR}/${file}")
+  endforeach()
+endfunction()

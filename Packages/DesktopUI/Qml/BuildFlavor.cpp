@@ -1,0 +1,9 @@
+#include "BuildFlavor.h"
+
+bool BuildFlavor::isDebug() {
+#ifdef NDEBUG
+    return false;
+#else
+    return true;
+#endif
+}

@@ -1,0 +1,51 @@
+#include "ViewEngine.h"
+
+#include <QCoreApplication>
+#include <QIcon>
+#include <QPointer>
+#include <QQmlEngine>
+#include <QQuickStyle>
+
+#include "DesktopUI/Qml/SymbolImageProvider.h"
+
+namespace {
+
+QPointer<QQmlEngine>& sharedEngine() {
+    static QPointer<QQmlEngine> engine;
+    return engine;
+}
+
+} // namespace
+
+QQmlEngine& ViewEngine::shared() {
+    QPointer<QQmlEngine>& engine = sharedEngine();
+    if (!engine) {
+        // Owned by the application object: it ends with it, not later among the static objects.
+        engine = new QQmlEngine(QCoreApplication::instance());
+        prepare(*engine);
+    }
+    return *engine;
+}
+
+bool ViewEngine::exists() {
+    return !sharedEngine().isNull();
+}
+
+void ViewEngine::reset() {
+    delete sharedEngine().data();
+}
+
+void ViewEngine::prepare(QQmlEngine& engine) {
+    // Static modules keep their qmldir files in the resources under this prefix.
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    if (QQuickStyle::name().isEmpty()) {
+        QQuickStyle::setStyle(QStringLiteral("Fusion"));
+    }
+    // Sessions without a desktop's icon theme (a bare X server, offscreen) still find the common icons.
+    if (QIcon::fallbackThemeName().isEmpty() || QIcon::fallbackThemeName() == QLatin1String("hicolor")) {
+        QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
+    }
+    if (engine.imageProvider(SymbolImageProvider::providerId()) == nullptr) {
+        engine.addImageProvider(SymbolImageProvider::providerId(), new SymbolImageProvider);
+    }
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <vector>
+
+#include <QString>
+#include <QUrl>
+
+#include "Plinth/MarkdownExtensions/MarkdownBlock.h"
+
+// Parses Markdown with the GitHub extensions (tables, strikethrough, autolinks, task lists) into
+// blocks. Relative link addresses resolve against the link base and relative image addresses against the
+// image base; without a base they stay relative. Any text parses: at worst into plain paragraphs.
+class MarkdownDocument {
+public:
+    struct Options {
+        QUrl baseUrl;
+        QUrl imageBaseUrl;
+        // CSS for inline code spans in the rich text (font family and size).
+        QString inlineCodeStyle;
+    };
+
+    static std::vector<MarkdownBlock> parse(const QString& markdown, const Options& options);
+};

@@ -1,0 +1,95 @@
+#include "ScreenCatalogue.h"
+
+#include <QFile>
+
+namespace {
+
+QByteArray markdownSample() {
+    QFile file(QStringLiteral(":/screens/MarkdownSample.md"));
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+// A pane in the window colour around the view, as a window would show it.
+QByteArray inPane(const QByteArray& imports, const QByteArray& body) {
+    return "import QtQuick\nimport QtQuick.Controls\nimport QtQuick.Layouts\n" + imports +
+           "\nPane { padding: 16\n" + body + "\n}\n";
+}
+
+QByteArray markdownScreen(const char* theme) {
+    QByteArray escaped = markdownSample();
+    escaped.replace('\\', "\\\\").replace('"', "\\\"").replace('\n', "\\n");
+    return inPane("import Plinth.MarkdownExtensions", "MarkdownView { width: 568; theme: LocalizedMarkdown." +
+                                                          QByteArray(theme) + "; markdown: \"" + escaped +
+                                                          "\" }");
+}
+
+QByteArray symbolsScreen() {
+    return inPane("import Plinth.CustomViews", R"(
+Grid { columns: 2; columnSpacing: 12; rowSpacing: 6
+  Repeater {
+    model: ["app.fill", "arrow.clockwise", "arrow.down.circle", "arrow.triangle.2.circlepath",
+            "arrow.up.right.square", "checkmark", "checkmark.circle", "doc.on.clipboard",
+            "exclamationmark.triangle", "gear", "globe", "house", "info.circle", "laurel.leading",
+            "laurel.trailing", "paperplane", "questionmark.circle", "safari", "sparkles", "star.fill",
+            "trash", "no.such.symbol"]
+    delegate: Row { required property string modelData; spacing: 6
+      Symbol { systemName: parent.modelData; font.pixelSize: 18 }
+      Label { text: parent.modelData; anchors.verticalCenter: parent.verticalCenter } } } })");
+}
+
+QByteArray disclosureScreen(bool expanded) {
+    return inPane(
+        "import Plinth.CustomViews",
+        QByteArray("TitleClickableDisclosureGroup { width: 368; expanded: ") + (expanded ? "true" : "false") +
+            "; title: \"**Why** does Quillet need this?\"; mdContent: \"Quillet reads your workflows "
+            "from the *Shortcuts* folder.\\n\\nIt never changes them.\" }");
+}
+
+} // namespace
+
+QList<Screen> ScreenCatalogue::all() {
+    return {
+        {QStringLiteral("markdown-sample"),
+         QStringLiteral("localized-theme"),
+         {600, 800},
+         markdownScreen("theme")},
+        {QStringLiteral("markdown-sample"),
+         QStringLiteral("base-theme"),
+         {600, 720},
+         markdownScreen("baseTheme")},
+        {QStringLiteral("symbols"), QStringLiteral("all"), {460, 420}, symbolsScreen()},
+        {QStringLiteral("gold-symbol-in-laurels"),
+         QStringLiteral("star"),
+         {300, 68},
+         inPane("import Plinth.CustomViews",
+                "GoldSymbolInLaurels { width: 268; systemName: \"star.fill\"; label: \"Top rated\" }")},
+        {QStringLiteral("ref-link"),
+         QStringLiteral("default"),
+         {300, 56},
+         inPane("import Plinth.CustomViews",
+                "RefLink { title: \"Visit the website\"; url: \"https://example.com\" }")},
+        {QStringLiteral("show-in-debug-only"),
+         QStringLiteral("shown"),
+         {300, 90},
+         inPane(
+             "import Plinth.CustomViews",
+             "ColumnLayout { Label { text: \"Above\" } ShowInDebugOnly { shown: true; Label { text: \"Debug "
+             "only\"; color: \"firebrick\" } } Label { text: \"Below\" } }")},
+        {QStringLiteral("show-in-debug-only"),
+         QStringLiteral("hidden"),
+         {300, 90},
+         inPane(
+             "import Plinth.CustomViews",
+             "ColumnLayout { Label { text: \"Above\" } ShowInDebugOnly { shown: false; Label { text: \"Debug "
+             "only\"; color: \"firebrick\" } } Label { text: \"Below\" } }")},
+        {QStringLiteral("title-clickable-disclosure-group"),
+         QStringLiteral("collapsed"),
+         {400, 64},
+         disclosureScreen(false)},
+        {QStringLiteral("title-clickable-disclosure-group"),
+         QStringLiteral("expanded"),
+         {400, 160},
+         disclosureScreen(true)},
+    };
+}

@@ -1,0 +1,85 @@
+// quillet-screens: draws Quillet's views in their named states to PNG files, so people can look at what
+// users see. A development tool: built with the tests, never installed.
+//
+//   quillet-screens <folder> [<view>...]     all screens, or those of the named views
+//   quillet-screens --list
+//
+// Without a display it runs offscreen, where Qt Quick draws in software and effects that need shaders
+// (the gold gradient) fall back to plain colours; under xvfb-run they are drawn with OpenGL.
+
+#include <cstdio>
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QQuickItem>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include "DesktopUI/Testing/QmlHarness.h"
+#include "ScreenCatalogue.h"
+
+Q_IMPORT_QML_PLUGIN(DesktopUIPlugin)
+Q_IMPORT_QML_PLUGIN(Plinth_MarkdownExtensionsPlugin)
+Q_IMPORT_QML_PLUGIN(Plinth_CustomViewsPlugin)
+Q_IMPORT_QML_PLUGIN(Plinth_ViewExtensionsPlugin)
+
+namespace {
+
+int usage() {
+    std::fputs("usage: quillet-screens <folder> [<view>...] | --list\n", stderr);
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    QStringList arguments = QCoreApplication::arguments().mid(1);
+    if (arguments.isEmpty()) {
+        return usage();
+    }
+    const QList<Screen> screens = ScreenCatalogue::all();
+    if (arguments.first() == QLatin1String("--list")) {
+        for (const Screen& screen : screens) {
+            std::printf("%s %s\n", qPrintable(screen.view), qPrintable(screen.state));
+        }
+        return 0;
+    }
+    const QString folder = arguments.takeFirst();
+    if (!QDir().mkpath(folder)) {
+        std::fprintf(stderr, "quillet-screens: cannot create %s\n", qPrintable(folder));
+        return 1;
+    }
+    int failures = 0;
+    int written = 0;
+    for (const Screen& screen : screens) {
+        if (!arguments.isEmpty() && !arguments.contains(screen.view)) {
+            continue;
+        }
+        QmlHarness harness(screen.size);
+        if (harness.loadQml(screen.qml) == nullptr) {
+            std::fprintf(stderr, "quillet-screens: %s %s does not load:\n%s\n", qPrintable(screen.view),
+                         qPrintable(screen.state), qPrintable(harness.errors()));
+            ++failures;
+            continue;
+        }
+        // The pane fills the window, as a window's content does.
+        harness.root()->setSize(screen.size);
+        const QString path = QDir(folder).filePath(screen.fileName());
+        if (!harness.grab().save(path)) {
+            std::fprintf(stderr, "quillet-screens: cannot write %s\n", qPrintable(path));
+            ++failures;
+            continue;
+        }
+        std::printf("%s\n", qPrintable(path));
+        ++written;
+    }
+    if (written == 0 && failures == 0) {
+        std::fputs("quillet-screens: no view of that name (see --list)\n", stderr);
+        return 1;
+    }
+    return failures == 0 ? 0 : 1;
+}
