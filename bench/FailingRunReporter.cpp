@@ -1,5 +1,10 @@
 #include "FailingRunReporter.h"
 
+#include <unistd.h>
+
+FailingRunReporter::FailingRunReporter()
+    : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Color : OO_None) {}
+
 void FailingRunReporter::ReportRuns(const std::vector<Run>& reports) {
     for (const Run& run : reports) {
         if (run.error_occurred) {

@@ -9,6 +9,9 @@
 // program can end with a failure status instead of printing the error among the times.
 class FailingRunReporter : public benchmark::ConsoleReporter {
 public:
+    // Coloured on a terminal only, as the library's own console report is by default.
+    FailingRunReporter();
+
     void ReportRuns(const std::vector<Run>& reports) override;
 
     const std::vector<std::string>& failures() const { return m_failures; }
