@@ -1,6 +1,7 @@
 // Runs the benchmarks inside a temporary home, so nothing of the user's settings, tags or Shortcuts
-// library is read or written.
+// library is read or written. A benchmark whose set-up or check fails makes the program fail.
 #include <cstdlib>
+#include <iostream>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -8,6 +9,8 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include "FailingRunReporter.h"
 
 namespace {
 
@@ -38,6 +41,7 @@ bool pointHomeInto(const QTemporaryDir& root) {
 int main(int argc, char** argv) {
     const QTemporaryDir root;
     if (!root.isValid() || !pointHomeInto(root)) {
+        std::cerr << "benchmark failed: no temporary home could be prepared\n";
         return 2;
     }
     const QCoreApplication application(argc, argv);
@@ -45,7 +49,11 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
     }
-    benchmark::RunSpecifiedBenchmarks();
+    FailingRunReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return 0;
+    for (const std::string& failure : reporter.failures()) {
+        std::cerr << "benchmark failed: " << failure << '\n';
+    }
+    return reporter.failures().empty() ? 0 : 1;
 }

@@ -1,7 +1,9 @@
 // Building the menu-bar menu as every showing does: both tag queries joined with the Shortcuts library,
 // then the sections. 5,000 workflows carry 10,000 tags; the frontmost application has 20, 200 or 1,000
 // of them, and 200 are global.
+#include <algorithm>
 #include <stdexcept>
+#include <variant>
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -131,16 +133,18 @@ void BM_BuildMenuModel(benchmark::State& state) {
     WorkspaceNotificationManager::setShared(std::make_shared<WorkspaceNotificationManager>(workspace));
     const auto provider = MenuBarMenu::liveProvider({});
 
-    size_t items = 0;
+    long sections = 0;
     for (auto _ : state) {
         const Platform::MenuModel menu = provider();
-        items = menu.size();
+        sections = std::count_if(menu.cbegin(), menu.cend(), [](const Platform::MenuItem& item) {
+            return std::holds_alternative<Platform::MenuSection>(item.content);
+        });
         benchmark::DoNotOptimize(menu.data());
     }
     WorkspaceNotificationManager::setShared(nullptr);
-    // Two sections, the hint's separator and text, and the quit command.
-    if (items != 5) {
-        state.SkipWithError("the menu does not hold both sections");
+    // Separators and the command section may change; the two workflow sections must be there.
+    if (sections != 2) {
+        state.SkipWithError("the menu does not hold both workflow sections");
     }
     state.counters["frontmostTags"] = frontmost.tags;
     state.counters["globalTags"] = globalTags;

@@ -7,7 +7,6 @@
 
 #include "DataExportStore.h"
 #include "ErrorException.h"
-#include "JoinedTaggedWorkflow.h"
 #include "Log.h"
 #include "QuilletDB.h"
 #include "QuilletDBError.h"
@@ -24,11 +23,12 @@ SharedInstance<WorkflowDatabaseManager>& sharedSlot() {
     return instance;
 }
 
-// The join every query shares; the queries differ only in what follows it.
-const QString joinedSelect = QStringLiteral(
-    "SELECT wt.id, wt.workflow_id, wt.workflow_pk, wt.target_bundle_id, wt.submenu, s.ZNAME as title, "
-    "wt.created_at, wt.updated_at FROM workflow_tags wt JOIN shortcuts.ZSHORTCUT s ON wt.workflow_pk = "
-    "s.Z_PK ");
+// The join every query shares; the queries differ only in what follows it. Only what a listed workflow
+// carries is selected, read by position (the menu runs two of these at every showing).
+const QString joinedSelect =
+    QStringLiteral("SELECT wt.id, wt.workflow_pk, wt.workflow_id, s.ZNAME, wt.submenu, wt.target_bundle_id "
+                   "FROM workflow_tags wt JOIN shortcuts.ZSHORTCUT s ON wt.workflow_pk = s.Z_PK ");
+enum Column { workflowPKColumn = 1, workflowIDColumn, titleColumn, submenuColumn, targetColumn };
 
 std::optional<QString> cleanedSubmenu(const std::optional<QString>& submenu) {
     if (!submenu) {
@@ -38,9 +38,30 @@ std::optional<QString> cleanedSubmenu(const std::optional<QString>& submenu) {
     return trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed);
 }
 
-TaggedWorkflow taggedWorkflow(const JoinedTaggedWorkflow& row) {
-    return TaggedWorkflow{row.workflowPK, row.workflowID, row.title, row.targetBundleID.value_or(QString()),
-                          cleanedSubmenu(row.submenu)};
+// A NULL title or identifier fails the row. The target is read only when the query does not fix it.
+TaggedWorkflow taggedWorkflow(const DatabaseRow& row, const std::optional<QString>& knownTarget) {
+    return TaggedWorkflow{row.integerAt(workflowPKColumn), row.textAt(workflowIDColumn),
+                          row.textAt(titleColumn),
+                          knownTarget ? *knownTarget : row.optionalTextAt(targetColumn).value_or(QString()),
+                          cleanedSubmenu(row.optionalTextAt(submenuColumn))};
+}
+
+// Code-point order without converting to UCS-4: UTF-16 order differs from it only where a surrogate
+// meets a unit from U+E000 to U+FFFF, which code-point order puts first.
+int compareCodePoints(QStringView left, QStringView right) {
+    const qsizetype length = std::min(left.size(), right.size());
+    for (qsizetype index = 0; index < length; ++index) {
+        const char16_t a = left[index].unicode();
+        const char16_t b = right[index].unicode();
+        if (a != b) {
+            const bool aSurrogate = QChar::isSurrogate(a);
+            if (aSurrogate != QChar::isSurrogate(b) && std::max(a, b) >= 0xE000) {
+                return aSurrogate ? 1 : -1;
+            }
+            return a < b ? -1 : 1;
+        }
+    }
+    return left.size() < right.size() ? -1 : (left.size() > right.size() ? 1 : 0);
 }
 
 QString tagIDText(const DatabaseRow& row) {
@@ -74,25 +95,29 @@ QList<TaggedWorkflow> WorkflowDatabaseManager::getGlobalWorkflows() {
     return readGlobalWorkflows().value_or(QList<TaggedWorkflow>());
 }
 
+// The global and the all-tags lists order equal titles by their stored text, as sorting by name in SQL
+// first would; sorted here once, not twice.
 QList<TaggedWorkflow> WorkflowDatabaseManager::getAllTaggedWorkflows() {
-    return fetchTaggedWorkflows(QStringLiteral("ORDER BY s.ZNAME"), {},
+    return fetchTaggedWorkflows(QString(), {}, std::nullopt, EqualTitles::byStoredTitle,
                                 QStringLiteral("Failed to get all tagged workflows"))
         .value_or(QList<TaggedWorkflow>());
 }
 
 std::optional<QList<TaggedWorkflow>> WorkflowDatabaseManager::readWorkflowsFor(const QString& bundleID) {
-    return fetchTaggedWorkflows(QStringLiteral("WHERE wt.target_bundle_id = ?"), {bundleID},
+    return fetchTaggedWorkflows(QStringLiteral("WHERE wt.target_bundle_id = ?"), {bundleID}, bundleID,
+                                EqualTitles::inResultOrder,
                                 QStringLiteral("Failed to get workflows for app ") + bundleID);
 }
 
 std::optional<QList<TaggedWorkflow>> WorkflowDatabaseManager::readGlobalWorkflows() {
-    return fetchTaggedWorkflows(QStringLiteral("WHERE wt.target_bundle_id IS NULL ORDER BY s.ZNAME"), {},
-                                QStringLiteral("Failed to get global workflows"));
+    return fetchTaggedWorkflows(QStringLiteral("WHERE wt.target_bundle_id IS NULL"), {}, QString(),
+                                EqualTitles::byStoredTitle, QStringLiteral("Failed to get global workflows"));
 }
 
 std::optional<QList<TaggedWorkflow>>
 WorkflowDatabaseManager::fetchTaggedWorkflows(const QString& tail, const DatabaseArguments& arguments,
-                                              const QString& failureMessage) {
+                                              const std::optional<QString>& knownTarget,
+                                              EqualTitles equalTitles, const QString& failureMessage) {
     if (!ShortcutsFolderAccess::shared().isGranted()) {
         return QList<TaggedWorkflow>();
     }
@@ -108,7 +133,7 @@ WorkflowDatabaseManager::fetchTaggedWorkflows(const QString& tail, const Databas
             db.forEachRow(joinedSelect + tail, arguments, [&](const DatabaseRow& row) {
                 // One damaged row (a workflow without a title, say) must not empty the whole menu.
                 try {
-                    workflows.append(taggedWorkflow(JoinedTaggedWorkflow::fromRow(row)));
+                    workflows.append(taggedWorkflow(row, knownTarget));
                 } catch (const RowDecodingError& error) {
                     skipped.append(QStringLiteral("Skipped tagged workflow with tag ID %1: %2")
                                        .arg(tagIDText(row), error.error().description()));
@@ -123,21 +148,24 @@ WorkflowDatabaseManager::fetchTaggedWorkflows(const QString& tail, const Databas
     for (const QString& warning : skipped) {
         QLOG_WARNING(warning);
     }
-    sortByTitle(workflows);
+    sortByTitle(workflows, equalTitles);
     return workflows;
 }
 
-void WorkflowDatabaseManager::sortByTitle(QList<TaggedWorkflow>& workflows) {
-    std::vector<QList<uint>> keys;
+void WorkflowDatabaseManager::sortByTitle(QList<TaggedWorkflow>& workflows, EqualTitles equalTitles) {
+    std::vector<QString> keys;
     keys.reserve(workflows.size());
     for (const TaggedWorkflow& workflow : workflows) {
-        keys.push_back(workflow.title.normalized(QString::NormalizationForm_C).toUcs4());
+        keys.push_back(workflow.title.normalized(QString::NormalizationForm_C));
     }
     std::vector<qsizetype> order(workflows.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](qsizetype left, qsizetype right) {
-        return std::lexicographical_compare(keys[left].cbegin(), keys[left].cend(), keys[right].cbegin(),
-                                            keys[right].cend());
+        if (const int byKey = compareCodePoints(keys[left], keys[right]); byKey != 0) {
+            return byKey < 0;
+        }
+        return equalTitles == EqualTitles::byStoredTitle &&
+               compareCodePoints(workflows[left].title, workflows[right].title) < 0;
     });
     QList<TaggedWorkflow> sorted;
     sorted.reserve(workflows.size());

@@ -44,9 +44,14 @@ public:
     qint64 taggedWorkflowsDidChange() const { return m_taggedWorkflowsDidChange.get(); }
     QuilletDB& quilletDB() const { return m_quilletDB; }
 
+    // How titles equal after normalisation are ordered: as the query returned them, or by their stored
+    // text's code points (then as returned).
+    enum class EqualTitles { inResultOrder, byStoredTitle };
+
     // Stable sort by title: compared by Unicode scalar values after NFC normalisation, case-sensitive and
     // independent of the locale ("Zebra" before "apple").
-    static void sortByTitle(QList<TaggedWorkflow>& workflows);
+    static void sortByTitle(QList<TaggedWorkflow>& workflows,
+                            EqualTitles equalTitles = EqualTitles::inResultOrder);
 
 signals:
     void taggedWorkflowsDidChangeChanged();
@@ -54,8 +59,11 @@ signals:
 private:
     WorkflowDatabaseManager();
 
+    // knownTarget: the target every row of the query has, so it need not be read.
     std::optional<QList<TaggedWorkflow>> fetchTaggedWorkflows(const QString& tail,
                                                               const DatabaseArguments& arguments,
+                                                              const std::optional<QString>& knownTarget,
+                                                              EqualTitles equalTitles,
                                                               const QString& failureMessage);
     void setupDatabaseChangeObservation();
     void handleDatabaseChange();

@@ -70,6 +70,10 @@ const QList<InstalledApp>& InstalledAppCatalogue::scannedApps() const {
     return m_scanned;
 }
 
+void InstalledAppCatalogue::scanFolders() const {
+    scannedApps();
+}
+
 QList<InstalledApp> InstalledAppCatalogue::installedApps() const {
     const QList<InstalledApp> candidates = sortedByName(withoutRepeats(scannedApps() + m_runningApps()));
     QList<InstalledApp> result;

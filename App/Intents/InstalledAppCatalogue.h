@@ -26,6 +26,9 @@ public:
     // Sorted by lower-cased name, one record per id: for an id listed twice the name that sorts first wins.
     QList<InstalledApp> installedApps() const;
     std::optional<InstalledApp> installedApp(const QString& bundleID) const;
+    // Scans the folders now unless that has been done, so the first listing is quick; start-up calls it
+    // on a worker thread. Any thread.
+    void scanFolders() const;
 
     // The desktop entries of the XDG application folders that are shown (neither NoDisplay nor Hidden).
     static QList<InstalledApp> scanApplicationFolders();

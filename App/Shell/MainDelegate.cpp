@@ -9,6 +9,7 @@
 #include "DockIcon.h"
 #include "ErrorTrackingEndpoint.h"
 #include "ErrorTrackingManager.h"
+#include "InstalledAppCatalogue.h"
 #include "LiveDependencies.h"
 #include "Log.h"
 #include "MainThread.h"
@@ -19,6 +20,7 @@
 #include "URLHost.h"
 #include "UserDefaults.h"
 #include "UserDefaultsMigration.h"
+#include "Worker.h"
 #include "WorkflowsRouter.h"
 
 QUILLET_LOG_COMPONENT("MainDelegate")
@@ -28,6 +30,14 @@ using Concurrency::Task;
 namespace {
 
 constexpr double launchPause = 0.25;
+
+// The folder scan walks every application folder; done once at launch, off the main thread, so that the
+// first tag editor or intent that lists the applications does not wait for it.
+Task<void> scanInstalledApplications() {
+    // Named: GCC 12 destroys a closure built inside the co_await expression twice.
+    auto scan = [catalogue = InstalledAppCatalogue::shared()] { catalogue->scanFolders(); };
+    co_await Concurrency::runOnWorker(std::move(scan));
+}
 
 } // namespace
 
@@ -49,6 +59,7 @@ void MainDelegate::applicationDidFinishLaunching(bool launchedHidden) {
     if (AppDetails::isRunningInPreview()) {
         return;
     }
+    m_applicationScan = scanInstalledApplications();
     m_launchTask = Concurrency::mainThreadTask([this, launchedHidden] { return launch(launchedHidden); });
 }
 
@@ -61,9 +72,15 @@ Task<void> MainDelegate::launch(bool launchedHidden) {
         co_await migration.performMigration(false);
     }
     co_await Concurrency::sleep(launchPause);
-    if (!launchedHidden && !Platform::UserDefaults::standard()->boolForKey(showWindowOnAppLaunchKey, true)) {
-        // No window of this application can be visible here, so the Dock icon goes.
-        DockIcon::hide();
+    if (!launchedHidden) {
+        if (Platform::UserDefaults::standard()->boolForKey(showWindowOnAppLaunchKey, true)) {
+            // The pause before the main window would come forward: there is no window to show yet, but the
+            // launch keeps its designed pace.
+            co_await Concurrency::sleep(launchPause);
+        } else {
+            // No window of this application can be visible here, so the Dock icon goes.
+            DockIcon::hide();
+        }
     }
     co_await Concurrency::sleep(launchPause);
     QLOG_INFO(QStringLiteral("Launch task finished"));

@@ -26,9 +26,12 @@ public:
 
     // The launch task; finished before launching finishes, and in a design-time preview.
     const Concurrency::Task<void>& launchTask() const { return m_launchTask; }
+    // The installed-applications scan that launching starts on a worker thread.
+    const Concurrency::Task<void>& applicationScan() const { return m_applicationScan; }
 
 private:
     Concurrency::Task<void> launch(bool launchedHidden);
 
     Concurrency::Task<void> m_launchTask;
+    Concurrency::Task<void> m_applicationScan;
 };

@@ -7,6 +7,25 @@
 
 #include "RowDecodingError.h"
 
+namespace {
+
+DatabaseValue cellValue(const SQLite::Column& cell) {
+    switch (cell.getType()) {
+    case SQLITE_INTEGER:
+        return DatabaseValue(static_cast<qint64>(cell.getInt64()));
+    case SQLITE_FLOAT:
+        return DatabaseValue(cell.getDouble());
+    case SQLITE3_TEXT:
+        return DatabaseValue(QString::fromUtf8(cell.getText(), cell.getBytes()));
+    case SQLITE_BLOB:
+        return DatabaseValue(QByteArray(static_cast<const char*>(cell.getBlob()), cell.getBytes()));
+    default:
+        return DatabaseValue();
+    }
+}
+
+} // namespace
+
 DatabaseRow::DatabaseRow(const SQLite::Statement& statement)
     : m_statement(statement) {
     const int count = m_statement.getColumnCount();
@@ -43,19 +62,7 @@ DatabaseValue DatabaseRow::value(const char* column) const {
     if (index < 0) {
         fail(column, QStringLiteral("no such column in the row"));
     }
-    const SQLite::Column cell = m_statement.getColumn(index);
-    switch (cell.getType()) {
-    case SQLITE_INTEGER:
-        return DatabaseValue(static_cast<qint64>(cell.getInt64()));
-    case SQLITE_FLOAT:
-        return DatabaseValue(cell.getDouble());
-    case SQLITE3_TEXT:
-        return DatabaseValue(QString::fromUtf8(cell.getText(), cell.getBytes()));
-    case SQLITE_BLOB:
-        return DatabaseValue(QByteArray(static_cast<const char*>(cell.getBlob()), cell.getBytes()));
-    default:
-        return DatabaseValue();
-    }
+    return cellValue(m_statement.getColumn(index));
 }
 
 std::optional<qint64> DatabaseRow::optionalInteger(const char* column) const {
@@ -129,4 +136,40 @@ QDateTime DatabaseRow::date(const char* column) const {
         }
     }
     failType(column, value(column), "a date");
+}
+
+const char* DatabaseRow::nameAt(int index) const {
+    if (index < 0 || static_cast<size_t>(index) >= m_columnNames.size()) {
+        fail(std::to_string(index).c_str(), QStringLiteral("no such column in the row"));
+    }
+    return m_columnNames[static_cast<size_t>(index)].c_str();
+}
+
+qint64 DatabaseRow::integerAt(int index) const {
+    const char* name = nameAt(index);
+    const SQLite::Column cell = m_statement.getColumn(index);
+    if (cell.getType() != SQLITE_INTEGER) {
+        failType(name, cellValue(cell), "an integer");
+    }
+    return cell.getInt64();
+}
+
+std::optional<QString> DatabaseRow::optionalTextAt(int index) const {
+    const char* name = nameAt(index);
+    const SQLite::Column cell = m_statement.getColumn(index);
+    switch (cell.getType()) {
+    case SQLITE_NULL:
+        return std::nullopt;
+    case SQLITE3_TEXT:
+        return QString::fromUtf8(cell.getText(), cell.getBytes());
+    default:
+        failType(name, cellValue(cell), "text");
+    }
+}
+
+QString DatabaseRow::textAt(int index) const {
+    if (auto result = optionalTextAt(index)) {
+        return *result;
+    }
+    failType(nameAt(index), DatabaseValue(), "text");
 }

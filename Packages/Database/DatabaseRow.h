@@ -35,8 +35,15 @@ public:
     QByteArray blob(const char* column) const;
     QDateTime date(const char* column) const;
 
+    // The same by position in the select list (0 is the first), for queries read often enough that
+    // looking columns up by name shows.
+    qint64 integerAt(int index) const;
+    QString textAt(int index) const;
+    std::optional<QString> optionalTextAt(int index) const;
+
 private:
     int indexOf(const char* column) const;
+    const char* nameAt(int index) const;
     [[noreturn]] void fail(const char* column, const QString& problem) const;
     [[noreturn]] void failType(const char* column, const DatabaseValue& value, const char* wanted) const;
 

@@ -109,6 +109,9 @@ std::shared_ptr<DatabaseQueue> QuilletDB::dbQueue() {
 std::shared_ptr<DatabaseQueue> QuilletDB::openDatabase() {
     createFolder(m_databaseFolder);
     DatabaseConfiguration configuration;
+    // The menu reads through this connection on the main thread: a library locked by another process
+    // fails the read at once (the menu says so) rather than freezing the menu until the lock ends.
+    configuration.busyTimeout = std::chrono::milliseconds(0);
     configuration.prepareDatabase = [](DatabaseConnection& db) {
         db.execute(QStringLiteral("PRAGMA foreign_keys = ON"));
     };

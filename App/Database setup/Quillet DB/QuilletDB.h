@@ -15,7 +15,9 @@
 // The application's own database of workflow tags, $XDG_DATA_HOME/<app name>/<app name>.sqlite. It is opened
 // on first use while access to the Shortcuts folder is granted, with the Shortcuts database attached
 // read-only as "shortcuts" so that tag queries can join the workflows' current titles. Every successful
-// write inverts taggedWorkflowsDidChange, then empties the export cache. Main thread only.
+// write inverts taggedWorkflowsDidChange, then empties the export cache. Its connection does not wait
+// for locks held by other processes (a locked Shortcuts library fails the statement at once), so no
+// read on the main thread stalls. Main thread only.
 //
 // Operations throw ErrorException: connectionFailed when no queue can be had, and SQLite's own errors
 // (DatabaseError, RowDecodingError) as they are.

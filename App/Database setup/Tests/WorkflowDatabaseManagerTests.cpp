@@ -100,6 +100,30 @@ TEST(WorkflowDatabaseManagerSort, ComparesCodePointsAndKeepsTheOrderOfEqualTitle
     EXPECT_EQ(order, (QList<qint64>{1, 3, 6, 2, 5, 4}));
 }
 
+TEST_F(WorkflowDatabaseManagerTest, TitlesEqualAfterNormalisationKeepAStableOrderInEachList) {
+    ShortcutsLibraryBuilder library;
+    // One title, composed and decomposed: equal after NFC, different as stored ("E" sorts before "É").
+    const qint64 composed = library.addWorkflow(QStringLiteral("\u00C9clair"), {});
+    const qint64 decomposed = library.addWorkflow(QStringLiteral("E\u0301clair"), {});
+    grantWith(library);
+    for (const std::optional<QString>& target : {std::optional<QString>(), std::optional<QString>(editor)}) {
+        tagWorkflow(library, composed, target);
+        tagWorkflow(library, decomposed, target);
+    }
+    const auto idsOf = [](const QList<TaggedWorkflow>& workflows) {
+        QList<qint64> ids;
+        for (const TaggedWorkflow& workflow : workflows) {
+            ids.append(workflow.id);
+        }
+        return ids;
+    };
+    EXPECT_EQ(idsOf(manager().getWorkflowsFor(editor)), (QList<qint64>{composed, decomposed}))
+        << "an application's list keeps the order the tags were stored in";
+    EXPECT_EQ(idsOf(manager().getGlobalWorkflows()), (QList<qint64>{decomposed, composed}));
+    EXPECT_EQ(idsOf(manager().getAllTaggedWorkflows()),
+              (QList<qint64>{decomposed, decomposed, composed, composed}));
+}
+
 TEST_F(WorkflowDatabaseManagerTest, OneWorkflowUnderTwoSubmenusIsListedTwiceWithOneID) {
     ShortcutsLibraryBuilder library;
     const qint64 workflow = library.addWorkflow(QStringLiteral("Resize Image"), {});

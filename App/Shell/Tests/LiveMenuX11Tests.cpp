@@ -124,9 +124,10 @@ TEST_F(LiveMenuX11Test, TheMenuListsTheWorkflowsOfTheApplicationInFrontAndRunsTh
     tag(everywhere, std::nullopt);
     ASSERT_TRUE(inFront(QStringLiteral("org.example.editor")));
 
-    const QStringList commands{
-        QStringLiteral("---"), QStringLiteral("(Hint: Click workflow to run, Shift-click to edit)"),
-        QStringLiteral("---"), QStringLiteral("Quit %1 [Ctrl+Q]").arg(AppDetails::appName())};
+    // The always-available section ends with its own separator, which sets the hint apart.
+    const QStringList commands{QStringLiteral("(Hint: Click workflow to run, Shift-click to edit)"),
+                               QStringLiteral("---"),
+                               QStringLiteral("Quit %1 [Ctrl+Q]").arg(AppDetails::appName())};
     const QStringList always{QStringLiteral("[Always available workflows]"), QStringLiteral("  Everywhere"),
                              QStringLiteral("  ---")};
     EXPECT_EQ(menuLines(m_menu()),
@@ -149,7 +150,8 @@ TEST_F(LiveMenuX11Test, TheMenuListsTheWorkflowsOfTheApplicationInFrontAndRunsTh
     m_windows.setActiveWindow(viewer.window());
     ASSERT_TRUE(inFront(QStringLiteral("org.example.viewer")));
     EXPECT_EQ(menuLines(m_menu()),
-              (QStringList{QStringLiteral("[Viewer]"), QStringLiteral("  (No tagged workflows yet)")} +
+              (QStringList{QStringLiteral("[Viewer]"), QStringLiteral("  (No tagged workflows yet)"),
+                           QStringLiteral("---")} +
                always + commands));
 }
 

@@ -1,4 +1,6 @@
+#include <atomic>
 #include <memory>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -7,6 +9,7 @@
 #include "DiagnosticsManager.h"
 #include "FakeAppleEvents.h"
 #include "FakeWorkspace.h"
+#include "InstalledAppCatalogue.h"
 #include "LogCapture.h"
 #include "MainDelegate.h"
 #include "RecordingURLOpener.h"
@@ -105,12 +108,13 @@ TEST_F(MainDelegateTest, TheLaunchTaskPausesBetweenItsStepsAndHidesTheDockIconOn
         bool launchedHidden;
         std::optional<bool> showWindowOnAppLaunch;
         ActivationPolicy expected;
+        // A normal launch that would show the main window pauses once more before it.
+        int pauses;
     };
     const std::vector<LaunchCase> cases{
-        {false, false, ActivationPolicy::Accessory},
-        {false, std::nullopt, ActivationPolicy::Regular},
-        {false, true, ActivationPolicy::Regular},
-        {true, false, ActivationPolicy::Regular},
+        {false, false, ActivationPolicy::Accessory, 2}, {false, std::nullopt, ActivationPolicy::Regular, 3},
+        {false, true, ActivationPolicy::Regular, 3},    {true, false, ActivationPolicy::Regular, 2},
+        {true, true, ActivationPolicy::Regular, 2},
     };
     for (const LaunchCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "hidden " << c.launchedHidden << ", setting "
@@ -131,8 +135,10 @@ TEST_F(MainDelegateTest, TheLaunchTaskPausesBetweenItsStepsAndHidesTheDockIconOn
 
         m_env.clock().advance(0.25);
         EXPECT_EQ(m_workspace->activationPolicy(), c.expected);
-        EXPECT_FALSE(delegate.launchTask().isFinished());
-        m_env.clock().advance(0.25);
+        for (int pause = 2; pause <= c.pauses; ++pause) {
+            EXPECT_FALSE(delegate.launchTask().isFinished()) << "before pause " << pause;
+            m_env.clock().advance(0.25);
+        }
         EXPECT_TRUE(delegate.launchTask().isFinished());
     }
     // Without folder access the question fails, which the migration logs.
@@ -141,6 +147,30 @@ TEST_F(MainDelegateTest, TheLaunchTaskPausesBetweenItsStepsAndHidesTheDockIconOn
                   .size(),
               qsizetype(cases.size()))
         << "every launch asks whether the legacy migration is needed";
+}
+
+TEST_F(MainDelegateTest, LaunchingScansTheApplicationFoldersOnceOffTheMainThread) {
+    std::atomic<int> scans = 0;
+    std::thread::id scanThread;
+    InstalledAppCatalogue::setShared(std::make_shared<InstalledAppCatalogue>(
+        [&] {
+            ++scans;
+            scanThread = std::this_thread::get_id();
+            return QList<InstalledApp>{
+                InstalledApp(QStringLiteral("org.example.Editor"), QStringLiteral("Editor"))};
+        },
+        [] { return QList<InstalledApp>(); }));
+
+    m_delegate.applicationDidFinishLaunching(true);
+    m_env.clock().runUntilIdle();
+    EXPECT_TRUE(m_delegate.applicationScan().isFinished());
+    EXPECT_EQ(scans.load(), 1);
+    EXPECT_NE(scanThread, std::this_thread::get_id());
+
+    const auto editor = InstalledAppCatalogue::shared()->installedApp(QStringLiteral("ORG.EXAMPLE.EDITOR"));
+    EXPECT_EQ(editor ? editor->name() : QString(), QStringLiteral("Editor"));
+    EXPECT_EQ(scans.load(), 1) << "the listing uses the scan made at launch";
+    InstalledAppCatalogue::setShared(nullptr);
 }
 
 TEST_F(MainDelegateTest, URLsGoToTheRouterOfTheirExactHostAndARunIsNotHeldUpByAWorkflowsRequest) {

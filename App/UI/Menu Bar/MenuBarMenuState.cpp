@@ -11,9 +11,9 @@ MenuBarMenuState MenuBarMenuState::live() {
     state.isFolderAccessGranted = ShortcutsFolderAccess::shared().isGranted();
     state.frontmostApp = WorkspaceNotificationManager::shared()->currentActiveApp();
     state.workflowsFor = [](const QString& bundleID) {
-        return WorkflowDatabaseManager::shared().getWorkflowsFor(bundleID);
+        return WorkflowDatabaseManager::shared().readWorkflowsFor(bundleID);
     };
-    state.globalWorkflows = [] { return WorkflowDatabaseManager::shared().getGlobalWorkflows(); };
+    state.globalWorkflows = [] { return WorkflowDatabaseManager::shared().readGlobalWorkflows(); };
     state.settings = MenuBarSettings::read(*Platform::UserDefaults::standard());
     state.appName = AppDetails::appName();
     return state;

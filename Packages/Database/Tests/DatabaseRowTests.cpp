@@ -79,6 +79,12 @@ TEST(DatabaseRow, ValuesOfTheWrongKindFailTheWholeFetch) {
         {"born", QStringLiteral("'yesterday'"), [](const DatabaseRow& row) { row.date("born"); }},
         {"born", QStringLiteral("'2024-02-30 10:00:00'"), [](const DatabaseRow& row) { row.date("born"); }},
         {"absent", QStringLiteral("1"), [](const DatabaseRow& row) { row.optionalText("absent"); }},
+        {"name", QStringLiteral("NULL"), [](const DatabaseRow& row) { row.textAt(0); }},
+        {"name", QStringLiteral("x'00'"), [](const DatabaseRow& row) { row.optionalTextAt(0); }},
+        {"id", QStringLiteral("'7'"), [](const DatabaseRow& row) { row.integerAt(0); }},
+        {"id", QStringLiteral("NULL"), [](const DatabaseRow& row) { row.integerAt(0); }},
+        {"absent", QStringLiteral("1"), [](const DatabaseRow& row) { row.integerAt(1); }},
+        {"absent", QStringLiteral("1"), [](const DatabaseRow& row) { row.optionalTextAt(-1); }},
     };
     for (const auto& testCase : cases) {
         const QString sql =
@@ -95,6 +101,20 @@ TEST(DatabaseRow, ValuesOfTheWrongKindFailTheWholeFetch) {
             EXPECT_TRUE(error.error().description().contains(sql)) << error.what();
         }
     }
+}
+
+TEST(DatabaseRow, ColumnsReadByPositionInTheSelectList) {
+    auto queue = openPeople();
+    queue->read([](DatabaseConnection& db) {
+        db.forEachRow(QStringLiteral("SELECT 'Ada' AS name, 7 AS id, NULL AS nickname, 'Résumé' AS name"), {},
+                      [](const DatabaseRow& row) {
+                          EXPECT_EQ(row.textAt(0), QStringLiteral("Ada"));
+                          EXPECT_EQ(row.integerAt(1), 7);
+                          EXPECT_EQ(row.optionalTextAt(2), std::nullopt);
+                          EXPECT_EQ(row.textAt(3), QStringLiteral("Résumé")) << "the position, not the name";
+                          return true;
+                      });
+    });
 }
 
 TEST(DatabaseRow, LenientWhereSQLiteItselfIs) {

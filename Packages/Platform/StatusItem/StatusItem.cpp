@@ -6,10 +6,12 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QScreen>
+#include <QStyle>
 #include <QSystemTrayIcon>
 
 #include "MenuRenderer.h"
 #include "MenuShortcuts.h"
+#include "ScrollableMenuStyle.h"
 #include "TrayMenuAnchor.h"
 
 // The icons are compiled into this static library; outside any namespace, as Q_INIT_RESOURCE requires.
@@ -35,8 +37,10 @@ QIcon menuBarIcon() {
 StatusItem::StatusItem(const QString& title, MenuProvider provider, QObject* parent)
     : QObject(parent)
     , m_provider(std::move(provider))
+    , m_menuStyle(std::make_unique<ScrollableMenuStyle>())
     , m_menu(std::make_unique<QMenu>())
     , m_trayIcon(std::make_unique<QSystemTrayIcon>(menuBarIcon())) {
+    m_menu->setStyle(m_menuStyle.get());
     connect(m_menu.get(), &QMenu::aboutToShow, this, &StatusItem::menuAboutToShow);
     connect(m_menu.get(), &QMenu::aboutToHide, this, &StatusItem::menuAboutToHide);
     m_menu->installEventFilter(this);
@@ -67,9 +71,11 @@ void StatusItem::setMenuPresented(bool presented) {
 
 void StatusItem::menuAboutToShow() {
     renderMenu(m_provider(), *m_menu);
-    // Key presses go to whichever of the menus is open, the top one or a submenu.
+    // Key presses go to whichever of the menus is open, the top one or a submenu; a style is not
+    // inherited by child widgets.
     for (QMenu* submenu : m_menu->findChildren<QMenu*>()) {
         submenu->installEventFilter(this);
+        submenu->setStyle(m_menuStyle.get());
     }
     if (!m_isMenuPresented) {
         m_isMenuPresented = true;

@@ -9,6 +9,7 @@
 #include "MenuModel.h"
 
 class QMenu;
+class QStyle;
 class QSystemTrayIcon;
 
 namespace Platform {
@@ -16,6 +17,7 @@ namespace Platform {
 // The application's menu-bar extra: an icon in the system tray whose menu is built afresh, from the
 // provider's model, each time it opens. isMenuPresented follows the menu opening and closing; setting it
 // opens the menu from code, next to the tray icon, or at the mouse pointer when there is no tray host.
+// Where Qt draws the menu, a menu taller than the screen scrolls.
 class StatusItem : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool isMenuPresented READ isMenuPresented WRITE setMenuPresented NOTIFY isMenuPresentedChanged)
@@ -45,6 +47,8 @@ private:
     void popUp();
 
     MenuProvider m_provider;
+    // Outlives the menus that use it.
+    std::unique_ptr<QStyle> m_menuStyle;
     std::unique_ptr<QMenu> m_menu;
     // Declared after the menu, so it lets go of the menu before the menu goes.
     std::unique_ptr<QSystemTrayIcon> m_trayIcon;

@@ -17,6 +17,7 @@
 #include "MenuBarMenu.h"
 #include "MenuModelLines.h"
 #include "Opening.h"
+#include "QuilletDB.h"
 #include "RecordingURLOpener.h"
 #include "SharedInstancesTesting.h"
 #include "ShortcutsDB.h"
@@ -132,8 +133,8 @@ TEST_F(LiveMenuBarMenuTest, TheSetupCommandAsksForTheFolderAndTheNextShowingList
     ASSERT_TRUE(ShortcutsFolderAccess::shared().isGranted());
 
     EXPECT_EQ(menuLines(provider()),
-              (QStringList{u"[Text Editor]"_s, u"  (No tagged workflows yet)"_s,
-                           u"[Always available workflows]"_s, u"  Word Count"_s, u"  ---"_s, u"---"_s,
+              (QStringList{u"[Text Editor]"_s, u"  (No tagged workflows yet)"_s, u"---"_s,
+                           u"[Always available workflows]"_s, u"  Word Count"_s, u"  ---"_s,
                            u"(Hint: Click workflow to run, Shift-click to edit)"_s, u"---"_s,
                            u"Quit %1 [Ctrl+Q]"_s.arg(appName)}));
 }
@@ -158,7 +159,8 @@ TEST_F(LiveMenuBarMenuTest, TheFirstSectionFollowsTheApplicationInFront) {
     tag(resize, std::nullopt);
     Platform::UserDefaults::standard()->set(false, MenuBarSettings::showHintsKey);
     const auto provider = MenuBarMenu::liveProvider(dependencies());
-    const QStringList quit{u"---"_s, u"Quit %1 [Ctrl+Q]"_s.arg(AppDetails::appName())};
+    // The global section ends with its own separator, which also sets the quit command apart.
+    const QStringList quit{u"Quit %1 [Ctrl+Q]"_s.arg(AppDetails::appName())};
     const QStringList globalSection{u"[Always available workflows]"_s, u"  Resize"_s, u"  ---"_s};
 
     EXPECT_EQ(menuLines(provider()),
@@ -244,6 +246,40 @@ TEST_F(LiveMenuBarMenuTest, AWorkflowDeletedAfterTheMenuWasBuiltIsIgnored) {
     EXPECT_TRUE(m_tool.calls().isEmpty());
     EXPECT_TRUE(m_opener->openedURLs().isEmpty());
     EXPECT_EQ(AppState::shared().shortcutsCallCount(), 0);
+}
+
+TEST_F(LiveMenuBarMenuTest, ALockedLibraryGivesTheMenuAtOnceWithANoticeAndTheListsAfterTheLockEnds) {
+    const qint64 resize = m_library.addWorkflow(u"Resize"_s, {});
+    grantWith(m_library);
+    tag(resize, editor);
+    const auto provider = MenuBarMenu::liveProvider(dependencies());
+    const QString hint = u"(Hint: Click workflow to run, Shift-click to edit)"_s;
+    const QStringList quit{u"---"_s, u"Quit %1 [Ctrl+Q]"_s.arg(AppDetails::appName())};
+    const QStringList listed = QStringList{u"[Text Editor]"_s,
+                                           u"  Resize"_s,
+                                           u"  ---"_s,
+                                           u"[Always available workflows]"_s,
+                                           u"  (No tagged workflows yet)"_s,
+                                           u"---"_s,
+                                           hint} +
+                               quit;
+    ASSERT_EQ(menuLines(provider()), listed);
+
+    // The connection the menu reads through gives up on a lock at once instead of waiting it out.
+    const auto busyTimeout = QuilletDB::shared().dbQueue()->read([](DatabaseConnection& db) {
+        return db.fetchOne(u"PRAGMA busy_timeout"_s, {},
+                           [](const DatabaseRow& row) { return row.integer("timeout"); });
+    });
+    EXPECT_EQ(busyTimeout, 0);
+
+    // Another process holds the library under an exclusive lock, as the Shortcuts app may while it writes.
+    DatabaseConnection holder(m_env.libraryPath(), SQLite::OPEN_READWRITE, 0);
+    holder.execute(u"BEGIN EXCLUSIVE"_s);
+    const QStringList notice{u"(Quillet couldn't read the Shortcuts database.)"_s, u"---"_s, hint};
+    EXPECT_EQ(menuLines(provider()), notice + quit);
+
+    holder.execute(u"ROLLBACK"_s);
+    EXPECT_EQ(menuLines(provider()), listed);
 }
 
 TEST(LiveMenuBarMenuActions, QuitEndsTheEventLoop) {
