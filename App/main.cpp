@@ -1,21 +1,21 @@
-#include "Main.h"
+#include "Shell/Main.h"
 
 #include <cstdio>
 
 #include <QApplication>
 #include <QTimer>
 
-#include "AppDetails.h"
-#include "LaunchOptions.h"
-#include "LiveDependencies.h"
-#include "Log.h"
-#include "MainDelegate.h"
-#include "MenuBarMenu.h"
-#include "PrivateRuntimeFolder.h"
-#include "SingleInstanceClient.h"
-#include "SingleInstanceServer.h"
-#include "Task.h"
-#include "TerminationSignals.h"
+#include "Concurrency/Task.h"
+#include "Platform/RuntimeFolder/PrivateRuntimeFolder.h"
+#include "Platform/SingleInstance/SingleInstanceClient.h"
+#include "Platform/SingleInstance/SingleInstanceServer.h"
+#include "Platform/System/TerminationSignals.h"
+#include "Plinth/AppDetails/AppDetails.h"
+#include "Plinth/Diagnosing/Log.h"
+#include "Shell/LaunchOptions.h"
+#include "Shell/LiveDependencies.h"
+#include "Shell/MainDelegate.h"
+#include "UI/MenuBar/MenuBarMenu.h"
 
 QUILLET_LOG_COMPONENT("QuilletApp")
 

@@ -1,9 +1,9 @@
 #include "ApplicationLauncher.h"
 
-#include "DesktopEntryFile.h"
-#include "DesktopEntryLocator.h"
-#include "DesktopExecLine.h"
-#include "DetachedProcess.h"
+#include "CLI/DesktopEntryFile.h"
+#include "CLI/DesktopEntryLocator.h"
+#include "CLI/DesktopExecLine.h"
+#include "CLI/DetachedProcess.h"
 
 namespace Cli {
 

@@ -8,7 +8,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "DescriptorWriting.h"
+#include "Platform/Pasteboard/DescriptorWriting.h"
 
 namespace Cli {
 

@@ -3,10 +3,10 @@
 #include <functional>
 #include <string>
 
-#include "ApplicationLauncher.h"
-#include "DataExportReader.h"
-#include "ExitCode.h"
-#include "WaitClock.h"
+#include "CLI/ApplicationLauncher.h"
+#include "CLI/DataExportReader.h"
+#include "CLI/ExitCode.h"
+#include "CLI/WaitClock.h"
 
 namespace Cli {
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "NamedPasteboard.h"
+#include "Platform/Pasteboard/NamedPasteboard.h"
 
 namespace Cli {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "WaitClock.h"
+#include "CLI/WaitClock.h"
 
 namespace Cli {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WaitClock.h"
+#include "CLI/WaitClock.h"
 
 namespace Cli {
 

@@ -1,9 +1,9 @@
 #include <unistd.h>
 
-#include "ApplicationLauncher.h"
-#include "CommandLineTool.h"
-#include "DataExportReader.h"
-#include "SteadyWaitClock.h"
+#include "CLI/ApplicationLauncher.h"
+#include "CLI/CommandLineTool.h"
+#include "CLI/DataExportReader.h"
+#include "CLI/SteadyWaitClock.h"
 
 // quillet_cli takes no arguments: it prints Quillet's current workflow export as JSON.
 int main() {

@@ -10,7 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "FailingRunReporter.h"
+#include "bench/FailingRunReporter.h"
 
 namespace {
 

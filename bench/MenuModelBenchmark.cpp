@@ -11,15 +11,15 @@
 
 #include <benchmark/benchmark.h>
 
-#include "Bookmarks.h"
-#include "DatabaseQueue.h"
-#include "FakeWorkspace.h"
-#include "MenuBarMenu.h"
-#include "QuilletDB.h"
-#include "ShortcutsFolderAccess.h"
-#include "ShortcutsLibraryBuilder.h"
-#include "UserDefaults.h"
-#include "WorkspaceNotificationManager.h"
+#include "ApplicationMonitoring/WorkspaceNotificationManager.h"
+#include "Database/DatabaseQueue.h"
+#include "DatabaseSetup/QuilletDB/QuilletDB.h"
+#include "DatabaseSetup/ShortcutsDB/Permissions/ShortcutsFolderAccess.h"
+#include "Platform/Bookmarks/Bookmarks.h"
+#include "Platform/UserDefaults/UserDefaults.h"
+#include "Platform/Workspace/FakeWorkspace.h"
+#include "TestSupport/ShortcutsLibraryBuilder.h"
+#include "UI/MenuBar/MenuBarMenu.h"
 
 namespace {
 

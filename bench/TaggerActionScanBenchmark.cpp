@@ -6,11 +6,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include "DatabaseQueue.h"
-#include "RealWorkflows.h"
-#include "ShortcutsActions.h"
-#include "ShortcutsDB.h"
-#include "ShortcutsLibraryBuilder.h"
+#include "Database/DatabaseQueue.h"
+#include "DatabaseSetup/ShortcutsDB/ShortcutsDB.h"
+#include "TestSupport/RealWorkflows.h"
+#include "TestSupport/ShortcutsActions.h"
+#include "TestSupport/ShortcutsLibraryBuilder.h"
 
 namespace Actions = TestSupport::ShortcutsActions;
 

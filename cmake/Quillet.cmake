@@ -18,17 +18,20 @@ if(QUILLET_BUILD_FUZZERS)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# Includes are rooted, so every include line names the package its header lives in: App/ and Packages/,
+# and the top folder for CLI/, bench/, fuzz/ and tools/.
+set(QUILLET_INCLUDE_ROOTS "${CMAKE_SOURCE_DIR}/App" "${CMAKE_SOURCE_DIR}/Packages" "${CMAKE_SOURCE_DIR}")
+include_directories(${QUILLET_INCLUDE_ROOTS})
+
 function(quillet_apply_warnings target)
   target_compile_options(${target} PRIVATE ${QUILLET_WARNINGS})
   target_compile_definitions(${target} PRIVATE QT_NO_CAST_FROM_ASCII QT_NO_NARROWING_CONVERSIONS_IN_CONNECT)
 endfunction()
 
 # quillet_add_library(<target> SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
-# The library's own folder is its public include folder.
 function(quillet_add_library target)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
   add_library(${target} STATIC ${ARG_SOURCES})
-  target_include_directories(${target} PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}")
   target_link_libraries(${target} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   quillet_apply_warnings(${target})
 endfunction()
@@ -65,10 +68,7 @@ function(quillet_add_subfolders)
   list(SORT children)
   foreach(child IN LISTS children)
     if(IS_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}/${child}" AND EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt")
-      # Ninja keeps the depfile path of an object in a folder with spaces quoted and then cannot find it,
-      # so header changes would not rebuild those objects; build folders therefore have no spaces.
-      string(REPLACE " " "_" binaryFolder "${child}")
-      add_subdirectory("${child}" "${CMAKE_CURRENT_BINARY_DIR}/${binaryFolder}")
+      add_subdirectory("${child}")
     endif()
   endforeach()
 endfunction()
@@ -82,7 +82,7 @@ set(QT_QML_OUTPUT_DIRECTORY "${QUILLET_QML_DIR}")
 #                        [PRIVATE_DEPS ...])
 # A static library holding a QML module: its C++ types register declaratively, its QML files are compiled
 # ahead by qmlcachegen, and a program imports it with Q_IMPORT_QML_PLUGIN(<uri with _>Plugin) after
-# linking <target>plugin. New code includes its headers rooted at Packages/.
+# linking <target>plugin.
 function(quillet_add_qml_module target)
   cmake_parse_arguments(ARG "" "URI" "SOURCES;QML_FILES;RESOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
   qt_add_library(${target} STATIC)
@@ -93,7 +93,6 @@ function(quillet_add_qml_module target)
     SOURCES ${ARG_SOURCES}
     QML_FILES ${ARG_QML_FILES}
     RESOURCES ${ARG_RESOURCES})
-  target_include_directories(${target} PUBLIC "${CMAKE_SOURCE_DIR}/Packages")
   target_link_libraries(${target} PUBLIC Qt6::Quick ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   # Our sources get the usual warnings; the code qmlcachegen generates from the QML files does not pass
   # -Wshadow, so it keeps the compiler's defaults.

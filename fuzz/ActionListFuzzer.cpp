@@ -5,8 +5,8 @@
 
 #include <QByteArray>
 
-#include "CompositeWorkflowRecord.h"
-#include "FuzzEnvironment.h"
+#include "DataTransformation/CompositeWorkflowRecord.h"
+#include "fuzz/FuzzEnvironment.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     Fuzz::setUpEnvironment();

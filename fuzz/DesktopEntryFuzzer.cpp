@@ -5,9 +5,9 @@
 #include <sstream>
 #include <string>
 
-#include "DesktopEntryFile.h"
-#include "DesktopExecLine.h"
-#include "FuzzCheck.h"
+#include "CLI/DesktopEntryFile.h"
+#include "CLI/DesktopExecLine.h"
+#include "fuzz/FuzzCheck.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::istringstream text(std::string(reinterpret_cast<const char*>(data), size));

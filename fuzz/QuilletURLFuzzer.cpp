@@ -9,13 +9,13 @@
 #include <QStringList>
 #include <QUrl>
 
-#include "Error.h"
-#include "FuzzCheck.h"
-#include "FuzzEnvironment.h"
-#include "QueryItem.h"
-#include "URLHost.h"
-#include "URLSchemeRouter.h"
-#include "WorkflowParameters.h"
+#include "Plinth/CustomProtocols/Error.h"
+#include "Shell/URLHost.h"
+#include "URLSchemeHandling/WorkflowParameters.h"
+#include "URLSchemeRouter/QueryItem.h"
+#include "URLSchemeRouter/URLSchemeRouter.h"
+#include "fuzz/FuzzCheck.h"
+#include "fuzz/FuzzEnvironment.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <QDir>
 #include <QFile>
 
-#include "FuzzCheck.h"
-#include "FuzzEnvironment.h"
-#include "PropertyList.h"
-#include "UserDefaultsFile.h"
+#include "Platform/PropertyList/PropertyList.h"
+#include "Platform/UserDefaults/UserDefaultsFile.h"
+#include "fuzz/FuzzCheck.h"
+#include "fuzz/FuzzEnvironment.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <QByteArray>
 #include <QtEndian>
 
-#include "FuzzCheck.h"
-#include "FuzzEnvironment.h"
-#include "SingleInstanceRequest.h"
+#include "Platform/SingleInstance/SingleInstanceRequest.h"
+#include "fuzz/FuzzCheck.h"
+#include "fuzz/FuzzEnvironment.h"
 
 using Platform::SingleInstanceRequest;
 

@@ -2,7 +2,7 @@
 
 #include <QHashFunctions>
 
-#include "InstalledAppCatalogue.h"
+#include "Intents/InstalledAppCatalogue.h"
 
 InstalledApp::InstalledApp(const QString& bundleID, const QString& name)
     : m_id(bundleID.toLower())

@@ -5,9 +5,9 @@
 
 #include <QSet>
 
-#include "DesktopEntryIndex.h"
-#include "SharedInstance.h"
-#include "Workspace.h"
+#include "Platform/Workspace/DesktopEntryIndex.h"
+#include "Platform/Workspace/Workspace.h"
+#include "Plinth/CustomProtocols/SharedInstance.h"
 
 namespace {
 

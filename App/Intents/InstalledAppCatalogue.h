@@ -7,7 +7,7 @@
 
 #include <QList>
 
-#include "InstalledApp.h"
+#include "Intents/InstalledApp.h"
 
 // Lists the applications that can be tagged: those the application folders hold, read once per
 // process, and the ordinary applications running at the moment of each call.

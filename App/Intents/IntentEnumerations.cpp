@@ -1,6 +1,6 @@
 #include "IntentEnumerations.h"
 
-#include "Localized.h"
+#include "Plinth/Localization/Localized.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <QList>
 #include <QString>
 
-#include "JSONDecoding.h"
+#include "Plinth/CodableExtensions/JSONDecoding.h"
 
 // The choices the intents offer. Their raw values are also what the Shortcuts app stored inside users'
 // legacy Tagger actions, so they are read back exactly (letter case counts).

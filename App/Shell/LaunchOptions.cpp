@@ -1,6 +1,6 @@
 #include "LaunchOptions.h"
 
-#include "SingleInstanceRequest.h"
+#include "Platform/SingleInstance/SingleInstanceRequest.h"
 
 std::variant<LaunchOptions, QString> LaunchOptions::parse(const QStringList& arguments) {
     LaunchOptions options;

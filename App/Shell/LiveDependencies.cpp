@@ -1,16 +1,16 @@
 #include "LiveDependencies.h"
 
-#include "AppDetails.h"
-#include "AppState.h"
-#include "AppleEvents.h"
-#include "Bundle.h"
-#include "CommandLineWorkflowRunner.h"
-#include "DataExportStore.h"
-#include "Opening.h"
-#include "ShortcutsDB.h"
-#include "ShortcutsFolderAccess.h"
-#include "WorkflowDatabaseManager.h"
-#include "WorkspaceNotificationManager.h"
+#include "ApplicationMonitoring/WorkspaceNotificationManager.h"
+#include "DatabaseSetup/ShortcutsDB/Permissions/ShortcutsFolderAccess.h"
+#include "DatabaseSetup/ShortcutsDB/ShortcutsDB.h"
+#include "DatabaseSetup/WorkflowDatabaseManager.h"
+#include "PasteboardDataExchange/DataExportStore.h"
+#include "Platform/AppleEvents/AppleEvents.h"
+#include "Platform/Bundle/Bundle.h"
+#include "Plinth/AppDetails/AppDetails.h"
+#include "Plinth/Opening/Opening.h"
+#include "State/AppState.h"
+#include "WorkflowRunner/CommandLineWorkflowRunner.h"
 
 namespace LiveDependencies {
 

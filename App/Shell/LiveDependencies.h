@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "DataExportDependencies.h"
-#include "DockIconRule.h"
-#include "ShortcutsWorkflowDependencies.h"
+#include "PasteboardDataExchange/DataExportDependencies.h"
+#include "URLSchemeHandling/DockIconRule.h"
+#include "WorkflowRunner/ShortcutsWorkflowDependencies.h"
 
 // The live wiring of the services that take their collaborators as values: the shared instances of the
 // running application, created on first use.

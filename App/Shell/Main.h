@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "ShortcutsWorkflowDependencies.h"
-#include "StatusItem.h"
+#include "Platform/StatusItem/StatusItem.h"
+#include "WorkflowRunner/ShortcutsWorkflowDependencies.h"
 
 namespace Platform {
 class UserDefaultsFileWatcher;

@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include "Task.h"
+#include "Concurrency/Task.h"
 
 // The application's answers to its life events: start-up before and after launching finishes,
 // termination, reopen requests and incoming URLs. Main thread.

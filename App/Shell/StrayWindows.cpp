@@ -3,7 +3,7 @@
 #include <QGuiApplication>
 #include <QWindow>
 
-#include "AppDetails.h"
+#include "Plinth/AppDetails/AppDetails.h"
 
 void closeStrayWindows() {
     const QString appName = AppDetails::appName();

@@ -2,16 +2,16 @@
 
 #include <memory>
 
-#include "AsyncStream.h"
-#include "AutomationPermissions.h"
-#include "HotKeyRegistry.h"
-#include "Log.h"
-#include "MainThread.h"
-#include "SharedInstance.h"
-#include "ShortcutsFolderAccess.h"
-#include "UserDefaults.h"
-#include "WorkflowRunners.h"
-#include "WorkflowStateManager.h"
+#include "Concurrency/AsyncStream.h"
+#include "Concurrency/MainThread.h"
+#include "DatabaseSetup/ShortcutsDB/Permissions/ShortcutsFolderAccess.h"
+#include "DatabaseSetup/WorkflowStateManager.h"
+#include "Platform/HotKeys/HotKeyRegistry.h"
+#include "Platform/UserDefaults/UserDefaults.h"
+#include "Plinth/CustomProtocols/SharedInstance.h"
+#include "Plinth/Diagnosing/Log.h"
+#include "WorkflowRunner/Permissions/AutomationPermissions.h"
+#include "WorkflowRunner/WorkflowRunners.h"
 
 QUILLET_LOG_COMPONENT("AppState")
 

@@ -3,11 +3,11 @@
 #include <QList>
 #include <QObject>
 
-#include "ObservedProperty.h"
-#include "RootViewSheet.h"
-#include "RootViewTab.h"
-#include "TaggedWorkflow.h"
-#include "Task.h"
+#include "Concurrency/ObservedProperty.h"
+#include "Concurrency/Task.h"
+#include "DataTransformation/TaggedWorkflow.h"
+#include "UI/MainWindow/RootViewSheet.h"
+#include "UI/MainWindow/RootViewTab.h"
 
 // The application-wide state the shell, the menu, the main window and several services share. Nothing of
 // it is persisted. Every field tells its observers only when a new value differs. Main thread only.

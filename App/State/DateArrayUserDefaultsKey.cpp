@@ -3,7 +3,7 @@
 #include <QHash>
 #include <QVariantList>
 
-#include "UserDefaults.h"
+#include "Platform/UserDefaults/UserDefaults.h"
 
 DateArrayUserDefaultsKey::DateArrayUserDefaultsKey(QString key, std::shared_ptr<Platform::UserDefaults> store)
     : m_key(std::move(key))

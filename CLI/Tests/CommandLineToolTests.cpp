@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "CommandLineTool.h"
-#include "ManualWaitClock.h"
+#include "CLI/CommandLineTool.h"
+#include "CLI/Tests/ManualWaitClock.h"
 
 using Cli::CommandLineTool;
 using Cli::DataExportReader;

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "DataExportReader.h"
-#include "ManualWaitClock.h"
-#include "NamedPasteboard.h"
+#include "CLI/DataExportReader.h"
+#include "CLI/Tests/ManualWaitClock.h"
+#include "Platform/Pasteboard/NamedPasteboard.h"
 
 using Cli::DataExportReader;
 using Cli::ExportReading;

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "DesktopEntryFile.h"
-#include "DesktopEntryLocator.h"
-#include "TemporaryHome.h"
+#include "CLI/DesktopEntryFile.h"
+#include "CLI/DesktopEntryLocator.h"
+#include "TestSupport/TemporaryHome.h"
 
 using namespace Cli;
 namespace fs = std::filesystem;

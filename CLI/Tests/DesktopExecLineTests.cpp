@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "DesktopExecLine.h"
+#include "CLI/DesktopExecLine.h"
 
 using Cli::parseDesktopExecLine;
 using Arguments = std::vector<std::string>;

@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "DetachedProcess.h"
-#include "TemporaryHome.h"
+#include "CLI/DetachedProcess.h"
+#include "TestSupport/TemporaryHome.h"
 
 namespace fs = std::filesystem;
 

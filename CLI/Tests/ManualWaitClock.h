@@ -3,7 +3,7 @@
 #include <chrono>
 #include <vector>
 
-#include "WaitClock.h"
+#include "CLI/WaitClock.h"
 
 // Virtual time for the tool's wait: sleeping advances it at once and is recorded.
 class ManualWaitClock final : public Cli::WaitClock {

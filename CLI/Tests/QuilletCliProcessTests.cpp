@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "NamedPasteboard.h"
-#include "ProcessRun.h"
-#include "TemporaryHome.h"
+#include "CLI/Tests/ProcessRun.h"
+#include "Platform/Pasteboard/NamedPasteboard.h"
+#include "TestSupport/TemporaryHome.h"
 
 namespace fs = std::filesystem;
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <utility>
 
-#include "Task.h"
+#include "Concurrency/Task.h"
 
 namespace Concurrency {
 

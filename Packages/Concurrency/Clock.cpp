@@ -3,7 +3,7 @@
 #include <cmath>
 #include <mutex>
 
-#include "LiveClock.h"
+#include "Concurrency/LiveClock.h"
 
 namespace Concurrency {
 

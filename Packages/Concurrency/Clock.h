@@ -4,7 +4,7 @@
 #include <functional>
 #include <memory>
 
-#include "ScheduledCall.h"
+#include "Concurrency/ScheduledCall.h"
 
 namespace Concurrency {
 

@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "Clock.h"
-#include "ScheduledCall.h"
+#include "Concurrency/Clock.h"
+#include "Concurrency/ScheduledCall.h"
 
 namespace Concurrency {
 

@@ -4,7 +4,7 @@
 
 #include <QObject>
 
-#include "Clock.h"
+#include "Concurrency/Clock.h"
 
 namespace Concurrency {
 

@@ -5,8 +5,8 @@
 #include <type_traits>
 #include <utility>
 
-#include "Clock.h"
-#include "Task.h"
+#include "Concurrency/Clock.h"
+#include "Concurrency/Task.h"
 
 namespace Concurrency {
 

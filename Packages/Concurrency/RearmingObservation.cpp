@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "MainThread.h"
+#include "Concurrency/MainThread.h"
 
 namespace Concurrency {
 

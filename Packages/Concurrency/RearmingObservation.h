@@ -6,7 +6,7 @@
 #include <QObject>
 #include <QPointer>
 
-#include "Task.h"
+#include "Concurrency/Task.h"
 
 namespace Concurrency {
 

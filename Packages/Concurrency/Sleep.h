@@ -2,9 +2,9 @@
 
 #include <type_traits>
 
-#include "CancellationError.h"
-#include "Clock.h"
-#include "Task.h"
+#include "Concurrency/CancellationError.h"
+#include "Concurrency/Clock.h"
+#include "Concurrency/Task.h"
 
 namespace Concurrency {
 

@@ -7,7 +7,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "TaskState.h"
+#include "Concurrency/TaskState.h"
 
 class QObject;
 

@@ -5,8 +5,8 @@
 
 #include <QObject>
 
-#include "CancellationError.h"
-#include "Clock.h"
+#include "Concurrency/CancellationError.h"
+#include "Concurrency/Clock.h"
 
 namespace Concurrency::detail {
 

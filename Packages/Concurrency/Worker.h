@@ -9,8 +9,8 @@
 
 #include <QThreadPool>
 
-#include "Clock.h"
-#include "Task.h"
+#include "Concurrency/Clock.h"
+#include "Concurrency/Task.h"
 
 namespace Concurrency {
 

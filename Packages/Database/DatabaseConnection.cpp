@@ -3,7 +3,7 @@
 #include <SQLiteCpp/Statement.h>
 #include <sqlite3.h>
 
-#include "DatabaseError.h"
+#include "Database/DatabaseError.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include <QString>
 
-#include "DatabaseRow.h"
-#include "DatabaseValue.h"
+#include "Database/DatabaseRow.h"
+#include "Database/DatabaseValue.h"
 
 using DatabaseArguments = std::vector<DatabaseValue>;
 

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "ErrorException.h"
+#include "Plinth/CustomProtocols/ErrorException.h"
 
 namespace SQLite {
 class Exception;

@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "DatabaseQueue.h"
+#include "Database/DatabaseQueue.h"
 
 // Named schema migrations, run in the order they were registered, each once per database file. The
 // names of the migrations that ran are kept in the table "database_migrations" of the same file; each

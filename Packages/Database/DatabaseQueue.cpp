@@ -2,7 +2,7 @@
 
 #include <sqlite3.h>
 
-#include "DatabaseError.h"
+#include "Database/DatabaseError.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 
 #include <QString>
 
-#include "DatabaseConfiguration.h"
-#include "DatabaseConnection.h"
+#include "Database/DatabaseConfiguration.h"
+#include "Database/DatabaseConnection.h"
 
 // One connection to one SQLite file, used by one piece of work at a time: each call blocks its caller
 // until the work has run. Callable from any thread. The path may be a "file:" URI; URI file names are

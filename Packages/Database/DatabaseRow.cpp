@@ -5,7 +5,7 @@
 #include <sqlite3.h>
 #include <strings.h>
 
-#include "RowDecodingError.h"
+#include "Database/RowDecodingError.h"
 
 namespace {
 

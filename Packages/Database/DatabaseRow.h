@@ -8,7 +8,7 @@
 #include <QDateTime>
 #include <QString>
 
-#include "DatabaseValue.h"
+#include "Database/DatabaseValue.h"
 
 namespace SQLite {
 class Statement;

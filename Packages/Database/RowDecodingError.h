@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "ErrorException.h"
+#include "Plinth/CustomProtocols/ErrorException.h"
 
 // A result row that cannot become the requested value: a missing column, or NULL or a value of another
 // type where the record needs a value of its own type.

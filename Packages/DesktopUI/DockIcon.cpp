@@ -1,6 +1,6 @@
 #include "DockIcon.h"
 
-#include "Workspace.h"
+#include "Platform/Workspace/Workspace.h"
 
 using Platform::ActivationPolicy;
 using Platform::Workspace;

@@ -6,9 +6,9 @@
 #include <variant>
 #include <vector>
 
+#include "Concurrency/Task.h"
 #include "Reducer/EffectId.h"
 #include "Reducer/Send.h"
-#include "Task.h"
 
 namespace Reducer {
 

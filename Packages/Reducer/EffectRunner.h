@@ -12,10 +12,10 @@
 
 #include <QObject>
 
-#include "CancellationError.h"
+#include "Concurrency/CancellationError.h"
+#include "Concurrency/Task.h"
 #include "Reducer/Effect.h"
 #include "Reducer/Fault.h"
-#include "Task.h"
 
 namespace Reducer::detail {
 

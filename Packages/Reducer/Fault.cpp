@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "Log.h"
+#include "Plinth/Diagnosing/Log.h"
 
 QUILLET_LOG_COMPONENT("Reducer")
 

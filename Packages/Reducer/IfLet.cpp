@@ -8,7 +8,7 @@
 
 #include <QString>
 
-#include "Log.h"
+#include "Plinth/Diagnosing/Log.h"
 
 QUILLET_LOG_COMPONENT("Reducer")
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "UserDefaults.h"
+#include "Platform/UserDefaults/UserDefaults.h"
 
 namespace Reducer {
 

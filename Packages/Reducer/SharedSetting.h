@@ -6,9 +6,9 @@
 #include <QString>
 #include <QVariant>
 
+#include "Platform/UserDefaults/UserDefaults.h"
+#include "Platform/UserDefaults/UserDefaultsReading.h"
 #include "Reducer/PersistedSetting.h"
-#include "UserDefaults.h"
-#include "UserDefaultsReading.h"
 
 namespace Reducer {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <utility>
 
-#include "MainThread.h"
+#include "Concurrency/MainThread.h"
 #include "Reducer/Dependency.h"
 #include "Reducer/EffectRunner.h"
 #include "Reducer/Observers.h"

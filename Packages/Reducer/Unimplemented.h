@@ -5,8 +5,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "Concurrency/Task.h"
 #include "Reducer/Fault.h"
-#include "Task.h"
 
 namespace Reducer {
 

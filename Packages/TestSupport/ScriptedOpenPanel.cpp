@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "Clock.h"
+#include "Concurrency/Clock.h"
 
 namespace TestSupport {
 

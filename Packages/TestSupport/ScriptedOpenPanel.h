@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "OpenPanel.h"
+#include "Platform/Panels/OpenPanel.h"
 
 namespace TestSupport {
 

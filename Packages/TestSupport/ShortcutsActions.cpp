@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "PropertyList.h"
+#include "Platform/PropertyList/PropertyList.h"
 
 namespace TestSupport::ShortcutsActions {
 

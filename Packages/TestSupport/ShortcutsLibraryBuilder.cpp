@@ -7,9 +7,9 @@
 #include <QFileInfo>
 #include <QUuid>
 
-#include "DatabaseQueue.h"
-#include "RealWorkflows.h"
-#include "ShortcutsActions.h"
+#include "Database/DatabaseQueue.h"
+#include "TestSupport/RealWorkflows.h"
+#include "TestSupport/ShortcutsActions.h"
 
 namespace TestSupport {
 

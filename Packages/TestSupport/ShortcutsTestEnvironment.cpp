@@ -4,9 +4,9 @@
 
 #include <QDir>
 
-#include "Bookmarks.h"
-#include "SecurityScopedAccess.h"
-#include "UserDefaults.h"
+#include "Platform/Bookmarks/Bookmarks.h"
+#include "Platform/Bookmarks/SecurityScopedAccess.h"
+#include "Platform/UserDefaults/UserDefaults.h"
 
 namespace TestSupport {
 

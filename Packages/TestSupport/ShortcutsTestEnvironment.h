@@ -2,9 +2,9 @@
 
 #include <QString>
 
-#include "ScriptedOpenPanel.h"
-#include "ShortcutsLibraryBuilder.h"
-#include "TestClockScope.h"
+#include "Concurrency/Testing/TestClockScope.h"
+#include "TestSupport/ScriptedOpenPanel.h"
+#include "TestSupport/ShortcutsLibraryBuilder.h"
 
 namespace TestSupport {
 

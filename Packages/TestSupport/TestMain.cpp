@@ -1,4 +1,4 @@
-#include "TemporaryHome.h"
+#include "TestSupport/TemporaryHome.h"
 
 #ifdef QUILLET_TEST_GUI
 #include <QApplication>

@@ -4,7 +4,7 @@
 
 #include <QUrl>
 
-#include "QueryItem.h"
+#include "URLSchemeRouter/QueryItem.h"
 
 // Building the URLs a router answers with.
 namespace CallbackURL {

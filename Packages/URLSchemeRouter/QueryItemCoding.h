@@ -8,9 +8,9 @@
 #include <QMap>
 #include <QString>
 
-#include "QueryItem.h"
-#include "QueryItemDecodingError.h"
-#include "QueryItemValue.h"
+#include "URLSchemeRouter/QueryItem.h"
+#include "URLSchemeRouter/QueryItemDecodingError.h"
+#include "URLSchemeRouter/QueryItemValue.h"
 
 // A record readable from and writable to query items declares its fields once:
 //

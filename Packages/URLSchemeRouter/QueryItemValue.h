@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "QueryItemDecodingError.h"
+#include "URLSchemeRouter/QueryItemDecodingError.h"
 
 // Reading and writing the value types a query-item record may hold. Reading takes the item's value (none
 // when the item has no "=") and reports the kind of failure, if any.

@@ -2,9 +2,9 @@
 
 #include <QStringList>
 
-#include "CallbackURL.h"
-#include "Log.h"
-#include "XCallback.h"
+#include "Plinth/Diagnosing/Log.h"
+#include "URLSchemeRouter/CallbackURL.h"
+#include "URLSchemeRouter/XCallback.h"
 
 QUILLET_LOG_COMPONENT("URLSchemeRouter")
 

@@ -10,10 +10,10 @@
 #include <QString>
 #include <QUrl>
 
-#include "Error.h"
-#include "QueryItem.h"
-#include "QueryItemCoding.h"
-#include "URLSchemeRouterDecodingError.h"
+#include "Plinth/CustomProtocols/Error.h"
+#include "URLSchemeRouter/QueryItem.h"
+#include "URLSchemeRouter/QueryItemCoding.h"
+#include "URLSchemeRouter/URLSchemeRouterDecodingError.h"
 
 // Serves one URL scheme in the x-callback-url style: a URL selects routes by its path, its query items are
 // decoded into the route's input, the handler runs, and the caller is answered by opening its "x-success"

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "QueryItemCoding.h"
+#include "URLSchemeRouter/QueryItemCoding.h"
 
 // The callback addresses an x-callback-url request may carry.
 struct XCallback {

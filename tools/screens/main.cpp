@@ -16,7 +16,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include "DesktopUI/Testing/QmlHarness.h"
-#include "ScreenCatalogue.h"
+#include "tools/screens/ScreenCatalogue.h"
 
 Q_IMPORT_QML_PLUGIN(DesktopUIPlugin)
 Q_IMPORT_QML_PLUGIN(Plinth_MarkdownExtensionsPlugin)

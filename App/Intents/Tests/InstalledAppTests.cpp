@@ -8,10 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include "FakeWorkspace.h"
-#include "InstalledApp.h"
-#include "InstalledAppCatalogue.h"
-#include "TemporaryHome.h"
+#include "Intents/InstalledApp.h"
+#include "Intents/InstalledAppCatalogue.h"
+#include "Platform/Workspace/FakeWorkspace.h"
+#include "TestSupport/TemporaryHome.h"
 
 using Platform::ActivationPolicy;
 using Platform::FakeWorkspace;

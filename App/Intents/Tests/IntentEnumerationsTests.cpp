@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "IntentEnumerations.h"
+#include "Intents/IntentEnumerations.h"
 
 TEST(IntentEnumerations, CasesInDeclarationOrder) {
     EXPECT_EQ(IntentEnumeration<MenuLevel>::allCases(),

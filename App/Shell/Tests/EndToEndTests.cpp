@@ -10,14 +10,14 @@
 
 #include <gtest/gtest.h>
 
-#include "AppDetails.h"
-#include "FakeCommandLineTool.h"
-#include "FakeCommandOnPath.h"
-#include "HostilePropertyLists.h"
-#include "NamedPasteboard.h"
-#include "RunningQuillet.h"
-#include "ShortcutsTestEnvironment.h"
-#include "TemporaryHome.h"
+#include "Platform/Pasteboard/NamedPasteboard.h"
+#include "Plinth/AppDetails/AppDetails.h"
+#include "Shell/Tests/RunningQuillet.h"
+#include "TestSupport/FakeCommandLineTool.h"
+#include "TestSupport/FakeCommandOnPath.h"
+#include "TestSupport/HostilePropertyLists.h"
+#include "TestSupport/ShortcutsTestEnvironment.h"
+#include "TestSupport/TemporaryHome.h"
 
 namespace {
 

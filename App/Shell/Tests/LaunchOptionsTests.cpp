@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "LaunchOptions.h"
-#include "URLHost.h"
+#include "Shell/LaunchOptions.h"
+#include "Shell/URLHost.h"
 
 namespace {
 

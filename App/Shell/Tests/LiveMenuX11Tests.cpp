@@ -5,22 +5,22 @@
 
 #include <gtest/gtest.h>
 
-#include "AppDetails.h"
-#include "AppState.h"
-#include "FakeAppleEvents.h"
-#include "FakeCommandLineTool.h"
-#include "GrantedLibrary.h"
-#include "LiveDependencies.h"
-#include "Main.h"
-#include "MenuBarMenu.h"
-#include "MenuModelLines.h"
-#include "SharedInstancesTesting.h"
-#include "ShortcutsFolderAccess.h"
-#include "ShortcutsTestEnvironment.h"
-#include "TemporaryHome.h"
-#include "Workspace.h"
-#include "WorkspaceNotificationManager.h"
-#include "X11TestWindows.h"
+#include "ApplicationMonitoring/WorkspaceNotificationManager.h"
+#include "DatabaseSetup/ShortcutsDB/Permissions/ShortcutsFolderAccess.h"
+#include "Platform/AppleEvents/FakeAppleEvents.h"
+#include "Platform/Workspace/Workspace.h"
+#include "Platform/Workspace/X11TestWindows.h"
+#include "Plinth/AppDetails/AppDetails.h"
+#include "Shell/LiveDependencies.h"
+#include "Shell/Main.h"
+#include "State/AppState.h"
+#include "State/Testing/GrantedLibrary.h"
+#include "State/Testing/SharedInstancesTesting.h"
+#include "TestSupport/FakeCommandLineTool.h"
+#include "TestSupport/ShortcutsTestEnvironment.h"
+#include "TestSupport/TemporaryHome.h"
+#include "UI/MenuBar/MenuBarMenu.h"
+#include "UI/MenuBar/Testing/MenuModelLines.h"
 
 using MenuBarTesting::choose;
 using MenuBarTesting::menuLines;

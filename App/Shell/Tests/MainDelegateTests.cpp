@@ -4,21 +4,21 @@
 
 #include <gtest/gtest.h>
 
-#include "AppDetails.h"
-#include "DataExportStore.h"
-#include "DiagnosticsManager.h"
-#include "FakeAppleEvents.h"
-#include "FakeWorkspace.h"
-#include "InstalledAppCatalogue.h"
-#include "LogCapture.h"
-#include "MainDelegate.h"
-#include "RecordingURLOpener.h"
-#include "RunWorkflowRouter.h"
-#include "SharedInstancesTesting.h"
-#include "ShortcutsTestEnvironment.h"
-#include "UserDefaults.h"
-#include "UserDefaultsMigration.h"
-#include "WorkflowsRouter.h"
+#include "DatabaseSetup/Migration/UserDefaultsMigration.h"
+#include "Intents/InstalledAppCatalogue.h"
+#include "PasteboardDataExchange/DataExportStore.h"
+#include "Platform/AppleEvents/FakeAppleEvents.h"
+#include "Platform/UnifiedLog/LogCapture.h"
+#include "Platform/UserDefaults/UserDefaults.h"
+#include "Platform/Workspace/FakeWorkspace.h"
+#include "Platform/Workspace/RecordingURLOpener.h"
+#include "Plinth/AppDetails/AppDetails.h"
+#include "Plinth/Diagnosing/DiagnosticsManager.h"
+#include "Shell/MainDelegate.h"
+#include "State/Testing/SharedInstancesTesting.h"
+#include "TestSupport/ShortcutsTestEnvironment.h"
+#include "URLSchemeHandling/RunWorkflowRouter.h"
+#include "URLSchemeHandling/WorkflowsRouter.h"
 
 namespace {
 

@@ -6,16 +6,16 @@
 
 #include <gtest/gtest.h>
 
-#include "AppState.h"
-#include "FakeAppleEvents.h"
-#include "FakeWorkspace.h"
-#include "HotKeyRegistry.h"
-#include "LiveDependencies.h"
-#include "Main.h"
-#include "SharedInstancesTesting.h"
-#include "ShortcutsTestEnvironment.h"
-#include "UserDefaults.h"
-#include "XTestKeyboard.h"
+#include "Platform/AppleEvents/FakeAppleEvents.h"
+#include "Platform/HotKeys/HotKeyRegistry.h"
+#include "Platform/HotKeys/Testing/XTestKeyboard.h"
+#include "Platform/UserDefaults/UserDefaults.h"
+#include "Platform/Workspace/FakeWorkspace.h"
+#include "Shell/LiveDependencies.h"
+#include "Shell/Main.h"
+#include "State/AppState.h"
+#include "State/Testing/SharedInstancesTesting.h"
+#include "TestSupport/ShortcutsTestEnvironment.h"
 
 namespace {
 

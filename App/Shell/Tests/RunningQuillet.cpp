@@ -6,8 +6,8 @@
 #include <QFile>
 #include <QTest>
 
-#include "PropertyList.h"
-#include "TemporaryHome.h"
+#include "Platform/PropertyList/PropertyList.h"
+#include "TestSupport/TemporaryHome.h"
 
 namespace {
 

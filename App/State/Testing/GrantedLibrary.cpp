@@ -2,8 +2,8 @@
 
 #include <QTimeZone>
 
-#include "QuilletDB.h"
-#include "ShortcutsFolderAccess.h"
+#include "DatabaseSetup/QuilletDB/QuilletDB.h"
+#include "DatabaseSetup/ShortcutsDB/Permissions/ShortcutsFolderAccess.h"
 
 bool publishGrantedLibrary(TestSupport::ShortcutsTestEnvironment& env,
                            const TestSupport::ShortcutsLibraryBuilder& library) {

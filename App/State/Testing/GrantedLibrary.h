@@ -4,8 +4,8 @@
 
 #include <QString>
 
-#include "ShortcutsTestEnvironment.h"
-#include "WorkflowTag.h"
+#include "DatabaseSetup/QuilletDB/WorkflowTag.h"
+#include "TestSupport/ShortcutsTestEnvironment.h"
 
 // Writes the library, stores the grant an earlier run left behind and lets folder access publish it, as at
 // a launch; answers whether access then counts as granted.

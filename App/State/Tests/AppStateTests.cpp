@@ -3,17 +3,17 @@
 
 #include <gtest/gtest.h>
 
-#include "AppState.h"
-#include "AutomationPermissions.h"
-#include "FakeAppleEvents.h"
-#include "FakeHotKeyGrabber.h"
-#include "HotKeyRegistry.h"
-#include "LogCapture.h"
-#include "SharedInstancesTesting.h"
-#include "ShortcutsFolderAccess.h"
-#include "ShortcutsTestEnvironment.h"
-#include "UserDefaults.h"
-#include "WorkflowStateManager.h"
+#include "DatabaseSetup/ShortcutsDB/Permissions/ShortcutsFolderAccess.h"
+#include "DatabaseSetup/WorkflowStateManager.h"
+#include "Platform/AppleEvents/FakeAppleEvents.h"
+#include "Platform/HotKeys/FakeHotKeyGrabber.h"
+#include "Platform/HotKeys/HotKeyRegistry.h"
+#include "Platform/UnifiedLog/LogCapture.h"
+#include "Platform/UserDefaults/UserDefaults.h"
+#include "State/AppState.h"
+#include "State/Testing/SharedInstancesTesting.h"
+#include "TestSupport/ShortcutsTestEnvironment.h"
+#include "WorkflowRunner/Permissions/AutomationPermissions.h"
 
 namespace {
 

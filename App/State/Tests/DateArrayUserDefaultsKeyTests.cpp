@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "DateArrayUserDefaultsKey.h"
-#include "UserDefaults.h"
+#include "Platform/UserDefaults/UserDefaults.h"
+#include "State/DateArrayUserDefaultsKey.h"
 
 namespace {
 

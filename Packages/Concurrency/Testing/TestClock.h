@@ -6,7 +6,7 @@
 #include <map>
 #include <mutex>
 
-#include "Clock.h"
+#include "Concurrency/Clock.h"
 
 namespace Concurrency {
 

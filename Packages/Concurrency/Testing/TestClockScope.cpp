@@ -1,6 +1,6 @@
 #include "TestClockScope.h"
 
-#include "TaskState.h"
+#include "Concurrency/TaskState.h"
 
 namespace Concurrency {
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "TestClock.h"
+#include "Concurrency/Testing/TestClock.h"
 
 namespace Concurrency {
 

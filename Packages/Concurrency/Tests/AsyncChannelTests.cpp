@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "AsyncChannel.h"
-#include "Sleep.h"
-#include "Task.h"
-#include "TestClockScope.h"
+#include "Concurrency/AsyncChannel.h"
+#include "Concurrency/Sleep.h"
+#include "Concurrency/Task.h"
+#include "Concurrency/Testing/TestClockScope.h"
 
 using namespace Concurrency;
 

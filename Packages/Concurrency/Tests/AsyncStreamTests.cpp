@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "AsyncStream.h"
-#include "Task.h"
-#include "TestClockScope.h"
+#include "Concurrency/AsyncStream.h"
+#include "Concurrency/Task.h"
+#include "Concurrency/Testing/TestClockScope.h"
 
 using namespace Concurrency;
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Debouncer.h"
-#include "TestClockScope.h"
+#include "Concurrency/Debouncer.h"
+#include "Concurrency/Testing/TestClockScope.h"
 
 using namespace Concurrency;
 

@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include "CancellationError.h"
-#include "OrderingScenario.h"
-#include "Sleep.h"
-#include "Task.h"
-#include "TestClockScope.h"
-#include "Worker.h"
+#include "Concurrency/CancellationError.h"
+#include "Concurrency/Sleep.h"
+#include "Concurrency/Task.h"
+#include "Concurrency/Testing/TestClockScope.h"
+#include "Concurrency/Tests/OrderingScenario.h"
+#include "Concurrency/Worker.h"
 
 using namespace Concurrency;
 

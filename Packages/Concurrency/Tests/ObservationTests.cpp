@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "ObservedProperty.h"
-#include "RearmingObservation.h"
-#include "TestClockScope.h"
+#include "Concurrency/ObservedProperty.h"
+#include "Concurrency/RearmingObservation.h"
+#include "Concurrency/Testing/TestClockScope.h"
 
 using namespace Concurrency;
 

@@ -3,10 +3,10 @@
 #include <QString>
 #include <QStringList>
 
-#include "AsyncChannel.h"
-#include "MainThread.h"
-#include "Sleep.h"
-#include "Task.h"
+#include "Concurrency/AsyncChannel.h"
+#include "Concurrency/MainThread.h"
+#include "Concurrency/Sleep.h"
+#include "Concurrency/Task.h"
 
 // One mix of pauses, main-thread tasks, delayed tasks and a channel hand-over, run the same way on
 // the live Qt loop and on the test clock; the delays are far enough apart that the order is fixed.

@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "CancellationError.h"
-#include "Sleep.h"
-#include "Task.h"
-#include "TestClockScope.h"
+#include "Concurrency/CancellationError.h"
+#include "Concurrency/Sleep.h"
+#include "Concurrency/Task.h"
+#include "Concurrency/Testing/TestClockScope.h"
 
 using namespace Concurrency;
 

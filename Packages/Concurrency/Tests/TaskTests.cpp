@@ -7,11 +7,11 @@
 
 #include <gtest/gtest.h>
 
-#include "CancellationError.h"
-#include "MainThread.h"
-#include "Sleep.h"
-#include "Task.h"
-#include "TestClockScope.h"
+#include "Concurrency/CancellationError.h"
+#include "Concurrency/MainThread.h"
+#include "Concurrency/Sleep.h"
+#include "Concurrency/Task.h"
+#include "Concurrency/Testing/TestClockScope.h"
 
 using namespace Concurrency;
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TestClockScope.h"
+#include "Concurrency/Testing/TestClockScope.h"
 
 using namespace Concurrency;
 

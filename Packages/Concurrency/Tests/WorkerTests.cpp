@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include "MainThread.h"
-#include "Task.h"
-#include "TestClockScope.h"
-#include "Worker.h"
+#include "Concurrency/MainThread.h"
+#include "Concurrency/Task.h"
+#include "Concurrency/Testing/TestClockScope.h"
+#include "Concurrency/Worker.h"
 
 using namespace Concurrency;
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "DatabaseError.h"
-#include "DatabaseMigrator.h"
-#include "TemporaryHome.h"
+#include "Database/DatabaseError.h"
+#include "Database/DatabaseMigrator.h"
+#include "TestSupport/TemporaryHome.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include "DatabaseError.h"
-#include "DatabaseQueue.h"
-#include "TemporaryHome.h"
+#include "Database/DatabaseError.h"
+#include "Database/DatabaseQueue.h"
+#include "TestSupport/TemporaryHome.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "DatabaseQueue.h"
-#include "RowDecodingError.h"
-#include "TemporaryHome.h"
+#include "Database/DatabaseQueue.h"
+#include "Database/RowDecodingError.h"
+#include "TestSupport/TemporaryHome.h"
 
 namespace {
 

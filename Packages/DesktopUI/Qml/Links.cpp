@@ -1,7 +1,7 @@
 #include "Links.h"
 
-#include "URLOpener.h"
-#include "UnifiedLog.h"
+#include "Platform/UnifiedLog/UnifiedLog.h"
+#include "Platform/Workspace/URLOpener.h"
 
 void Links::open(const QUrl& url) const {
     if (!url.isValid() || url.isRelative()) {

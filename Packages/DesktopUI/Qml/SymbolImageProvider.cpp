@@ -11,7 +11,7 @@
 #include <QUrlQuery>
 
 #include "DesktopUI/Qml/SymbolNames.h"
-#include "UnifiedLog.h"
+#include "Platform/UnifiedLog/UnifiedLog.h"
 
 namespace {
 

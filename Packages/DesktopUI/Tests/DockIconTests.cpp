@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "DockIcon.h"
-#include "FakeWorkspace.h"
+#include "DesktopUI/DockIcon.h"
+#include "Platform/Workspace/FakeWorkspace.h"
 
 using Platform::ActivationPolicy;
 using Platform::FakeWorkspace;

@@ -1,7 +1,7 @@
 #include "AppleEvents.h"
 
-#include "LinuxAppleEvents.h"
-#include "SharedInstance.h"
+#include "Platform/AppleEvents/LinuxAppleEvents.h"
+#include "Plinth/CustomProtocols/SharedInstance.h"
 
 namespace Platform {
 

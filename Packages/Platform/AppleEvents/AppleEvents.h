@@ -5,9 +5,9 @@
 
 #include <QString>
 
-#include "AppleScriptOutcome.h"
-#include "Error.h"
-#include "Task.h"
+#include "Concurrency/Task.h"
+#include "Platform/AppleEvents/AppleScriptOutcome.h"
+#include "Plinth/CustomProtocols/Error.h"
 
 namespace Platform {
 

@@ -1,6 +1,6 @@
 #include "FakeAppleEvents.h"
 
-#include "Sleep.h"
+#include "Concurrency/Sleep.h"
 
 namespace Platform {
 

@@ -6,7 +6,7 @@
 #include <QMutex>
 #include <QStringList>
 
-#include "AppleEvents.h"
+#include "Platform/AppleEvents/AppleEvents.h"
 
 namespace Platform {
 

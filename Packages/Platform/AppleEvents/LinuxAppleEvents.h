@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AppleEvents.h"
+#include "Platform/AppleEvents/AppleEvents.h"
 
 namespace Platform {
 

@@ -8,7 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "SharedInstance.h"
+#include "Plinth/CustomProtocols/SharedInstance.h"
 
 namespace Platform {
 

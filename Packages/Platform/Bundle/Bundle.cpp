@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "PropertyList.h"
+#include "Platform/PropertyList/PropertyList.h"
 
 namespace Platform {
 

@@ -6,7 +6,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
-#include "UnifiedLog.h"
+#include "Platform/UnifiedLog/UnifiedLog.h"
 
 namespace Platform::ErrorReporting {
 

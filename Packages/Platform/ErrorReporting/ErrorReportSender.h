@@ -3,8 +3,8 @@
 #include <QObject>
 #include <QPointer>
 
-#include "ErrorReportingEndpoint.h"
-#include "ErrorReportingSpool.h"
+#include "Platform/ErrorReporting/ErrorReportingEndpoint.h"
+#include "Platform/ErrorReporting/ErrorReportingSpool.h"
 
 class QNetworkAccessManager;
 class QNetworkReply;

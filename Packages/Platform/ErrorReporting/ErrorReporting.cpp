@@ -2,8 +2,8 @@
 
 #include <QCoreApplication>
 
-#include "LiveErrorReportingClient.h"
-#include "SharedInstance.h"
+#include "Platform/ErrorReporting/LiveErrorReportingClient.h"
+#include "Plinth/CustomProtocols/SharedInstance.h"
 
 namespace Platform::ErrorReporting {
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "ErrorReportingClient.h"
+#include "Platform/ErrorReporting/ErrorReportingClient.h"
 
 namespace Platform::ErrorReporting {
 

@@ -4,9 +4,9 @@
 
 #include <QString>
 
-#include "Error.h"
-#include "ErrorReportingOptions.h"
-#include "ErrorReportingScope.h"
+#include "Platform/ErrorReporting/ErrorReportingOptions.h"
+#include "Platform/ErrorReporting/ErrorReportingScope.h"
+#include "Plinth/CustomProtocols/Error.h"
 
 namespace Platform::ErrorReporting {
 

@@ -2,7 +2,7 @@
 
 #include <QRegularExpression>
 
-#include "ErrorReportingClientIdentity.h"
+#include "Platform/ErrorReporting/ErrorReportingClientIdentity.h"
 
 namespace Platform::ErrorReporting {
 

@@ -3,7 +3,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include "ErrorReportingClientIdentity.h"
+#include "Platform/ErrorReporting/ErrorReportingClientIdentity.h"
 
 namespace Platform::ErrorReporting {
 

@@ -2,7 +2,7 @@
 
 #include <QByteArray>
 
-#include "ErrorReportingEvent.h"
+#include "Platform/ErrorReporting/ErrorReportingEvent.h"
 
 namespace Platform::ErrorReporting {
 

@@ -6,7 +6,7 @@
 #include <QJsonValue>
 #include <QUuid>
 
-#include "ErrorReportingClientIdentity.h"
+#include "Platform/ErrorReporting/ErrorReportingClientIdentity.h"
 
 namespace Platform::ErrorReporting {
 

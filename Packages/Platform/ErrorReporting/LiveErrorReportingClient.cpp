@@ -4,9 +4,9 @@
 #include <QSysInfo>
 #include <QThread>
 
-#include "ErrorReportingEnvelope.h"
-#include "OperatingSystem.h"
-#include "UnifiedLog.h"
+#include "Platform/ErrorReporting/ErrorReportingEnvelope.h"
+#include "Platform/System/OperatingSystem.h"
+#include "Platform/UnifiedLog/UnifiedLog.h"
 
 namespace Platform::ErrorReporting {
 

@@ -4,11 +4,11 @@
 
 #include <QMutex>
 
-#include "ErrorReportSender.h"
-#include "ErrorReportingClient.h"
-#include "ErrorReportingEndpoint.h"
-#include "ErrorReportingEvent.h"
-#include "ErrorReportingSpool.h"
+#include "Platform/ErrorReporting/ErrorReportSender.h"
+#include "Platform/ErrorReporting/ErrorReportingClient.h"
+#include "Platform/ErrorReporting/ErrorReportingEndpoint.h"
+#include "Platform/ErrorReporting/ErrorReportingEvent.h"
+#include "Platform/ErrorReporting/ErrorReportingSpool.h"
 
 namespace Platform::ErrorReporting {
 

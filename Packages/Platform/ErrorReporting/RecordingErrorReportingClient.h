@@ -5,8 +5,8 @@
 #include <QList>
 #include <QMutex>
 
-#include "ErrorReportingClient.h"
-#include "ErrorReportingEvent.h"
+#include "Platform/ErrorReporting/ErrorReportingClient.h"
+#include "Platform/ErrorReporting/ErrorReportingEvent.h"
 
 namespace Platform::ErrorReporting {
 

@@ -1,6 +1,6 @@
 #include "FileEventMonitor.h"
 
-#include "InotifyFileEventMonitor.h"
+#include "Platform/FileEvents/InotifyFileEventMonitor.h"
 
 namespace Platform {
 

@@ -5,8 +5,8 @@
 
 #include <QString>
 
-#include "AsyncStream.h"
-#include "FileEvent.h"
+#include "Concurrency/AsyncStream.h"
+#include "Platform/FileEvents/FileEvent.h"
 
 namespace Platform {
 

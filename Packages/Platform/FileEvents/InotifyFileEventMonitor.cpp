@@ -10,8 +10,8 @@
 #include <QFile>
 #include <QSocketNotifier>
 
-#include "ErrorException.h"
-#include "FileEventsError.h"
+#include "Platform/FileEvents/FileEventsError.h"
+#include "Plinth/CustomProtocols/ErrorException.h"
 
 namespace Platform {
 

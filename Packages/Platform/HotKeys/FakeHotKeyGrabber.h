@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "HotKeyGrabber.h"
+#include "Platform/HotKeys/HotKeyGrabber.h"
 
 namespace Platform {
 

@@ -2,7 +2,7 @@
 
 #include <QObject>
 
-#include "HotKeyBinding.h"
+#include "Platform/HotKeys/HotKeyBinding.h"
 
 namespace Platform {
 

@@ -4,11 +4,11 @@
 
 #include <QCoreApplication>
 
-#include "HotKeyGrabber.h"
-#include "Log.h"
-#include "SharedInstance.h"
-#include "UserDefaults.h"
-#include "XcbHotKeyGrabber.h"
+#include "Platform/HotKeys/HotKeyGrabber.h"
+#include "Platform/HotKeys/XcbHotKeyGrabber.h"
+#include "Platform/UserDefaults/UserDefaults.h"
+#include "Plinth/CustomProtocols/SharedInstance.h"
+#include "Plinth/Diagnosing/Log.h"
 
 QUILLET_LOG_COMPONENT("HotKeyRegistry")
 

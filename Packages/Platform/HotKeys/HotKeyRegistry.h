@@ -9,7 +9,7 @@
 #include <QObject>
 #include <QString>
 
-#include "HotKeyBinding.h"
+#include "Platform/HotKeys/HotKeyBinding.h"
 
 namespace Platform {
 

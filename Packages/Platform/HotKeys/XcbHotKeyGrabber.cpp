@@ -10,9 +10,9 @@
 
 #include <QSocketNotifier>
 
-#include "Log.h"
-#include "QtKeyToKeysym.h"
-#include "XcbKeyboardConnection.h"
+#include "Platform/HotKeys/QtKeyToKeysym.h"
+#include "Platform/HotKeys/XcbKeyboardConnection.h"
+#include "Plinth/Diagnosing/Log.h"
 
 QUILLET_LOG_COMPONENT("XcbHotKeyGrabber")
 

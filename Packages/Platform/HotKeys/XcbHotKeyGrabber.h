@@ -8,8 +8,8 @@
 
 #include <QByteArray>
 
-#include "HotKeyGrabber.h"
-#include "KeyEventBatch.h"
+#include "Platform/HotKeys/HotKeyGrabber.h"
+#include "Platform/HotKeys/KeyEventBatch.h"
 
 class QSocketNotifier;
 

@@ -3,11 +3,11 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "AtomicFile.h"
-#include "Bundle.h"
-#include "DesktopEntryEscaping.h"
-#include "LoginItemsError.h"
-#include "XdgFolders.h"
+#include "Platform/Bundle/Bundle.h"
+#include "Platform/Files/AtomicFile.h"
+#include "Platform/Files/XdgFolders.h"
+#include "Platform/LoginItems/DesktopEntryEscaping.h"
+#include "Platform/LoginItems/LoginItemsError.h"
 
 namespace Platform {
 

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "LoginItems.h"
+#include "Platform/LoginItems/LoginItems.h"
 
 namespace Platform {
 

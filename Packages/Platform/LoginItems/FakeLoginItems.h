@@ -2,7 +2,7 @@
 
 #include <QList>
 
-#include "LoginItems.h"
+#include "Platform/LoginItems/LoginItems.h"
 
 namespace Platform {
 

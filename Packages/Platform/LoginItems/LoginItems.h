@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "Error.h"
+#include "Plinth/CustomProtocols/Error.h"
 
 namespace Platform {
 

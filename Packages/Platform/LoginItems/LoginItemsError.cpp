@@ -1,6 +1,6 @@
 #include "LoginItemsError.h"
 
-#include "Localized.h"
+#include "Plinth/Localization/Localized.h"
 
 namespace Platform {
 

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "Error.h"
+#include "Plinth/CustomProtocols/Error.h"
 
 namespace Platform {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OpenPanel.h"
+#include "Platform/Panels/OpenPanel.h"
 
 namespace Platform {
 

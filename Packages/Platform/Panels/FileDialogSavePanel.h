@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SavePanel.h"
+#include "Platform/Panels/SavePanel.h"
 
 namespace Platform {
 

@@ -1,7 +1,7 @@
 #include "OpenPanel.h"
 
-#include "FileDialogOpenPanel.h"
-#include "SharedInstance.h"
+#include "Platform/Panels/FileDialogOpenPanel.h"
+#include "Plinth/CustomProtocols/SharedInstance.h"
 
 namespace Platform {
 

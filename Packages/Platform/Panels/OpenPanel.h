@@ -6,7 +6,7 @@
 
 #include <QString>
 
-#include "PanelResponse.h"
+#include "Platform/Panels/PanelResponse.h"
 
 namespace Platform {
 

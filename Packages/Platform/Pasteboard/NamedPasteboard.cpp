@@ -9,8 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "DescriptorWriting.h"
-#include "PrivateRuntimeFolder.h"
+#include "Platform/Pasteboard/DescriptorWriting.h"
+#include "Platform/RuntimeFolder/PrivateRuntimeFolder.h"
 
 namespace Platform {
 

@@ -10,7 +10,7 @@
 #include <QDateTime>
 #include <QTimeZone>
 
-#include "ReferenceDate.h"
+#include "Platform/PropertyList/ReferenceDate.h"
 
 namespace Platform::PropertyList {
 

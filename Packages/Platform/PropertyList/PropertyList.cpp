@@ -8,10 +8,10 @@
 
 #include <QDateTime>
 
-#include "BinaryReader.h"
-#include "ReferenceDate.h"
-#include "RegularFile.h"
-#include "XmlReader.h"
+#include "Platform/Files/RegularFile.h"
+#include "Platform/PropertyList/BinaryReader.h"
+#include "Platform/PropertyList/ReferenceDate.h"
+#include "Platform/PropertyList/XmlReader.h"
 
 namespace Platform::PropertyList {
 

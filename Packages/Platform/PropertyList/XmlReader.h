@@ -2,7 +2,7 @@
 
 #include <QByteArray>
 
-#include "PropertyList.h"
+#include "Platform/PropertyList/PropertyList.h"
 
 namespace Platform::PropertyList {
 

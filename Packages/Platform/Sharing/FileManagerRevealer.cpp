@@ -6,7 +6,7 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 
-#include "UnifiedLog.h"
+#include "Platform/UnifiedLog/UnifiedLog.h"
 
 namespace Platform::Sharing {
 

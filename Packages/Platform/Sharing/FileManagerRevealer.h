@@ -5,7 +5,7 @@
 #include <QDBusConnection>
 #include <QUrl>
 
-#include "FileRevealer.h"
+#include "Platform/Sharing/FileRevealer.h"
 
 namespace Platform::Sharing {
 

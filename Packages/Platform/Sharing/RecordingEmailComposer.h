@@ -2,7 +2,7 @@
 
 #include <QList>
 
-#include "EmailComposer.h"
+#include "Platform/Sharing/EmailComposer.h"
 
 namespace Platform::Sharing {
 

@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include "FileRevealer.h"
+#include "Platform/Sharing/FileRevealer.h"
 
 namespace Platform::Sharing {
 

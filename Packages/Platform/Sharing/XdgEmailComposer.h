@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EmailComposer.h"
+#include "Platform/Sharing/EmailComposer.h"
 
 namespace Platform::Sharing {
 

@@ -3,8 +3,8 @@
 #include <QDeadlineTimer>
 #include <QLocalSocket>
 
-#include "Log.h"
-#include "SingleInstanceServer.h"
+#include "Platform/SingleInstance/SingleInstanceServer.h"
+#include "Plinth/Diagnosing/Log.h"
 
 QUILLET_LOG_COMPONENT("SingleInstanceClient")
 

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "SingleInstanceRequest.h"
+#include "Platform/SingleInstance/SingleInstanceRequest.h"
 
 namespace Platform {
 

@@ -3,7 +3,7 @@
 #include <QLocalSocket>
 #include <QtEndian>
 
-#include "SingleInstanceRequest.h"
+#include "Platform/SingleInstance/SingleInstanceRequest.h"
 
 namespace Platform {
 

@@ -10,10 +10,10 @@
 #include <QFile>
 #include <QLocalSocket>
 
-#include "Log.h"
-#include "PeerCredentials.h"
-#include "SingleInstanceConnection.h"
-#include "SingleInstanceRequest.h"
+#include "Platform/SingleInstance/PeerCredentials.h"
+#include "Platform/SingleInstance/SingleInstanceConnection.h"
+#include "Platform/SingleInstance/SingleInstanceRequest.h"
+#include "Plinth/Diagnosing/Log.h"
 
 QUILLET_LOG_COMPONENT("SingleInstanceServer")
 

@@ -3,7 +3,7 @@
 #include <QChar>
 #include <QKeySequence>
 
-#include "ModifierFlags.h"
+#include "Platform/System/ModifierFlags.h"
 
 namespace Platform {
 

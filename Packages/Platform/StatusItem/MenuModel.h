@@ -7,7 +7,7 @@
 
 #include <QString>
 
-#include "KeyEquivalent.h"
+#include "Platform/StatusItem/KeyEquivalent.h"
 
 namespace Platform {
 

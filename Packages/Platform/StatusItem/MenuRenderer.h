@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MenuModel.h"
+#include "Platform/StatusItem/MenuModel.h"
 
 class QMenu;
 

@@ -9,10 +9,10 @@
 #include <QStyle>
 #include <QSystemTrayIcon>
 
-#include "MenuRenderer.h"
-#include "MenuShortcuts.h"
-#include "ScrollableMenuStyle.h"
-#include "TrayMenuAnchor.h"
+#include "Platform/StatusItem/MenuRenderer.h"
+#include "Platform/StatusItem/MenuShortcuts.h"
+#include "Platform/StatusItem/ScrollableMenuStyle.h"
+#include "Platform/StatusItem/TrayMenuAnchor.h"
 
 // The icons are compiled into this static library; outside any namespace, as Q_INIT_RESOURCE requires.
 static void loadStatusItemResources() {

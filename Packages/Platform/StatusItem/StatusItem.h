@@ -6,7 +6,7 @@
 #include <QObject>
 #include <QString>
 
-#include "MenuModel.h"
+#include "Platform/StatusItem/MenuModel.h"
 
 class QMenu;
 class QStyle;

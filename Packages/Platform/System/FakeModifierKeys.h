@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ModifierKeys.h"
+#include "Platform/System/ModifierKeys.h"
 
 namespace Platform::System {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ModifierFlags.h"
+#include "Platform/System/ModifierFlags.h"
 
 namespace Platform::System {
 

@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "UnifiedLog.h"
+#include "Platform/UnifiedLog/UnifiedLog.h"
 
 namespace Platform::UnifiedLog {
 

@@ -6,7 +6,7 @@
 
 #include <QMutex>
 
-#include "Bundle.h"
+#include "Platform/Bundle/Bundle.h"
 
 namespace Platform::UnifiedLog {
 

@@ -1,11 +1,11 @@
 #include "UserDefaults.h"
 
-#include "PropertyList.h"
-#include "SharedInstance.h"
-#include "UnifiedLog.h"
-#include "UserDefaultsFile.h"
-#include "UserDefaultsReading.h"
-#include "XdgFolders.h"
+#include "Platform/Files/XdgFolders.h"
+#include "Platform/PropertyList/PropertyList.h"
+#include "Platform/UnifiedLog/UnifiedLog.h"
+#include "Platform/UserDefaults/UserDefaultsFile.h"
+#include "Platform/UserDefaults/UserDefaultsReading.h"
+#include "Plinth/CustomProtocols/SharedInstance.h"
 
 namespace Platform {
 

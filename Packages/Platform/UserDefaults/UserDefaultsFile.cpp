@@ -10,10 +10,10 @@
 
 #include <QFile>
 
-#include "AtomicFile.h"
-#include "PropertyList.h"
-#include "RegularFile.h"
-#include "UnifiedLog.h"
+#include "Platform/Files/AtomicFile.h"
+#include "Platform/Files/RegularFile.h"
+#include "Platform/PropertyList/PropertyList.h"
+#include "Platform/UnifiedLog/UnifiedLog.h"
 
 namespace Platform {
 

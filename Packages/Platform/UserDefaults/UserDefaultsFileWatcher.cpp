@@ -2,11 +2,11 @@
 
 #include <QFileInfo>
 
-#include "AtomicFile.h"
-#include "ErrorException.h"
-#include "FileEventMonitor.h"
-#include "UnifiedLog.h"
-#include "UserDefaults.h"
+#include "Platform/FileEvents/FileEventMonitor.h"
+#include "Platform/Files/AtomicFile.h"
+#include "Platform/UnifiedLog/UnifiedLog.h"
+#include "Platform/UserDefaults/UserDefaults.h"
+#include "Plinth/CustomProtocols/ErrorException.h"
 
 namespace Platform {
 

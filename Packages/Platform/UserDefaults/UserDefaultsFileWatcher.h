@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "Task.h"
+#include "Concurrency/Task.h"
 
 namespace Platform {
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "DesktopEntryIndex.h"
-#include "ProcessInspector.h"
-#include "RunningApplication.h"
-#include "WindowFacts.h"
+#include "Platform/Workspace/DesktopEntryIndex.h"
+#include "Platform/Workspace/ProcessInspector.h"
+#include "Platform/Workspace/RunningApplication.h"
+#include "Platform/Workspace/WindowFacts.h"
 
 namespace Platform {
 

@@ -4,7 +4,7 @@
 
 #include <QStringList>
 
-#include "DesktopEntry.h"
+#include "Platform/Workspace/DesktopEntry.h"
 
 namespace Platform {
 

@@ -8,7 +8,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "DesktopEntry.h"
+#include "Platform/Workspace/DesktopEntry.h"
 
 namespace Platform {
 

@@ -3,7 +3,7 @@
 #include <QDesktopServices>
 #include <QGuiApplication>
 
-#include "UnifiedLog.h"
+#include "Platform/UnifiedLog/UnifiedLog.h"
 
 namespace Platform {
 

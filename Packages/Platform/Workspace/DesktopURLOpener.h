@@ -1,6 +1,6 @@
 #pragma once
 
-#include "URLOpener.h"
+#include "Platform/Workspace/URLOpener.h"
 
 namespace Platform {
 

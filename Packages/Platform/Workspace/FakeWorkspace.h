@@ -4,7 +4,7 @@
 #include <QMutex>
 #include <QStringList>
 
-#include "Workspace.h"
+#include "Platform/Workspace/Workspace.h"
 
 namespace Platform {
 

@@ -7,9 +7,9 @@
 #include <QGuiApplication>
 #include <QProcess>
 
-#include "DesktopCommandLine.h"
-#include "TaskbarPresence.h"
-#include "UnifiedLog.h"
+#include "Platform/UnifiedLog/UnifiedLog.h"
+#include "Platform/Workspace/DesktopCommandLine.h"
+#include "Platform/Workspace/TaskbarPresence.h"
 
 namespace Platform {
 

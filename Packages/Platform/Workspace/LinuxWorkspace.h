@@ -8,11 +8,11 @@
 #include <QMutex>
 #include <QSocketNotifier>
 
-#include "ApplicationIdentityResolver.h"
-#include "DesktopEntryIndex.h"
-#include "ProcFileSystem.h"
-#include "Workspace.h"
-#include "X11Connection.h"
+#include "Platform/Workspace/ApplicationIdentityResolver.h"
+#include "Platform/Workspace/DesktopEntryIndex.h"
+#include "Platform/Workspace/ProcFileSystem.h"
+#include "Platform/Workspace/Workspace.h"
+#include "Platform/Workspace/X11Connection.h"
 
 namespace Platform {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ProcessInspector.h"
+#include "Platform/Workspace/ProcessInspector.h"
 
 namespace Platform {
 

@@ -3,7 +3,7 @@
 #include <QList>
 #include <QMutex>
 
-#include "URLOpener.h"
+#include "Platform/Workspace/URLOpener.h"
 
 namespace Platform {
 

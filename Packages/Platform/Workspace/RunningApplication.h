@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "ActivationPolicy.h"
+#include "Platform/Workspace/ActivationPolicy.h"
 
 namespace Platform {
 

@@ -1,7 +1,7 @@
 #include "URLOpener.h"
 
-#include "DesktopURLOpener.h"
-#include "SharedInstance.h"
+#include "Platform/Workspace/DesktopURLOpener.h"
+#include "Plinth/CustomProtocols/SharedInstance.h"
 
 namespace Platform {
 

@@ -1,7 +1,7 @@
 #include "Workspace.h"
 
-#include "LinuxWorkspace.h"
-#include "SharedInstance.h"
+#include "Platform/Workspace/LinuxWorkspace.h"
+#include "Plinth/CustomProtocols/SharedInstance.h"
 
 namespace Platform {
 

@@ -7,9 +7,9 @@
 #include <QObject>
 #include <QString>
 
-#include "ActivationPolicy.h"
-#include "RunningApplication.h"
-#include "WorkspaceNotification.h"
+#include "Platform/Workspace/ActivationPolicy.h"
+#include "Platform/Workspace/RunningApplication.h"
+#include "Platform/Workspace/WorkspaceNotification.h"
 
 namespace Platform {
 

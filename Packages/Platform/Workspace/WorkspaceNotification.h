@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "RunningApplication.h"
+#include "Platform/Workspace/RunningApplication.h"
 
 namespace Platform {
 

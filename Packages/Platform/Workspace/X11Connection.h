@@ -8,7 +8,7 @@
 
 #include <QList>
 
-#include "WindowFacts.h"
+#include "Platform/Workspace/WindowFacts.h"
 
 namespace Platform {
 

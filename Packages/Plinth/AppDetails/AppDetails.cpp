@@ -2,8 +2,8 @@
 
 #include <QFileInfo>
 
-#include "BundleInfo.h"
-#include "Sandbox.h"
+#include "Platform/System/Sandbox.h"
+#include "Plinth/AppDetails/BundleInfo.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <QDateTime>
 #include <QString>
 
-#include "Bundle.h"
+#include "Platform/Bundle/Bundle.h"
 
 // Who the application is. Each fact is read from the main bundle or the environment on first access and
 // kept for the life of the process; every accessor is safe from any thread.

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "Bundle.h"
+#include "Platform/Bundle/Bundle.h"
 
 // Texts derived from a bundle's information dictionary, computed afresh on each call.
 namespace BundleInfo {

@@ -3,9 +3,9 @@
 #include <QByteArray>
 #include <QJsonValue>
 
-#include "Error.h"
-#include "JSONDecoding.h"
-#include "Result.h"
+#include "Plinth/CodableExtensions/JSONDecoding.h"
+#include "Plinth/CustomProtocols/Error.h"
+#include "Plinth/CustomProtocols/Result.h"
 
 // Reads UTF-8 JSON text (any value at the top, not only objects and arrays) into a decodable type.
 class JSONDecoder {

@@ -3,8 +3,8 @@
 #include <QByteArray>
 #include <QJsonValue>
 
-#include "Error.h"
-#include "Result.h"
+#include "Plinth/CustomProtocols/Error.h"
+#include "Plinth/CustomProtocols/Result.h"
 
 // Writes JSON values as UTF-8 text. Object keys always come out sorted (QJsonObject keeps them so) and
 // slashes are never escaped; the output formatting chooses between one line and indented lines.

@@ -1,6 +1,6 @@
 #include "JSONStringEncoding.h"
 
-#include "UnifiedLog.h"
+#include "Platform/UnifiedLog/UnifiedLog.h"
 
 std::optional<QString> toJSONString(const QJsonValue& value, JSONEncoder& encoder,
                                     std::optional<JSONEncoder::OutputFormatting> outputFormatting) {

@@ -6,7 +6,7 @@
 #include <QJsonValue>
 #include <QString>
 
-#include "JSONEncoder.h"
+#include "Plinth/CodableExtensions/JSONEncoder.h"
 
 // A value of our own that can be written as JSON provides `QJsonValue toJson() const` (or returns a
 // QJsonObject or QJsonArray).

@@ -3,7 +3,7 @@
 #include <exception>
 #include <string>
 
-#include "Error.h"
+#include "Plinth/CustomProtocols/Error.h"
 
 // An Error thrown by an operation that fails: callers catch ErrorException and log or show error().
 class ErrorException : public std::exception {

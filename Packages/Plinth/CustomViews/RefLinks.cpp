@@ -1,7 +1,7 @@
 #include "RefLinks.h"
 
-#include "AppDetails.h"
-#include "UnifiedLog.h"
+#include "Platform/UnifiedLog/UnifiedLog.h"
+#include "Plinth/AppDetails/AppDetails.h"
 
 QUrl RefLinks::destination(const QString& address) {
     QUrl url(address, QUrl::StrictMode);

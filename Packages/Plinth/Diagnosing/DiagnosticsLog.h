@@ -6,7 +6,7 @@
 #include <QMutex>
 #include <QString>
 
-#include "Error.h"
+#include "Plinth/CustomProtocols/Error.h"
 
 // The diagnostics log that the diagnostics report includes: one line per event in a file under
 // $XDG_STATE_HOME/co.ferrowin.Quillet/. Safe to record from any thread.

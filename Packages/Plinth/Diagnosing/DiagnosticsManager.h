@@ -6,12 +6,12 @@
 #include <QList>
 #include <QString>
 
-#include "DiagnosticsLog.h"
-#include "DiagnosticsPresentationCopy.h"
-#include "DiagnosticsReport.h"
-#include "DiagnosticsSection.h"
-#include "DiagnosticsSharingServices.h"
-#include "Error.h"
+#include "Plinth/CustomProtocols/Error.h"
+#include "Plinth/Diagnosing/DiagnosticsLog.h"
+#include "Plinth/Diagnosing/DiagnosticsPresentationCopy.h"
+#include "Plinth/Diagnosing/DiagnosticsReport.h"
+#include "Plinth/Diagnosing/DiagnosticsSection.h"
+#include "Plinth/Diagnosing/DiagnosticsSharingServices.h"
 
 namespace Concurrency {
 template <class T>

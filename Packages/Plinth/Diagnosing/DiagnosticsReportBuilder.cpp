@@ -4,9 +4,9 @@
 #include <QLocale>
 #include <QSysInfo>
 
-#include "AppDetails.h"
-#include "OperatingSystem.h"
-#include "Worker.h"
+#include "Concurrency/Worker.h"
+#include "Platform/System/OperatingSystem.h"
+#include "Plinth/AppDetails/AppDetails.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <QList>
 #include <QString>
 
-#include "DiagnosticsLog.h"
-#include "DiagnosticsReport.h"
-#include "DiagnosticsSection.h"
-#include "SmartInsightsProviding.h"
-#include "Task.h"
+#include "Concurrency/Task.h"
+#include "Plinth/Diagnosing/DiagnosticsLog.h"
+#include "Plinth/Diagnosing/DiagnosticsReport.h"
+#include "Plinth/Diagnosing/DiagnosticsSection.h"
+#include "Plinth/Diagnosing/SmartInsightsProviding.h"
 
 // Builds the diagnostics report: an HTML page of the builder's own sections (system facts, application
 // facts, the diagnostics log) followed by the sections the application supplies. Every title, label,

@@ -1,6 +1,6 @@
 #include "DiagnosticsReportError.h"
 
-#include "Localized.h"
+#include "Plinth/Localization/Localized.h"
 
 Error diagnosticsReportError(DiagnosticsReportError kind, const QString& reason) {
     QString description;

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "Error.h"
+#include "Plinth/CustomProtocols/Error.h"
 
 // What can go wrong with the diagnostics report.
 enum class DiagnosticsReportError { creationFailed = 1, writeFailed = 2 };

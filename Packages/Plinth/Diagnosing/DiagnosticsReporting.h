@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DiagnosticsSection.h"
+#include "Plinth/Diagnosing/DiagnosticsSection.h"
 
 // Supplies one section of the diagnostics report, built afresh each time the report is made.
 class DiagnosticsReporting {

@@ -2,10 +2,10 @@
 
 #include <QMessageBox>
 
-#include "AppDetails.h"
-#include "FileDialogSavePanel.h"
-#include "FileManagerRevealer.h"
-#include "XdgEmailComposer.h"
+#include "Platform/Panels/FileDialogSavePanel.h"
+#include "Platform/Sharing/FileManagerRevealer.h"
+#include "Platform/Sharing/XdgEmailComposer.h"
+#include "Plinth/AppDetails/AppDetails.h"
 
 namespace {
 

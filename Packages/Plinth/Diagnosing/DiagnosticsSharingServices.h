@@ -3,8 +3,8 @@
 #include <functional>
 #include <memory>
 
-#include "DiagnosticsAlert.h"
-#include "DiagnosticsLog.h"
+#include "Plinth/Diagnosing/DiagnosticsAlert.h"
+#include "Plinth/Diagnosing/DiagnosticsLog.h"
 
 namespace Platform {
 class SavePanel;

@@ -1,7 +1,7 @@
 #include "Log.h"
 
-#include "DiagnosticsManager.h"
-#include "UnifiedLog.h"
+#include "Platform/UnifiedLog/UnifiedLog.h"
+#include "Plinth/Diagnosing/DiagnosticsManager.h"
 
 namespace Log {
 

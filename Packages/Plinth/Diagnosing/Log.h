@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "Error.h"
+#include "Plinth/CustomProtocols/Error.h"
 
 // Every log call writes twice: to the diagnostics log through the DiagnosticsManager facade (warnings
 // prefixed "🟡 ", errors "🔴 ") and to the component's unified-log category, without prefix.

@@ -3,7 +3,7 @@
 #include <QList>
 #include <QString>
 
-#include "DiagnosticsSection.h"
+#include "Plinth/Diagnosing/DiagnosticsSection.h"
 
 // A finding shown under a section of the diagnostics report.
 struct SmartInsight {

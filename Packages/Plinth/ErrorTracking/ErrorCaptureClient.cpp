@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "ErrorReporting.h"
+#include "Platform/ErrorReporting/ErrorReporting.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <QVariantMap>
 
-#include "Error.h"
+#include "Plinth/CustomProtocols/Error.h"
 
 // Something that takes care of an error together with what the caller knows about it.
 class ErrorHandler {

@@ -2,9 +2,9 @@
 
 #include <QRegularExpression>
 
-#include "AppDetails.h"
-#include "Bundle.h"
-#include "OperatingSystem.h"
+#include "Platform/Bundle/Bundle.h"
+#include "Platform/System/OperatingSystem.h"
+#include "Plinth/AppDetails/AppDetails.h"
 
 namespace ErrorTrackingEndpoint {
 

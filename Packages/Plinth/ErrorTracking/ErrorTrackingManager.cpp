@@ -2,11 +2,11 @@
 
 #include <QMutex>
 
-#include "AppDetails.h"
-#include "ErrorCaptureClient.h"
-#include "ErrorReporting.h"
-#include "OperatingSystem.h"
-#include "UserDefaults.h"
+#include "Platform/ErrorReporting/ErrorReporting.h"
+#include "Platform/System/OperatingSystem.h"
+#include "Platform/UserDefaults/UserDefaults.h"
+#include "Plinth/AppDetails/AppDetails.h"
+#include "Plinth/ErrorTracking/ErrorCaptureClient.h"
 
 namespace {
 

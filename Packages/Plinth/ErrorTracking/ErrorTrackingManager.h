@@ -3,8 +3,8 @@
 #include <QString>
 #include <QVariantMap>
 
-#include "Error.h"
-#include "ErrorReportingOptions.h"
+#include "Platform/ErrorReporting/ErrorReportingOptions.h"
+#include "Plinth/CustomProtocols/Error.h"
 
 // Starts error reporting once at launch with the application's settings, and captures errors with what
 // the caller knows about them.

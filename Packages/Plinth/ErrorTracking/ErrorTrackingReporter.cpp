@@ -1,6 +1,6 @@
 #include "ErrorTrackingReporter.h"
 
-#include "ErrorTrackingManager.h"
+#include "Plinth/ErrorTracking/ErrorTrackingManager.h"
 
 void ErrorTrackingReporter::handle(const Error& error, const QVariantMap& context) {
     ErrorTrackingManager::capture(error, context);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ErrorHandler.h"
+#include "Plinth/ErrorTracking/ErrorHandler.h"
 
 // Hands errors to error reporting, for code that takes any ErrorHandler.
 class ErrorTrackingReporter : public ErrorHandler {

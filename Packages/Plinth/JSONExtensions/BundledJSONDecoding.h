@@ -3,10 +3,10 @@
 #include <QByteArray>
 #include <QString>
 
-#include "Bundle.h"
-#include "Error.h"
-#include "JSONDecoder.h"
-#include "Result.h"
+#include "Platform/Bundle/Bundle.h"
+#include "Plinth/CodableExtensions/JSONDecoder.h"
+#include "Plinth/CustomProtocols/Error.h"
+#include "Plinth/CustomProtocols/Result.h"
 
 // Why a JSON resource of the bundle could not be decoded; `file` is the resource name asked for.
 struct JSONDecoderCustomError {

@@ -1,6 +1,6 @@
 #include "IntentFile.h"
 
-#include "JSONSerialization.h"
+#include "Plinth/JSONExtensions/JSONSerialization.h"
 
 IntentFile::IntentFile(QByteArray data, QString contentType, QString filename)
     : m_data(std::move(data))

@@ -6,8 +6,8 @@
 #include <QString>
 #include <QVariantMap>
 
-#include "Error.h"
-#include "Result.h"
+#include "Plinth/CustomProtocols/Error.h"
+#include "Plinth/CustomProtocols/Result.h"
 
 // A file an intent takes or returns: its bytes, content type (a MIME type) and file name.
 class IntentFile {

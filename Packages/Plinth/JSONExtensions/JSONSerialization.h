@@ -4,9 +4,9 @@
 #include <QVariant>
 #include <QVariantMap>
 
-#include "Error.h"
-#include "JSONEncoder.h"
-#include "Result.h"
+#include "Plinth/CodableExtensions/JSONEncoder.h"
+#include "Plinth/CustomProtocols/Error.h"
+#include "Plinth/CustomProtocols/Result.h"
 
 // Dictionaries of plain values (text, numbers, Booleans, null, lists and dictionaries of them) written as
 // JSON. Anything else, and numbers JSON cannot hold, fail with an error instead of being converted or

@@ -3,12 +3,12 @@
 #include <QMutex>
 #include <QUrl>
 
-#include "AppDetails.h"
-#include "Bundle.h"
-#include "OperatingSystem.h"
-#include "URLOpener.h"
-#include "URLQueryItems.h"
-#include "UnifiedLog.h"
+#include "Platform/Bundle/Bundle.h"
+#include "Platform/System/OperatingSystem.h"
+#include "Platform/UnifiedLog/UnifiedLog.h"
+#include "Platform/Workspace/URLOpener.h"
+#include "Plinth/AppDetails/AppDetails.h"
+#include "Plinth/StringExtensions/URLQueryItems.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <QString>
 
-#include "Error.h"
-#include "JSONDecoder.h"
-#include "Result.h"
+#include "Plinth/CodableExtensions/JSONDecoder.h"
+#include "Plinth/CustomProtocols/Error.h"
+#include "Plinth/CustomProtocols/Result.h"
 
 enum class StringError { unableToDecodeJSON };
 

@@ -9,13 +9,13 @@
 
 #include <gtest/gtest.h>
 
-#include "Clock.h"
+#include "Concurrency/Clock.h"
+#include "Concurrency/Testing/TestClock.h"
 #include "Reducer/Dependency.h"
 #include "Reducer/EffectRunner.h"
 #include "Reducer/Fault.h"
 #include "Reducer/Reduce.h"
 #include "Reducer/Testing/TestFailure.h"
-#include "TestClock.h"
 
 namespace Reducer {
 

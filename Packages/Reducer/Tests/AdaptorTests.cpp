@@ -9,10 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include "Concurrency/Testing/TestClockScope.h"
 #include "Reducer/Binding.h"
 #include "Reducer/Store.h"
 #include "Reducer/StoreAdaptor.h"
-#include "TestClockScope.h"
 
 namespace Document {
 

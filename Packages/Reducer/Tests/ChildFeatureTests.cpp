@@ -5,13 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include "LogCapture.h"
+#include "Concurrency/Sleep.h"
+#include "Concurrency/Task.h"
+#include "Concurrency/Testing/TestClockScope.h"
+#include "Platform/UnifiedLog/LogCapture.h"
 #include "Reducer/IfLet.h"
 #include "Reducer/ScopedStore.h"
 #include "Reducer/Store.h"
-#include "Sleep.h"
-#include "Task.h"
-#include "TestClockScope.h"
 
 using Concurrency::Task;
 using Concurrency::TestClockScope;

@@ -4,11 +4,11 @@
 #include <string>
 #include <variant>
 
-#include "GreetingClient.h"
+#include "Concurrency/Sleep.h"
+#include "Concurrency/Task.h"
 #include "Reducer/Dependency.h"
 #include "Reducer/Effect.h"
-#include "Sleep.h"
-#include "Task.h"
+#include "Reducer/Tests/GreetingClient.h"
 
 // A small feature for the test store: a count, a timer that adds ten, an immediate follow-up action,
 // and a greeting read from a dependency.

@@ -3,14 +3,14 @@
 
 #include <gtest/gtest.h>
 
-#include "GreetingClient.h"
+#include "Concurrency/Sleep.h"
+#include "Concurrency/Task.h"
+#include "Concurrency/Testing/TestClockScope.h"
 #include "Reducer/Dependency.h"
 #include "Reducer/Fault.h"
 #include "Reducer/Store.h"
+#include "Reducer/Tests/GreetingClient.h"
 #include "Reducer/Unimplemented.h"
-#include "Sleep.h"
-#include "Task.h"
-#include "TestClockScope.h"
 
 using Concurrency::TestClockScope;
 using Reducer::DependencyContext;

@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include "Concurrency/Sleep.h"
+#include "Concurrency/Task.h"
+#include "Concurrency/Testing/TestClockScope.h"
 #include "Reducer/Effect.h"
 #include "Reducer/Fault.h"
 #include "Reducer/Store.h"
-#include "Sleep.h"
-#include "Task.h"
-#include "TestClockScope.h"
 
 using Concurrency::Task;
 using Concurrency::TestClockScope;

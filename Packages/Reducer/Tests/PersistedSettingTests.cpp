@@ -10,9 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include "Platform/UserDefaults/UserDefaults.h"
 #include "Reducer/PersistedSetting.h"
 #include "Reducer/SharedSetting.h"
-#include "UserDefaults.h"
 
 using Reducer::PersistedSetting;
 using Reducer::SharedSetting;

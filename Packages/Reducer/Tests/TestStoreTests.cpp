@@ -5,9 +5,9 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
-#include "Counter.h"
+#include "Concurrency/Testing/TestClockScope.h"
 #include "Reducer/Testing/TestStore.h"
-#include "TestClockScope.h"
+#include "Reducer/Tests/Counter.h"
 
 using Concurrency::TestClockScope;
 using CounterStore = Reducer::TestStore<Counter::State, Counter::Action>;

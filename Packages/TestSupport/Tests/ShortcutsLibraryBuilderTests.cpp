@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include "DatabaseQueue.h"
-#include "RealWorkflows.h"
-#include "ShortcutsActions.h"
-#include "ShortcutsLibraryBuilder.h"
-#include "TemporaryHome.h"
+#include "Database/DatabaseQueue.h"
+#include "TestSupport/RealWorkflows.h"
+#include "TestSupport/ShortcutsActions.h"
+#include "TestSupport/ShortcutsLibraryBuilder.h"
+#include "TestSupport/TemporaryHome.h"
 
 using namespace TestSupport;
 

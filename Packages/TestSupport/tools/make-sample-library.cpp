@@ -10,9 +10,9 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "RealWorkflows.h"
-#include "ShortcutsActions.h"
-#include "ShortcutsLibraryBuilder.h"
+#include "TestSupport/RealWorkflows.h"
+#include "TestSupport/ShortcutsActions.h"
+#include "TestSupport/ShortcutsLibraryBuilder.h"
 
 using namespace TestSupport;
 

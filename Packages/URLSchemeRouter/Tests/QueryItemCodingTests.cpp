@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "QueryItemCoding.h"
+#include "URLSchemeRouter/QueryItemCoding.h"
 
 using namespace Qt::StringLiterals;
 

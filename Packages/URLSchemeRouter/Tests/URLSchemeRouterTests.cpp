@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "LogCapture.h"
-#include "URLSchemeRouter.h"
+#include "Platform/UnifiedLog/LogCapture.h"
+#include "URLSchemeRouter/URLSchemeRouter.h"
 
 using namespace Qt::StringLiterals;
 

@@ -9,7 +9,7 @@
 
 #include "DesktopUI/Qml/SymbolImageProvider.h"
 #include "DesktopUI/Qml/SymbolNames.h"
-#include "LogCapture.h"
+#include "Platform/UnifiedLog/LogCapture.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "FakeCommandLineTool.h"
-#include "LinuxAppleEvents.h"
-#include "Task.h"
-#include "TemporaryHome.h"
-#include "TestClockScope.h"
+#include "Concurrency/Task.h"
+#include "Concurrency/Testing/TestClockScope.h"
+#include "Platform/AppleEvents/LinuxAppleEvents.h"
+#include "TestSupport/FakeCommandLineTool.h"
+#include "TestSupport/TemporaryHome.h"
 
 using Platform::AppleEvents;
 using Platform::AppleScriptOutcome;

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "Bookmarks.h"
-#include "SecurityScopedAccess.h"
-#include "TemporaryHome.h"
+#include "Platform/Bookmarks/Bookmarks.h"
+#include "Platform/Bookmarks/SecurityScopedAccess.h"
+#include "TestSupport/TemporaryHome.h"
 
 using namespace Platform;
 

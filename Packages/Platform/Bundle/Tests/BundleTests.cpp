@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "Bundle.h"
-#include "PropertyList.h"
-#include "TemporaryHome.h"
+#include "Platform/Bundle/Bundle.h"
+#include "Platform/PropertyList/PropertyList.h"
+#include "TestSupport/TemporaryHome.h"
 
 using Platform::Bundle;
 

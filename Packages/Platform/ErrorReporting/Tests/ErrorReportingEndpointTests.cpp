@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ErrorReportingEndpoint.h"
+#include "Platform/ErrorReporting/ErrorReportingEndpoint.h"
 
 using Platform::ErrorReporting::Endpoint;
 using Platform::ErrorReporting::Transport;

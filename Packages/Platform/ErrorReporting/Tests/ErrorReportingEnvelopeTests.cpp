@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "ErrorReportingEnvelope.h"
-#include "ErrorReportingEvent.h"
+#include "Platform/ErrorReporting/ErrorReportingEnvelope.h"
+#include "Platform/ErrorReporting/ErrorReportingEvent.h"
 
 using namespace Platform::ErrorReporting;
 

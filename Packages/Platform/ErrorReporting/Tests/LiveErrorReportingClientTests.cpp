@@ -7,12 +7,12 @@
 
 #include <gtest/gtest.h>
 
-#include "ErrorReportingEnvelope.h"
-#include "LiveErrorReportingClient.h"
-#include "LogCapture.h"
-#include "LoopbackEnvelopeServer.h"
-#include "OperatingSystem.h"
-#include "TemporaryHome.h"
+#include "Platform/ErrorReporting/ErrorReportingEnvelope.h"
+#include "Platform/ErrorReporting/LiveErrorReportingClient.h"
+#include "Platform/ErrorReporting/Tests/LoopbackEnvelopeServer.h"
+#include "Platform/System/OperatingSystem.h"
+#include "Platform/UnifiedLog/LogCapture.h"
+#include "TestSupport/TemporaryHome.h"
 
 using namespace Platform::ErrorReporting;
 

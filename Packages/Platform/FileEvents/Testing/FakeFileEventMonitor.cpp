@@ -1,7 +1,7 @@
 #include "FakeFileEventMonitor.h"
 
-#include "ErrorException.h"
-#include "FileEventsError.h"
+#include "Platform/FileEvents/FileEventsError.h"
+#include "Plinth/CustomProtocols/ErrorException.h"
 
 namespace Platform {
 

@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "FileEventMonitor.h"
+#include "Platform/FileEvents/FileEventMonitor.h"
 
 namespace Platform {
 

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "ErrorException.h"
-#include "FakeFileEventMonitor.h"
-#include "FileEventsError.h"
-#include "InotifyFileEventMonitor.h"
-#include "TestClockScope.h"
+#include "Concurrency/Testing/TestClockScope.h"
+#include "Platform/FileEvents/FileEventsError.h"
+#include "Platform/FileEvents/InotifyFileEventMonitor.h"
+#include "Platform/FileEvents/Testing/FakeFileEventMonitor.h"
+#include "Plinth/CustomProtocols/ErrorException.h"
 
 using Concurrency::Task;
 using Platform::FakeFileEventMonitors;

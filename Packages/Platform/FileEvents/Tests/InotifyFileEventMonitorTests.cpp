@@ -11,12 +11,12 @@
 
 #include <gtest/gtest.h>
 
-#include "ErrorException.h"
-#include "FileEventMonitor.h"
-#include "FileEventsError.h"
-#include "InotifyFileEventMonitor.h"
-#include "TemporaryHome.h"
-#include "TestClockScope.h"
+#include "Concurrency/Testing/TestClockScope.h"
+#include "Platform/FileEvents/FileEventMonitor.h"
+#include "Platform/FileEvents/FileEventsError.h"
+#include "Platform/FileEvents/InotifyFileEventMonitor.h"
+#include "Plinth/CustomProtocols/ErrorException.h"
+#include "TestSupport/TemporaryHome.h"
 
 using Concurrency::Task;
 using Platform::FileEvent;

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "AtomicFile.h"
-#include "TemporaryHome.h"
+#include "Platform/Files/AtomicFile.h"
+#include "TestSupport/TemporaryHome.h"
 
 using Platform::Files::writeAtomically;
 

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "RegularFile.h"
-#include "TemporaryHome.h"
+#include "Platform/Files/RegularFile.h"
+#include "TestSupport/TemporaryHome.h"
 
 using Platform::Files::Links;
 using Platform::Files::readRegularFile;

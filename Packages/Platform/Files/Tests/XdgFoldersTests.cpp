@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "TemporaryHome.h"
-#include "XdgFolders.h"
+#include "Platform/Files/XdgFolders.h"
+#include "TestSupport/TemporaryHome.h"
 
 TEST(XdgFolders, ConfigHomeFollowsAnAbsoluteVariableAndElseTheHomeFolder) {
     const QString home = TestSupport::currentHome().home();

@@ -5,7 +5,7 @@
 
 #include <xcb/xtest.h>
 
-#include "XcbKeyboardConnection.h"
+#include "Platform/HotKeys/XcbKeyboardConnection.h"
 
 namespace Platform::Testing {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "HotKeyBinding.h"
+#include "Platform/HotKeys/HotKeyBinding.h"
 
 using Platform::HotKeyBinding;
 

@@ -4,15 +4,15 @@
 
 #include <gtest/gtest.h>
 
-#include "AtomicFile.h"
-#include "FakeHotKeyGrabber.h"
-#include "HotKeyRegistry.h"
-#include "LogCapture.h"
-#include "PropertyList.h"
-#include "TemporaryHome.h"
-#include "TestClockScope.h"
-#include "UserDefaults.h"
-#include "UserDefaultsFileWatcher.h"
+#include "Concurrency/Testing/TestClockScope.h"
+#include "Platform/Files/AtomicFile.h"
+#include "Platform/HotKeys/FakeHotKeyGrabber.h"
+#include "Platform/HotKeys/HotKeyRegistry.h"
+#include "Platform/PropertyList/PropertyList.h"
+#include "Platform/UnifiedLog/LogCapture.h"
+#include "Platform/UserDefaults/UserDefaults.h"
+#include "Platform/UserDefaults/UserDefaultsFileWatcher.h"
+#include "TestSupport/TemporaryHome.h"
 
 using Platform::FakeHotKeyGrabber;
 using Platform::HotKeyBinding;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "KeyEventBatch.h"
+#include "Platform/HotKeys/KeyEventBatch.h"
 
 using Platform::KeyEvent;
 using Platform::withoutAutoRepeat;

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "QtKeyToKeysym.h"
+#include "Platform/HotKeys/QtKeyToKeysym.h"
 
 using Platform::keysymForQtKey;
 

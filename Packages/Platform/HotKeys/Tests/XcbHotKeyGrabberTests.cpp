@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "HotKeyRegistry.h"
-#include "UserDefaults.h"
-#include "XTestKeyboard.h"
-#include "XcbHotKeyGrabber.h"
+#include "Platform/HotKeys/HotKeyRegistry.h"
+#include "Platform/HotKeys/Testing/XTestKeyboard.h"
+#include "Platform/HotKeys/XcbHotKeyGrabber.h"
+#include "Platform/UserDefaults/UserDefaults.h"
 
 using Platform::HotKeyBinding;
 using Platform::HotKeyRegistry;

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "AutostartLoginItems.h"
-#include "TemporaryHome.h"
+#include "Platform/LoginItems/AutostartLoginItems.h"
+#include "TestSupport/TemporaryHome.h"
 
 using Platform::AutostartLoginItems;
 

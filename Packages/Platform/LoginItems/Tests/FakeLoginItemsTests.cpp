@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "FakeLoginItems.h"
+#include "Platform/LoginItems/FakeLoginItems.h"
 
 TEST(FakeLoginItems, RecordsRequestsAndKeepsItsStateWhileFailing) {
     Platform::FakeLoginItems items;

@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "FileDialogOpenPanel.h"
-#include "ShownFileDialog.h"
-#include "TemporaryHome.h"
+#include "Platform/Panels/FileDialogOpenPanel.h"
+#include "Platform/Panels/Tests/ShownFileDialog.h"
+#include "TestSupport/TemporaryHome.h"
 
 using namespace Platform;
 

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "FileDialogSavePanel.h"
-#include "ShownFileDialog.h"
-#include "TemporaryHome.h"
+#include "Platform/Panels/FileDialogSavePanel.h"
+#include "Platform/Panels/Tests/ShownFileDialog.h"
+#include "TestSupport/TemporaryHome.h"
 
 using namespace Platform;
 

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "NamedPasteboard.h"
-#include "TemporaryHome.h"
+#include "Platform/Pasteboard/NamedPasteboard.h"
+#include "TestSupport/TemporaryHome.h"
 
 using Platform::NamedPasteboard;
 namespace fs = std::filesystem;

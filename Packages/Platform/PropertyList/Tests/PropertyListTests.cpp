@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "HostilePropertyLists.h"
-#include "PropertyList.h"
+#include "Platform/PropertyList/PropertyList.h"
+#include "TestSupport/HostilePropertyLists.h"
 
 using namespace Platform::PropertyList;
 namespace HostilePropertyLists = TestSupport::HostilePropertyLists;

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "PrivateRuntimeFolder.h"
-#include "TemporaryHome.h"
+#include "Platform/RuntimeFolder/PrivateRuntimeFolder.h"
+#include "TestSupport/TemporaryHome.h"
 
 namespace PrivateRuntimeFolder = Platform::PrivateRuntimeFolder;
 namespace fs = std::filesystem;

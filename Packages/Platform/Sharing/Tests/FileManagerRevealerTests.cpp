@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "FileManagerRevealer.h"
-#include "TemporaryHome.h"
+#include "Platform/Sharing/FileManagerRevealer.h"
+#include "TestSupport/TemporaryHome.h"
 
 using Platform::Sharing::FileManagerRevealer;
 

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "FakeCommandOnPath.h"
-#include "TemporaryHome.h"
-#include "XdgEmailComposer.h"
+#include "Platform/Sharing/XdgEmailComposer.h"
+#include "TestSupport/FakeCommandOnPath.h"
+#include "TestSupport/TemporaryHome.h"
 
 using Platform::Sharing::EmailDraft;
 using Platform::Sharing::XdgEmailComposer;

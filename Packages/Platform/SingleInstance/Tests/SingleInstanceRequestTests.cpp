@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "SingleInstanceRequest.h"
+#include "Platform/SingleInstance/SingleInstanceRequest.h"
 
 using namespace Qt::StringLiterals;
 using Platform::SingleInstanceRequest;

@@ -14,11 +14,11 @@
 
 #include <gtest/gtest.h>
 
-#include "LogCapture.h"
-#include "PeerCredentials.h"
-#include "PrivateRuntimeFolder.h"
-#include "SingleInstanceClient.h"
-#include "SingleInstanceServer.h"
+#include "Platform/RuntimeFolder/PrivateRuntimeFolder.h"
+#include "Platform/SingleInstance/PeerCredentials.h"
+#include "Platform/SingleInstance/SingleInstanceClient.h"
+#include "Platform/SingleInstance/SingleInstanceServer.h"
+#include "Platform/UnifiedLog/LogCapture.h"
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;

@@ -8,11 +8,11 @@
 
 #include <gtest/gtest.h>
 
-#include "HotKeyRegistry.h"
-#include "MenuOutline.h"
-#include "StatusItem.h"
-#include "UserDefaults.h"
-#include "XTestKeyboard.h"
+#include "Platform/HotKeys/HotKeyRegistry.h"
+#include "Platform/HotKeys/Testing/XTestKeyboard.h"
+#include "Platform/StatusItem/StatusItem.h"
+#include "Platform/StatusItem/Tests/MenuOutline.h"
+#include "Platform/UserDefaults/UserDefaults.h"
 
 using namespace Platform;
 using StatusItemTesting::menuOutline;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "KeyEquivalent.h"
+#include "Platform/StatusItem/KeyEquivalent.h"
 
 using Platform::KeyEquivalent;
 using Platform::System::ModifierFlag;

@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "StatusItem.h"
-#include "XTestKeyboard.h"
+#include "Platform/HotKeys/Testing/XTestKeyboard.h"
+#include "Platform/StatusItem/StatusItem.h"
 
 using namespace Platform;
 

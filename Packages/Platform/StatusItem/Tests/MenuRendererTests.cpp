@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "MenuOutline.h"
-#include "MenuRenderer.h"
+#include "Platform/StatusItem/MenuRenderer.h"
+#include "Platform/StatusItem/Tests/MenuOutline.h"
 
 using namespace Platform;
 using StatusItemTesting::menuOutline;

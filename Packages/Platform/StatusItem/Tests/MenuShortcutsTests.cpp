@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "MenuRenderer.h"
-#include "MenuShortcuts.h"
+#include "Platform/StatusItem/MenuRenderer.h"
+#include "Platform/StatusItem/MenuShortcuts.h"
 
 using namespace Platform;
 using Platform::System::ModifierFlag;

@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "MenuOutline.h"
-#include "StatusItem.h"
+#include "Platform/StatusItem/StatusItem.h"
+#include "Platform/StatusItem/Tests/MenuOutline.h"
 
 using namespace Platform;
 using StatusItemTesting::menuOutline;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "TrayMenuAnchor.h"
+#include "Platform/StatusItem/TrayMenuAnchor.h"
 
 using Platform::trayMenuAnchor;
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "FakeModifierKeys.h"
-#include "ModifierFlags.h"
+#include "Platform/System/FakeModifierKeys.h"
+#include "Platform/System/ModifierFlags.h"
 
 using Platform::System::ModifierFlag;
 using Platform::System::ModifierFlags;

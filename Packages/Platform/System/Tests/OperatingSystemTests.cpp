@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "OperatingSystem.h"
+#include "Platform/System/OperatingSystem.h"
 
 using Platform::System::OperatingSystem;
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Sandbox.h"
-#include "TemporaryHome.h"
+#include "Platform/System/Sandbox.h"
+#include "TestSupport/TemporaryHome.h"
 
 TEST(Sandbox, FlatpakInfoOrSnapVariableMeanSandboxed) {
     const QString info = TestSupport::currentHome().path() + QStringLiteral("/flatpak-info");

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TerminationSignals.h"
+#include "Platform/System/TerminationSignals.h"
 
 TEST(TerminationSignals, SigtermArrivesAsASignalOnTheMainThread) {
     Platform::System::TerminationSignals termination;

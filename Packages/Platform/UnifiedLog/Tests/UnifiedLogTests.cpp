@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "LogCapture.h"
-#include "UnifiedLog.h"
+#include "Platform/UnifiedLog/LogCapture.h"
+#include "Platform/UnifiedLog/UnifiedLog.h"
 
 using namespace Platform::UnifiedLog;
 

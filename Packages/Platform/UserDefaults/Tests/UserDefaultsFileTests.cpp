@@ -8,11 +8,11 @@
 
 #include <gtest/gtest.h>
 
-#include "HostilePropertyLists.h"
-#include "LogCapture.h"
-#include "PropertyList.h"
-#include "TemporaryHome.h"
-#include "UserDefaults.h"
+#include "Platform/PropertyList/PropertyList.h"
+#include "Platform/UnifiedLog/LogCapture.h"
+#include "Platform/UserDefaults/UserDefaults.h"
+#include "TestSupport/HostilePropertyLists.h"
+#include "TestSupport/TemporaryHome.h"
 
 using Platform::UserDefaults;
 

@@ -7,13 +7,13 @@
 
 #include <gtest/gtest.h>
 
-#include "AtomicFile.h"
-#include "LogCapture.h"
-#include "PropertyList.h"
-#include "TemporaryHome.h"
-#include "TestClockScope.h"
-#include "UserDefaults.h"
-#include "UserDefaultsFileWatcher.h"
+#include "Concurrency/Testing/TestClockScope.h"
+#include "Platform/Files/AtomicFile.h"
+#include "Platform/PropertyList/PropertyList.h"
+#include "Platform/UnifiedLog/LogCapture.h"
+#include "Platform/UserDefaults/UserDefaults.h"
+#include "Platform/UserDefaults/UserDefaultsFileWatcher.h"
+#include "TestSupport/TemporaryHome.h"
 
 using Platform::UserDefaults;
 using Platform::UserDefaultsFileWatcher;

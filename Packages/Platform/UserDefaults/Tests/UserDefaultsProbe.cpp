@@ -5,8 +5,8 @@
 #include <QCoreApplication>
 #include <QStringList>
 
-#include "PropertyList.h"
-#include "UserDefaults.h"
+#include "Platform/PropertyList/PropertyList.h"
+#include "Platform/UserDefaults/UserDefaults.h"
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);

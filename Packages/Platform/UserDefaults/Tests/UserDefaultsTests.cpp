@@ -11,8 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include "TemporaryHome.h"
-#include "UserDefaults.h"
+#include "Platform/UserDefaults/UserDefaults.h"
+#include "TestSupport/TemporaryHome.h"
 
 using Platform::UserDefaults;
 

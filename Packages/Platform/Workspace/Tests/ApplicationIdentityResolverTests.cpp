@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "ApplicationIdentityResolver.h"
-#include "DesktopFixtures.h"
-#include "ProcFileSystem.h"
-#include "TemporaryHome.h"
+#include "Platform/Workspace/ApplicationIdentityResolver.h"
+#include "Platform/Workspace/ProcFileSystem.h"
+#include "Platform/Workspace/Tests/DesktopFixtures.h"
+#include "TestSupport/TemporaryHome.h"
 
 using namespace Platform;
 using namespace DesktopFixtures;

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "DesktopCommandLine.h"
+#include "Platform/Workspace/DesktopCommandLine.h"
 
 using Platform::DesktopCommandLine;
 using Platform::DesktopEntry;

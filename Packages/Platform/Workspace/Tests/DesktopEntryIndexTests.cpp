@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "DesktopEntryIndex.h"
-#include "DesktopFixtures.h"
-#include "TemporaryHome.h"
+#include "Platform/Workspace/DesktopEntryIndex.h"
+#include "Platform/Workspace/Tests/DesktopFixtures.h"
+#include "TestSupport/TemporaryHome.h"
 
 using Platform::DesktopEntryIndex;
 using namespace DesktopFixtures;

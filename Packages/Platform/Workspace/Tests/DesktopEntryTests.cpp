@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "DesktopEntry.h"
-#include "DesktopFixtures.h"
-#include "TemporaryHome.h"
+#include "Platform/Workspace/DesktopEntry.h"
+#include "Platform/Workspace/Tests/DesktopFixtures.h"
+#include "TestSupport/TemporaryHome.h"
 
 using Platform::DesktopEntry;
 

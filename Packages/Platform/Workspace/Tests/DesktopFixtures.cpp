@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "TemporaryHome.h"
+#include "TestSupport/TemporaryHome.h"
 
 namespace DesktopFixtures {
 

@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "DesktopFixtures.h"
-#include "LinuxWorkspace.h"
-#include "LogCapture.h"
-#include "TemporaryHome.h"
+#include "Platform/UnifiedLog/LogCapture.h"
+#include "Platform/Workspace/LinuxWorkspace.h"
+#include "Platform/Workspace/Tests/DesktopFixtures.h"
+#include "TestSupport/TemporaryHome.h"
 
 using namespace Platform;
 using namespace DesktopFixtures;

@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "DesktopFixtures.h"
-#include "LinuxWorkspace.h"
-#include "TemporaryHome.h"
-#include "X11TestWindows.h"
+#include "Platform/Workspace/LinuxWorkspace.h"
+#include "Platform/Workspace/Tests/DesktopFixtures.h"
+#include "Platform/Workspace/X11TestWindows.h"
+#include "TestSupport/TemporaryHome.h"
 
 using namespace Platform;
 using namespace DesktopFixtures;

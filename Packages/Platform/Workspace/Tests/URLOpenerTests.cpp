@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "DesktopURLOpener.h"
-#include "LogCapture.h"
-#include "RecordingURLOpener.h"
+#include "Platform/UnifiedLog/LogCapture.h"
+#include "Platform/Workspace/DesktopURLOpener.h"
+#include "Platform/Workspace/RecordingURLOpener.h"
 
 using namespace Platform;
 

@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include "AppDetails.h"
-#include "BundleInfo.h"
-#include "PropertyList.h"
-#include "TemporaryHome.h"
+#include "Platform/PropertyList/PropertyList.h"
+#include "Plinth/AppDetails/AppDetails.h"
+#include "Plinth/AppDetails/BundleInfo.h"
+#include "TestSupport/TemporaryHome.h"
 
 using Platform::Bundle;
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "Clamping.h"
-#include "CollectionExtensions.h"
+#include "Plinth/CodableExtensions/Clamping.h"
+#include "Plinth/CodableExtensions/CollectionExtensions.h"
 
 namespace {
 

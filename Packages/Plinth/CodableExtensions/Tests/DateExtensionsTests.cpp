@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "DateExtensions.h"
+#include "Plinth/CodableExtensions/DateExtensions.h"
 
 TEST(DateExtensions, DaysAgoCountsWholeDaysOfFixedLength) {
     const QDateTime now(QDate(2025, 3, 30), QTime(12, 0), Qt::UTC);

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "JSONDecoder.h"
-#include "JSONDecoding.h"
+#include "Plinth/CodableExtensions/JSONDecoder.h"
+#include "Plinth/CodableExtensions/JSONDecoding.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "JSONStringEncoding.h"
-#include "LogCapture.h"
-#include "UnifiedLog.h"
+#include "Platform/UnifiedLog/LogCapture.h"
+#include "Platform/UnifiedLog/UnifiedLog.h"
+#include "Plinth/CodableExtensions/JSONStringEncoding.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "AppEnumRawValues.h"
+#include "Plinth/CustomProtocols/AppEnumRawValues.h"
 
 TEST(IntAppEnum, ReadsSignedDecimalIntegersAndGivesZeroOtherwise) {
     const struct {

@@ -1,5 +1,5 @@
 // Must not compile: a type that forgot its own setup() reaches the fallback.
-#include "StaticSetupable.h"
+#include "Plinth/CustomProtocols/StaticSetupable.h"
 
 class Forgetful : public StaticSetupable<Forgetful> {};
 

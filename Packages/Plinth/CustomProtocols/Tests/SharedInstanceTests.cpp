@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "SharedInstance.h"
+#include "Plinth/CustomProtocols/SharedInstance.h"
 
 namespace {
 

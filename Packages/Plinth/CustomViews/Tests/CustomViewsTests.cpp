@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include "AppDetails.h"
 #include "DesktopUI/Testing/QmlHarness.h"
-#include "LogCapture.h"
-#include "RecordingURLOpener.h"
+#include "Platform/UnifiedLog/LogCapture.h"
+#include "Platform/Workspace/RecordingURLOpener.h"
+#include "Plinth/AppDetails/AppDetails.h"
 
 Q_IMPORT_QML_PLUGIN(DesktopUIPlugin)
 Q_IMPORT_QML_PLUGIN(Plinth_MarkdownExtensionsPlugin)

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "DiagnosticsLog.h"
-#include "TemporaryHome.h"
+#include "Plinth/Diagnosing/DiagnosticsLog.h"
+#include "TestSupport/TemporaryHome.h"
 
 TEST(DiagnosticsLog, LivesInTheStateFolderAndIsPrivate) {
     DiagnosticsLog log;

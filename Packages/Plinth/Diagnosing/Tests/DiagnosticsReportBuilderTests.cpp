@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "AppDetails.h"
-#include "DiagnosticsReportBuilder.h"
-#include "TestClockScope.h"
+#include "Concurrency/Testing/TestClockScope.h"
+#include "Plinth/AppDetails/AppDetails.h"
+#include "Plinth/Diagnosing/DiagnosticsReportBuilder.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "DiagnosticsManager.h"
-#include "Log.h"
-#include "LogCapture.h"
-#include "TemporaryHome.h"
+#include "Platform/UnifiedLog/LogCapture.h"
+#include "Plinth/Diagnosing/DiagnosticsManager.h"
+#include "Plinth/Diagnosing/Log.h"
+#include "TestSupport/TemporaryHome.h"
 
 QUILLET_LOG_COMPONENT("LogTests")
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "ErrorReportingEndpoint.h"
-#include "ErrorTrackingEndpoint.h"
+#include "Platform/ErrorReporting/ErrorReportingEndpoint.h"
+#include "Plinth/ErrorTracking/ErrorTrackingEndpoint.h"
 
 TEST(ErrorTrackingEndpoint, JoinsAddressSystemAndVersionAndStaysOffWithoutAnAddress) {
     const struct {

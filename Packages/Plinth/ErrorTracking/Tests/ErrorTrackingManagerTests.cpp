@@ -3,14 +3,14 @@
 
 #include <gtest/gtest.h>
 
-#include "AppDetails.h"
-#include "ErrorCaptureClient.h"
-#include "ErrorReporting.h"
-#include "ErrorTrackingManager.h"
-#include "ErrorTrackingReporter.h"
-#include "OperatingSystem.h"
-#include "RecordingErrorReportingClient.h"
-#include "UserDefaults.h"
+#include "Platform/ErrorReporting/ErrorReporting.h"
+#include "Platform/ErrorReporting/RecordingErrorReportingClient.h"
+#include "Platform/System/OperatingSystem.h"
+#include "Platform/UserDefaults/UserDefaults.h"
+#include "Plinth/AppDetails/AppDetails.h"
+#include "Plinth/ErrorTracking/ErrorCaptureClient.h"
+#include "Plinth/ErrorTracking/ErrorTrackingManager.h"
+#include "Plinth/ErrorTracking/ErrorTrackingReporter.h"
 
 using Platform::UserDefaults;
 using Platform::ErrorReporting::ClientOverride;

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "BundledJSONDecoding.h"
-#include "TemporaryHome.h"
+#include "Plinth/JSONExtensions/BundledJSONDecoding.h"
+#include "TestSupport/TemporaryHome.h"
 
 namespace {
 

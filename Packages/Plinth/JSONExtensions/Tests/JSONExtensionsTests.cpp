@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "ByteExtensions.h"
-#include "IntentFile.h"
-#include "JSONSerialization.h"
+#include "Plinth/JSONExtensions/ByteExtensions.h"
+#include "Plinth/JSONExtensions/IntentFile.h"
+#include "Plinth/JSONExtensions/JSONSerialization.h"
 
 TEST(Utf8String, ReadsValidUtf8AndRefusesTheRest) {
     EXPECT_EQ(utf8String(QByteArray("caf\xC3\xA9")), QStringLiteral("café"));

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Localized.h"
+#include "Plinth/Localization/Localized.h"
 
 namespace {
 

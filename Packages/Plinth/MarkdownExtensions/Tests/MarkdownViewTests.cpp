@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "DesktopUI/Testing/QmlHarness.h"
-#include "RecordingURLOpener.h"
+#include "Platform/Workspace/RecordingURLOpener.h"
 
 Q_IMPORT_QML_PLUGIN(DesktopUIPlugin)
 Q_IMPORT_QML_PLUGIN(Plinth_MarkdownExtensionsPlugin)

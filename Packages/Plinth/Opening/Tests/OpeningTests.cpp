@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "AppDetails.h"
-#include "LogCapture.h"
-#include "Opening.h"
-#include "OperatingSystem.h"
-#include "RecordingURLOpener.h"
+#include "Platform/System/OperatingSystem.h"
+#include "Platform/UnifiedLog/LogCapture.h"
+#include "Platform/Workspace/RecordingURLOpener.h"
+#include "Plinth/AppDetails/AppDetails.h"
+#include "Plinth/Opening/Opening.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "Lowercased.h"
-#include "Sorted.h"
-#include "Trimmed.h"
+#include "Plinth/PropertyWrappers/Lowercased.h"
+#include "Plinth/PropertyWrappers/Sorted.h"
+#include "Plinth/PropertyWrappers/Trimmed.h"
 
 namespace {
 

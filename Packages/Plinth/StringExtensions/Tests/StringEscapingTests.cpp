@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "StringEscaping.h"
+#include "Plinth/StringExtensions/StringEscaping.h"
 
 TEST(EscapableCharacter, RawValuesArePatternsCapturingTheCharacter) {
     EXPECT_EQ(rawValue(EscapableCharacter::doublequotes), QStringLiteral("(\\\")"));

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "StringExtensions.h"
+#include "Plinth/StringExtensions/StringExtensions.h"
 
 TEST(Blank, OnlyWhiteSpaceAndLineBreaksAreBlank) {
     for (const char16_t* blank : {u"", u" ", u"\n\t\r", u"\u00A0\u2028\u3000"}) {

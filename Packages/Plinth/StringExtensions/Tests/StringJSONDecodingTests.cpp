@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "LogCapture.h"
-#include "StringJSONDecoding.h"
+#include "Platform/UnifiedLog/LogCapture.h"
+#include "Plinth/StringExtensions/StringJSONDecoding.h"
 
 TEST(DecodeJSON, SucceedsWithTheValueOrFailsWithUnableToDecodeAndLogs) {
     Platform::UnifiedLog::LogCapture capture;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "StringRegex.h"
+#include "Plinth/StringExtensions/StringRegex.h"
 
 TEST(Replacing, ReplacesEveryMatchLiterally) {
     const struct {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "URLQueryItems.h"
+#include "Plinth/StringExtensions/URLQueryItems.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "LiveModifierKeys.h"
+#include "Platform/System/Gui/LiveModifierKeys.h"
 
 using Platform::System::ModifierFlag;
 using Platform::System::ModifierFlags;

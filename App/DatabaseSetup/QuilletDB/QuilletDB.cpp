@@ -1,0 +1,229 @@
+#include "QuilletDB.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QUrl>
+
+#include "Database/DatabaseMigrator.h"
+#include "DatabaseSetup/QuilletDB/JoinedTaggedWorkflow.h"
+#include "DatabaseSetup/QuilletDB/QuilletDBError.h"
+#include "DatabaseSetup/ShortcutsDB/Permissions/ShortcutsFolderAccess.h"
+#include "PasteboardDataExchange/DataExportStore.h"
+#include "Plinth/AppDetails/AppDetails.h"
+#include "Plinth/CustomProtocols/ErrorException.h"
+#include "Plinth/CustomProtocols/SharedInstance.h"
+#include "Plinth/Diagnosing/Log.h"
+
+QUILLET_LOG_COMPONENT("QuilletDB")
+
+namespace {
+
+SharedInstance<QuilletDB>& sharedSlot() {
+    static SharedInstance<QuilletDB> instance;
+    return instance;
+}
+
+QString databaseFolderPath() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QLatin1Char('/') +
+           AppDetails::appName();
+}
+
+// The tag table exactly as the first release created it.
+const QString schemaV1 = QStringLiteral(R"(
+CREATE TABLE workflow_tags (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    workflow_id TEXT NOT NULL,
+    workflow_pk INTEGER NOT NULL,
+    target_bundle_id TEXT,
+    submenu TEXT,
+    created_at TIMESTAMP DEFAULT CURRENT_TIMESTAMP,
+    updated_at TIMESTAMP DEFAULT CURRENT_TIMESTAMP,
+    UNIQUE(workflow_id, target_bundle_id, submenu)
+);
+CREATE INDEX idx_workflow_tags_target_bundle_id ON workflow_tags(target_bundle_id);
+CREATE INDEX idx_workflow_tags_workflow_pk ON workflow_tags(workflow_pk);
+)");
+
+void createFolder(const QString& folder) {
+    std::error_code error;
+    std::filesystem::create_directories(QFile::encodeName(folder).toStdString(), error);
+    if (error) {
+        throw ErrorException(Error(QStringLiteral("FileSystemError"), error.value(),
+                                   QStringLiteral("Could not create the folder %1: %2")
+                                       .arg(folder, QString::fromStdString(error.message()))));
+    }
+}
+
+Error errorOf(const std::exception& exception) {
+    if (const auto* known = dynamic_cast<const ErrorException*>(&exception)) {
+        return known->error();
+    }
+    return Error(QStringLiteral("Exception"), 0, QString::fromUtf8(exception.what()));
+}
+
+} // namespace
+
+QuilletDB& QuilletDB::shared() {
+    return *sharedSlot().get([] { return std::unique_ptr<QuilletDB>(new QuilletDB); });
+}
+
+void QuilletDB::resetSharedForTesting() {
+    sharedSlot().reset();
+}
+
+QuilletDB::QuilletDB()
+    : m_databaseFolder(databaseFolderPath())
+    , m_databasePath(m_databaseFolder + QLatin1Char('/') + AppDetails::appName() + QStringLiteral(".sqlite"))
+    , m_shortcutsDatabasePath(QDir::homePath() + QStringLiteral("/Library/Shortcuts/Shortcuts.sqlite")) {}
+
+QuilletDB::~QuilletDB() = default;
+
+QString QuilletDB::readOnlyDatabaseURI(const QString& path) {
+    return QStringLiteral("file:") + QString::fromLatin1(QUrl::toPercentEncoding(path, "/")) +
+           QStringLiteral("?mode=ro");
+}
+
+std::shared_ptr<DatabaseQueue> QuilletDB::dbQueue() {
+    if (m_dbQueue) {
+        return m_dbQueue;
+    }
+    if (!ShortcutsFolderAccess::shared().isGranted()) {
+        QLOG_INFO(QStringLiteral("Database initialization skipped - Shortcuts folder access not granted"));
+        return nullptr;
+    }
+    try {
+        auto queue = openDatabase();
+        m_dbQueue = queue;
+        QLOG_INFO(QStringLiteral("Quillet database initialized at ") + m_databasePath);
+        return queue;
+    } catch (const std::exception& exception) {
+        QLOG_ERROR_WITH(errorOf(exception), QStringLiteral("Failed to initialize Quillet database"));
+        return nullptr;
+    }
+}
+
+std::shared_ptr<DatabaseQueue> QuilletDB::openDatabase() {
+    createFolder(m_databaseFolder);
+    DatabaseConfiguration configuration;
+    // The menu reads through this connection on the main thread: a library locked by another process
+    // fails the read at once (the menu says so) rather than freezing the menu until the lock ends.
+    configuration.busyTimeout = std::chrono::milliseconds(0);
+    configuration.prepareDatabase = [](DatabaseConnection& db) {
+        db.execute(QStringLiteral("PRAGMA foreign_keys = ON"));
+    };
+    auto queue = DatabaseQueue::open(m_databasePath, configuration);
+
+    DatabaseMigrator migrator;
+    migrator.registerMigration(QStringLiteral("v1"),
+                               [](DatabaseConnection& db) { db.executeScript(schemaV1); });
+    migrator.migrate(*queue);
+
+    attachShortcutsDatabase(*queue);
+    return queue;
+}
+
+void QuilletDB::attachShortcutsDatabase(DatabaseQueue& queue) {
+    if (m_isAttached) {
+        return;
+    }
+    try {
+        ShortcutsFolderAccess::shared().withFolderAccess([&] {
+            queue.write([&](DatabaseConnection& db) {
+                db.execute(QStringLiteral("ATTACH DATABASE ? AS shortcuts"),
+                           {readOnlyDatabaseURI(m_shortcutsDatabasePath)});
+            });
+        });
+    } catch (const std::exception& exception) {
+        QLOG_ERROR_WITH(errorOf(exception), QStringLiteral("Failed to attach Shortcuts database"));
+        throw ErrorException(toError(QuilletDBError::unableToAttachShortcutsDB));
+    }
+    m_isAttached = true;
+    QLOG_INFO(QStringLiteral("Attached Shortcuts database for JOIN operations (read-only)"));
+}
+
+void QuilletDB::resetDatabaseQueue() {
+    m_dbQueue.reset();
+    m_isAttached = false;
+    QLOG_INFO(QStringLiteral("Database queue reset for re-initialization"));
+}
+
+std::shared_ptr<DatabaseQueue> QuilletDB::requireQueue() {
+    auto queue = dbQueue();
+    if (!queue) {
+        throw ErrorException(toError(QuilletDBError::connectionFailed));
+    }
+    return queue;
+}
+
+WorkflowTag QuilletDB::createWorkflowTag(const WorkflowTag& tag) {
+    const auto queue = requireQueue();
+    const WorkflowTag stored = queue->write([&](DatabaseConnection& db) {
+        return db
+            .fetchAll<WorkflowTag>(QStringLiteral("INSERT INTO workflow_tags (id, workflow_id, workflow_pk, "
+                                                  "target_bundle_id, submenu, created_at, updated_at) "
+                                                  "VALUES (?, ?, ?, ?, ?, ?, ?) RETURNING *"),
+                                   tag.databaseValues())
+            .at(0);
+    });
+    recordWrite();
+    return stored;
+}
+
+void QuilletDB::deleteWorkflowTag(qint64 id) {
+    const auto queue = requireQueue();
+    queue->write([&](DatabaseConnection& db) {
+        db.execute(QStringLiteral("DELETE FROM workflow_tags WHERE id = ?"), {id});
+    });
+    QLOG_INFO(QStringLiteral("Deleted workflow tag with ID: ") + QString::number(id));
+    recordWrite();
+}
+
+void QuilletDB::recordWrite() {
+    // The write has completed; now the flag, which observers turn into a reload, then the stale exports.
+    setTaggedWorkflowsDidChange(!taggedWorkflowsDidChange());
+    if (const auto exportStore = DataExportStore::shared()) {
+        exportStore->invalidateCache();
+    }
+}
+
+std::optional<WorkflowInfo> QuilletDB::getWorkflowInfo(const QString& workflowID) {
+    const auto queue = requireQueue();
+    const auto first = queue->read([&](DatabaseConnection& db) {
+        return db.fetchOne(
+            QStringLiteral("SELECT Z_PK, ZNAME FROM shortcuts.ZSHORTCUT WHERE ZWORKFLOWID = ?"), {workflowID},
+            [](const DatabaseRow& row) { return std::pair(row.integer("Z_PK"), row.optionalText("ZNAME")); });
+    });
+    if (!first || !first->second) {
+        return std::nullopt;
+    }
+    return WorkflowInfo{first->first, *first->second};
+}
+
+std::vector<WorkflowTag> QuilletDB::getWorkflowTags(const QString& workflowID) {
+    const auto queue = requireQueue();
+    return queue->read([&](DatabaseConnection& db) {
+        return db.fetchAll<WorkflowTag>(QStringLiteral("SELECT * FROM workflow_tags WHERE workflow_id = ?"),
+                                        {workflowID});
+    });
+}
+
+bool QuilletDB::workflowTagExists(const QString& workflowID, const std::optional<QString>& targetBundleID,
+                                  const std::optional<QString>& submenu) {
+    const auto queue = requireQueue();
+    // "IS ?" matches NULL when none is bound and is plain equality for a value.
+    const auto count = queue->read([&](DatabaseConnection& db) {
+        return db.fetchOne(QStringLiteral("SELECT COUNT(*) AS count FROM workflow_tags "
+                                          "WHERE workflow_id = ? AND target_bundle_id IS ? AND submenu IS ?"),
+                           {workflowID, targetBundleID, submenu},
+                           [](const DatabaseRow& row) { return row.integer("count"); });
+    });
+    return count.value_or(0) > 0;
+}
+
+void QuilletDB::setTaggedWorkflowsDidChange(bool value) {
+    m_taggedWorkflowsDidChange.set(value);
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <QObject>
+#include <QString>
+
+#include "Concurrency/ObservedProperty.h"
+#include "Database/DatabaseQueue.h"
+#include "DatabaseSetup/QuilletDB/WorkflowInfo.h"
+#include "DatabaseSetup/QuilletDB/WorkflowTag.h"
+
+// The application's own database of workflow tags, $XDG_DATA_HOME/<app name>/<app name>.sqlite. It is opened
+// on first use while access to the Shortcuts folder is granted, with the Shortcuts database attached
+// read-only as "shortcuts" so that tag queries can join the workflows' current titles. Every successful
+// write inverts taggedWorkflowsDidChange, then empties the export cache. Its connection does not wait
+// for locks held by other processes (a locked Shortcuts library fails the statement at once), so no
+// read on the main thread stalls. Main thread only.
+//
+// Operations throw ErrorException: connectionFailed when no queue can be had, and SQLite's own errors
+// (DatabaseError, RowDecodingError) as they are.
+class QuilletDB : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(
+        bool taggedWorkflowsDidChange READ taggedWorkflowsDidChange NOTIFY taggedWorkflowsDidChangeChanged)
+
+public:
+    static QuilletDB& shared();
+    // Drops the shared instance (and its queue); the next request creates a fresh one.
+    static void resetSharedForTesting();
+
+    ~QuilletDB() override;
+
+    // The open queue, opening the database first when needed; none without folder access or when opening
+    // failed (the next use tries again).
+    std::shared_ptr<DatabaseQueue> dbQueue();
+    // Forgets the queue and the attachment; the next use of dbQueue() opens the database again.
+    void resetDatabaseQueue();
+    // Attaches the Shortcuts database to the queue's connection, once per queue.
+    void attachShortcutsDatabase(DatabaseQueue& queue);
+
+    // Inserts the tag and answers the row as stored, with its new id.
+    WorkflowTag createWorkflowTag(const WorkflowTag& tag);
+    // Deletes the row with that id, if there is one.
+    void deleteWorkflowTag(qint64 id);
+
+    // The primary key and name of the workflow with that identifier; none when there is no such workflow
+    // or its name is NULL.
+    std::optional<WorkflowInfo> getWorkflowInfo(const QString& workflowID);
+    // Every tag of the workflow, in the order SQLite returns them.
+    std::vector<WorkflowTag> getWorkflowTags(const QString& workflowID);
+    // Whether a tag with exactly these values exists; a none target or submenu matches only NULL, and an
+    // empty text only the empty text.
+    bool workflowTagExists(const QString& workflowID, const std::optional<QString>& targetBundleID,
+                           const std::optional<QString>& submenu);
+
+    // A change flag: its value carries no meaning, only its changes do.
+    bool taggedWorkflowsDidChange() const { return m_taggedWorkflowsDidChange.get(); }
+    void setTaggedWorkflowsDidChange(bool value);
+    bool isAttached() const { return m_isAttached; }
+
+    QString databaseFolder() const { return m_databaseFolder; }
+    QString databasePath() const { return m_databasePath; }
+    QString shortcutsDatabasePath() const { return m_shortcutsDatabasePath; }
+
+    // The "file:" URI under which the Shortcuts database is attached: the path percent-encoded, so that
+    // "?", "#" and "%" in it stay part of the path, and "mode=ro".
+    static QString readOnlyDatabaseURI(const QString& path);
+
+signals:
+    void taggedWorkflowsDidChangeChanged();
+
+private:
+    QuilletDB();
+
+    std::shared_ptr<DatabaseQueue> openDatabase();
+    std::shared_ptr<DatabaseQueue> requireQueue();
+    void recordWrite();
+
+    const QString m_databaseFolder;
+    const QString m_databasePath;
+    const QString m_shortcutsDatabasePath;
+    Concurrency::ObservedProperty<bool> m_taggedWorkflowsDidChange{
+        this, &QuilletDB::taggedWorkflowsDidChangeChanged, false};
+    std::shared_ptr<DatabaseQueue> m_dbQueue;
+    bool m_isAttached = false;
+};

@@ -1,0 +1,323 @@
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+#include "Database/DatabaseError.h"
+#include "Database/DatabaseMigrator.h"
+#include "Database/RowDecodingError.h"
+#include "DatabaseSetup/QuilletDB/QuilletDB.h"
+#include "DatabaseSetup/QuilletDB/QuilletDBError.h"
+#include "DatabaseSetup/ShortcutsDB/Permissions/ShortcutsFolderAccess.h"
+#include "Platform/UnifiedLog/LogCapture.h"
+#include "Plinth/CustomProtocols/ErrorException.h"
+#include "State/Testing/SharedInstancesTesting.h"
+#include "TestSupport/ShortcutsActions.h"
+#include "TestSupport/ShortcutsTestEnvironment.h"
+#include "TestSupport/TemporaryHome.h"
+
+using TestSupport::ShortcutsLibraryBuilder;
+
+namespace {
+
+const QString skipLine =
+    QStringLiteral("Database initialization skipped - Shortcuts folder access not granted");
+
+WorkflowTag tag(const QString& workflowID, std::optional<QString> target, std::optional<QString> submenu) {
+    const QDateTime now(QDate(2025, 3, 4), QTime(5, 6, 7, 890), QTimeZone::utc());
+    return WorkflowTag{std::nullopt, workflowID, 1, std::move(target), std::move(submenu), now, now};
+}
+
+class QuilletDBTest : public ::testing::Test {
+protected:
+    void TearDown() override { resetSharedInstancesForTesting(); }
+
+    QuilletDB& db() { return QuilletDB::shared(); }
+
+    // A library of three workflows, the third without a name, and the grant of an earlier run.
+    void grantAccess() {
+        ShortcutsLibraryBuilder library;
+        library.addWorkflow(QStringLiteral("Resize Image"), {});
+        library.addWorkflow(QStringLiteral("Word Count"), {});
+        library.addRow({3, std::nullopt, QStringLiteral("NAMELESS"), 0, std::nullopt});
+        m_env.writeLibrary(library);
+        m_env.storeFolderBookmark();
+        ShortcutsFolderAccess::shared();
+        m_env.clock().runUntilIdle();
+        ASSERT_TRUE(ShortcutsFolderAccess::shared().isGranted());
+    }
+
+    TestSupport::ShortcutsTestEnvironment m_env;
+    Platform::UnifiedLog::LogCapture m_log;
+};
+
+QString resizeImageID() {
+    return ShortcutsLibraryBuilder::workflowIDForTitle(QStringLiteral("Resize Image"));
+}
+
+} // namespace
+
+TEST_F(QuilletDBTest, WithoutTheGrantEveryUseLogsTheSkipLineAndCreatesNothing) {
+    const std::function<void()> uses[] = {
+        [this] { db().createWorkflowTag(tag(QStringLiteral("A"), std::nullopt, std::nullopt)); },
+        [this] { db().deleteWorkflowTag(1); },
+        [this] { db().getWorkflowInfo(QStringLiteral("A")); },
+        [this] { db().getWorkflowTags(QStringLiteral("A")); },
+        [this] { db().workflowTagExists(QStringLiteral("A"), std::nullopt, std::nullopt); },
+    };
+    EXPECT_EQ(db().dbQueue(), nullptr);
+    for (const auto& use : uses) {
+        try {
+            use();
+            ADD_FAILURE() << "a use without the grant succeeded";
+        } catch (const ErrorException& error) {
+            EXPECT_EQ(error.error(), toError(QuilletDBError::connectionFailed));
+            EXPECT_EQ(error.error().description(),
+                      QStringLiteral("Quillet couldn't connect to its database."));
+        }
+    }
+    EXPECT_EQ(m_log.messages("QuilletDB"), QStringList(6, skipLine));
+    EXPECT_FALSE(db().taggedWorkflowsDidChange());
+    EXPECT_FALSE(QFileInfo::exists(db().databaseFolder()));
+    EXPECT_EQ(db().databasePath(),
+              TestSupport::currentHome().dataHome() + QStringLiteral("/Quillet/Quillet.sqlite"));
+}
+
+TEST_F(QuilletDBTest, OpensWithTheV1SchemaAndAttachesTheShortcutsDatabase) {
+    grantAccess();
+    ASSERT_NE(db().dbQueue(), nullptr);
+    EXPECT_TRUE(db().isAttached());
+    EXPECT_EQ(m_log.messages("QuilletDB").mid(1),
+              (QStringList{QStringLiteral("Attached Shortcuts database for JOIN operations (read-only)"),
+                           QStringLiteral("Quillet database initialized at ") + db().databasePath()}));
+
+    QProcess sqlite;
+    sqlite.start(QStringLiteral("sqlite3"), {db().databasePath(), QStringLiteral(".schema")});
+    ASSERT_TRUE(sqlite.waitForFinished(30000));
+    const QString schema = QString::fromUtf8(sqlite.readAllStandardOutput());
+    EXPECT_TRUE(schema.contains(QStringLiteral("CREATE TABLE workflow_tags (")));
+    EXPECT_TRUE(schema.contains(QStringLiteral("id INTEGER PRIMARY KEY AUTOINCREMENT,")));
+    EXPECT_TRUE(schema.contains(QStringLiteral("UNIQUE(workflow_id, target_bundle_id, submenu)")));
+    EXPECT_TRUE(schema.contains(QStringLiteral(
+        "CREATE INDEX idx_workflow_tags_target_bundle_id ON workflow_tags(target_bundle_id);")));
+    EXPECT_TRUE(schema.contains(
+        QStringLiteral("CREATE INDEX idx_workflow_tags_workflow_pk ON workflow_tags(workflow_pk);")));
+}
+
+TEST_F(QuilletDBTest, AFileFromAnEarlierRunOpensWithoutRunningV1Again) {
+    grantAccess();
+    const WorkflowTag stored =
+        db().createWorkflowTag(tag(resizeImageID(), QStringLiteral("org.gnome.texteditor"), {}));
+    QuilletDB::resetSharedForTesting();
+
+    const auto queue = db().dbQueue();
+    ASSERT_NE(queue, nullptr);
+    EXPECT_EQ(DatabaseMigrator::appliedMigrations(*queue), QStringList{QStringLiteral("v1")});
+    EXPECT_EQ(db().getWorkflowTags(resizeImageID()), std::vector<WorkflowTag>{stored});
+}
+
+TEST_F(QuilletDBTest, CreatedTagsComeBackAsStoredAndEveryWriteFlipsTheFlag) {
+    grantAccess();
+    QSignalSpy flag(&db(), &QuilletDB::taggedWorkflowsDidChangeChanged);
+    const WorkflowTag first = db().createWorkflowTag(tag(resizeImageID(), QStringLiteral("firefox-esr"), {}));
+    const WorkflowTag second =
+        db().createWorkflowTag(tag(resizeImageID(), std::nullopt, QStringLiteral("Tools")));
+    EXPECT_EQ(first.id, 1);
+    EXPECT_EQ(second.id, 2);
+    WorkflowTag expected = tag(resizeImageID(), QStringLiteral("firefox-esr"), {});
+    expected.id = 1;
+    EXPECT_EQ(first, expected);
+    EXPECT_EQ(flag.count(), 2);
+    EXPECT_FALSE(db().taggedWorkflowsDidChange());
+
+    const auto createdAt = db().dbQueue()->read([](DatabaseConnection& connection) {
+        return connection.fetchOne(QStringLiteral("SELECT created_at FROM workflow_tags WHERE id = 1"), {},
+                                   [](const DatabaseRow& row) { return row.text("created_at"); });
+    });
+    EXPECT_EQ(createdAt, QStringLiteral("2025-03-04 05:06:07.890"));
+
+    db().deleteWorkflowTag(1);
+    db().deleteWorkflowTag(99);
+    EXPECT_EQ(flag.count(), 4);
+    EXPECT_TRUE(m_log.messages("QuilletDB").contains(QStringLiteral("Deleted workflow tag with ID: 99")));
+    EXPECT_EQ(db().getWorkflowTags(resizeImageID()), std::vector<WorkflowTag>{second});
+}
+
+TEST_F(QuilletDBTest, ADuplicateTagFailsAndLeavesTheFlagWhileNullGlobalTagsAreNotDuplicates) {
+    grantAccess();
+    db().createWorkflowTag(
+        tag(resizeImageID(), QStringLiteral("org.gnome.texteditor"), QStringLiteral("Tools")));
+    const bool flagBefore = db().taggedWorkflowsDidChange();
+    QSignalSpy flag(&db(), &QuilletDB::taggedWorkflowsDidChangeChanged);
+    try {
+        db().createWorkflowTag(
+            tag(resizeImageID(), QStringLiteral("org.gnome.texteditor"), QStringLiteral("Tools")));
+        ADD_FAILURE() << "the duplicate was accepted";
+    } catch (const DatabaseError& error) {
+        EXPECT_EQ(error.resultCode(), 19);
+    }
+    EXPECT_EQ(db().taggedWorkflowsDidChange(), flagBefore);
+    EXPECT_EQ(flag.count(), 0);
+
+    // SQLite treats NULLs as distinct in a UNIQUE constraint.
+    db().createWorkflowTag(tag(resizeImageID(), std::nullopt, std::nullopt));
+    db().createWorkflowTag(tag(resizeImageID(), std::nullopt, std::nullopt));
+    EXPECT_EQ(db().getWorkflowTags(resizeImageID()).size(), 3u);
+}
+
+TEST_F(QuilletDBTest, WritesIntoTheAttachedShortcutsDatabaseFail) {
+    grantAccess();
+    const auto queue = db().dbQueue();
+    ASSERT_NE(queue, nullptr);
+    try {
+        queue->write([](DatabaseConnection& connection) {
+            connection.execute(QStringLiteral("UPDATE shortcuts.ZSHORTCUT SET ZNAME = 'Changed'"));
+        });
+        ADD_FAILURE() << "the Shortcuts database was written";
+    } catch (const DatabaseError& error) {
+        EXPECT_EQ(error.resultCode(), 8);
+    }
+    EXPECT_EQ(db().getWorkflowInfo(resizeImageID()), (WorkflowInfo{1, QStringLiteral("Resize Image")}));
+}
+
+TEST_F(QuilletDBTest, AHomeHoldingQuestionMarkHashAndPercentAttachesTheRightFileReadOnly) {
+    const QString base = TestSupport::currentHome().path();
+    const QString home = base + QStringLiteral("/we?ird#ho%41me");
+    ASSERT_TRUE(QDir().mkpath(home));
+    qputenv("HOME", home.toUtf8());
+    // What a "file:" name with the plain path would open instead: the path up to the "?".
+    ShortcutsLibraryBuilder decoy;
+    decoy.addWorkflow(QStringLiteral("Wrong"), {});
+    decoy.write(base + QStringLiteral("/we"));
+    ShortcutsLibraryBuilder library;
+    library.addWorkflow(QStringLiteral("Right"), {});
+    m_env.writeLibrary(library);
+    ASSERT_EQ(m_env.libraryPath(), home + QStringLiteral("/Library/Shortcuts/Shortcuts.sqlite"));
+    m_env.storeFolderBookmark();
+    ShortcutsFolderAccess::shared();
+    m_env.clock().runUntilIdle();
+
+    ASSERT_NE(db().dbQueue(), nullptr);
+    EXPECT_EQ(db().getWorkflowInfo(ShortcutsLibraryBuilder::workflowIDForTitle(QStringLiteral("Right"))),
+              (WorkflowInfo{1, QStringLiteral("Right")}));
+    EXPECT_EQ(db().getWorkflowInfo(ShortcutsLibraryBuilder::workflowIDForTitle(QStringLiteral("Wrong"))),
+              std::nullopt);
+    EXPECT_THROW(db().dbQueue()->write([](DatabaseConnection& connection) {
+        connection.execute(QStringLiteral("DELETE FROM shortcuts.ZSHORTCUT"));
+    }),
+                 DatabaseError);
+}
+
+TEST_F(QuilletDBTest, TheAttachURIEncodesThePathAndKeepsReadOnlyMode) {
+    const struct {
+        QString path;
+        QString uri;
+    } cases[] = {
+        {QStringLiteral("/home/ann/Library/Shortcuts/Shortcuts.sqlite"),
+         QStringLiteral("file:/home/ann/Library/Shortcuts/Shortcuts.sqlite?mode=ro")},
+        {QStringLiteral("/home/a?b#c%d e/S.sqlite"),
+         QStringLiteral("file:/home/a%3Fb%23c%25d%20e/S.sqlite?mode=ro")},
+        {QStringLiteral("/home/zoë/S.sqlite"), QStringLiteral("file:/home/zo%C3%AB/S.sqlite?mode=ro")},
+    };
+    for (const auto& testCase : cases) {
+        EXPECT_EQ(QuilletDB::readOnlyDatabaseURI(testCase.path), testCase.uri);
+    }
+}
+
+TEST_F(QuilletDBTest, WorkflowInfoIsNoneForUnknownWorkflowsAndForANullName) {
+    grantAccess();
+    EXPECT_EQ(db().getWorkflowInfo(QStringLiteral("UNKNOWN")), std::nullopt);
+    EXPECT_EQ(db().getWorkflowInfo(QStringLiteral("NAMELESS")), std::nullopt);
+    EXPECT_EQ(db().getWorkflowInfo(ShortcutsLibraryBuilder::workflowIDForTitle(QStringLiteral("Word Count"))),
+              (WorkflowInfo{2, QStringLiteral("Word Count")}));
+}
+
+TEST_F(QuilletDBTest, TagExistenceTellsNoneFromTheEmptyText) {
+    grantAccess();
+    const QString id = resizeImageID();
+    db().createWorkflowTag(tag(id, std::nullopt, QStringLiteral("Tools")));
+    db().createWorkflowTag(tag(id, QString(), std::nullopt));
+    db().createWorkflowTag(tag(id, QStringLiteral("org.gnome.texteditor"), std::nullopt));
+    const struct {
+        std::optional<QString> target;
+        std::optional<QString> submenu;
+        bool exists;
+    } cases[] = {
+        {std::nullopt, QStringLiteral("Tools"), true},
+        {QString(), QStringLiteral("Tools"), false},
+        {std::nullopt, QStringLiteral("tools"), false},
+        {std::nullopt, std::nullopt, false},
+        {QString(), std::nullopt, true},
+        {QString(), QString(), false},
+        {QStringLiteral("org.gnome.texteditor"), std::nullopt, true},
+        {QStringLiteral("org.gnome.TextEditor"), std::nullopt, false},
+    };
+    for (const auto& testCase : cases) {
+        EXPECT_EQ(db().workflowTagExists(id, testCase.target, testCase.submenu), testCase.exists)
+            << testCase.target.value_or(QStringLiteral("<none>")).toStdString() << " / "
+            << testCase.submenu.value_or(QStringLiteral("<none>")).toStdString();
+    }
+    EXPECT_FALSE(db().workflowTagExists(QStringLiteral("other"), std::nullopt, QStringLiteral("Tools")));
+}
+
+TEST_F(QuilletDBTest, AnUnreadableStoredTagFailsTheWholeRead) {
+    grantAccess();
+    db().createWorkflowTag(tag(resizeImageID(), std::nullopt, std::nullopt));
+    db().dbQueue()->write([](DatabaseConnection& connection) {
+        connection.execute(QStringLiteral("INSERT INTO workflow_tags (workflow_id, workflow_pk, created_at, "
+                                          "updated_at) VALUES (?, 1, 'yesterday', 'today')"),
+                           {resizeImageID()});
+    });
+    EXPECT_THROW(db().getWorkflowTags(resizeImageID()), RowDecodingError);
+}
+
+TEST_F(QuilletDBTest, TheQueueStaysUntilResetAndIsThenReopenedAndAttachedAgain) {
+    grantAccess();
+    const auto first = db().dbQueue();
+    ASSERT_NE(first, nullptr);
+    ShortcutsFolderAccess::shared().setBookmarkBase64(std::nullopt);
+    ShortcutsFolderAccess::shared().setBookmarkURL(std::nullopt);
+    m_env.clock().runUntilIdle();
+    ASSERT_FALSE(ShortcutsFolderAccess::shared().isGranted());
+    // Losing the grant does not close an open queue.
+    EXPECT_EQ(db().dbQueue(), first);
+
+    m_env.storeFolderBookmark();
+    ShortcutsFolderAccess::resetSharedForTesting();
+    ShortcutsFolderAccess::shared();
+    m_env.clock().runUntilIdle();
+    // The grant discarded the queue, and the reload of the tagged workflows that follows it reopened it.
+    const auto second = db().dbQueue();
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    EXPECT_TRUE(db().isAttached());
+    EXPECT_EQ(m_log.messages("QuilletDB")
+                  .count(QStringLiteral("Attached Shortcuts database for JOIN operations (read-only)")),
+              2);
+}
+
+TEST_F(QuilletDBTest, AFailedAttachLogsBothErrorsAndTheNextUseTriesAgain) {
+    // The folder is granted, but the Shortcuts database is not in it.
+    ASSERT_TRUE(QDir().mkpath(m_env.shortcutsFolder()));
+    m_env.storeFolderBookmark();
+    ShortcutsFolderAccess::shared();
+    m_env.clock().runUntilIdle();
+    m_log.clear();
+
+    EXPECT_EQ(db().dbQueue(), nullptr);
+    const QStringList lines = m_log.messages("QuilletDB");
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Failed to attach Shortcuts database: SQLite error 14")));
+    EXPECT_EQ(lines[1],
+              QStringLiteral(
+                  "Failed to initialize Quillet database: Quillet couldn't attach the Shortcuts database."));
+    EXPECT_FALSE(QFileInfo::exists(m_env.libraryPath()));
+
+    ShortcutsLibraryBuilder library;
+    library.addWorkflow(QStringLiteral("Late"), {});
+    m_env.writeLibrary(library);
+    EXPECT_NE(db().dbQueue(), nullptr);
+}

@@ -1,7 +1,0 @@
-#pragma once
-
-#include "DiagnosticsPresentationCopy.h"
-
-// The texts of the diagnostics report's save panel and reminder alert, resolved now; the alert's message
-// is resolved each time it is shown, with the report's file name.
-DiagnosticsPresentationCopy diagnosticsPresentationCopy();

@@ -1,9 +1,0 @@
-#pragma once
-
-#include "DiagnosticsReporting.h"
-
-// The report section "Quillet Migration": what the legacy-Tagger migration left in the settings.
-class MigrationsReporter : public DiagnosticsReporting {
-public:
-    DiagnosticsSection report() const override;
-};

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include <QString>
+
+#include "Platform/System/ModifierKeys.h"
+#include "WorkflowRunner/ShortcutsWorkflowDependencies.h"
+
+// What the commands of the menu-bar menu do. Each runs on the main thread after the menu has closed.
+struct MenuBarMenuActions {
+    // Given the chosen item's workflow identifier.
+    std::function<void(const QString& workflowID)> chooseWorkflow;
+    // Leads the user through what is missing before workflows can be listed.
+    std::function<void()> finishSetup;
+    std::function<void()> quit;
+
+    // Workflows are found and run through the dependencies, Shift is read from the modifier keys; setup
+    // asks the user for access to the Shortcuts folder; quitting ends the application's event loop, whose
+    // end runs the termination path.
+    static MenuBarMenuActions live(ShortcutsWorkflowDependencies dependencies,
+                                   std::shared_ptr<const Platform::System::ModifierKeys> modifierKeys);
+};

@@ -1,0 +1,20 @@
+#include "MenuBarMenuState.h"
+
+#include "ApplicationMonitoring/WorkspaceNotificationManager.h"
+#include "DatabaseSetup/ShortcutsDB/Permissions/ShortcutsFolderAccess.h"
+#include "DatabaseSetup/WorkflowDatabaseManager.h"
+#include "Platform/UserDefaults/UserDefaults.h"
+#include "Plinth/AppDetails/AppDetails.h"
+
+MenuBarMenuState MenuBarMenuState::live() {
+    MenuBarMenuState state;
+    state.isFolderAccessGranted = ShortcutsFolderAccess::shared().isGranted();
+    state.frontmostApp = WorkspaceNotificationManager::shared()->currentActiveApp();
+    state.workflowsFor = [](const QString& bundleID) {
+        return WorkflowDatabaseManager::shared().readWorkflowsFor(bundleID);
+    };
+    state.globalWorkflows = [] { return WorkflowDatabaseManager::shared().readGlobalWorkflows(); };
+    state.settings = MenuBarSettings::read(*Platform::UserDefaults::standard());
+    state.appName = AppDetails::appName();
+    return state;
+}
