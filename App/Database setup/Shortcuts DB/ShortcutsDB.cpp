@@ -252,17 +252,23 @@ Task<QList<CompositeWorkflowRecord>> ShortcutsDB::awaitScan() {
     const DatabaseFileState file = DatabaseFileState::of(m_shortcutsDatabasePath);
     if (!m_scan.isValid() || !(file == m_scannedFile)) {
         m_scannedFile = file;
-        m_scan = scanLibrary(++m_scanNumber).boundTo(this);
+        ++m_scanNumber;
+        m_scan = scanLibrary().boundTo(this);
     }
     const Task<Scan> scan = m_scan;
+    const quint64 number = m_scanNumber;
     const Scan outcome = co_await scan;
     if (outcome.isFailure()) {
+        if (number == m_scanNumber) {
+            // A failed read is not kept: the next request reads again.
+            m_scan = {};
+        }
         throw ErrorException(outcome.error());
     }
     co_return outcome.value();
 }
 
-Task<ShortcutsDB::Scan> ShortcutsDB::scanLibrary(quint64 number) {
+Task<ShortcutsDB::Scan> ShortcutsDB::scanLibrary() {
     std::optional<Error> failure;
     std::optional<ScanOutcome> outcome;
     try {
@@ -281,10 +287,6 @@ Task<ShortcutsDB::Scan> ShortcutsDB::scanLibrary(quint64 number) {
     }
     if (failure) {
         QLOG_ERROR_ONLY(*failure);
-        if (number == m_scanNumber) {
-            // A failed read is not kept: the next request reads again.
-            m_scan = {};
-        }
         co_return Scan::failure(*failure);
     }
     logSkippedRows(outcome->skippedRows);

@@ -78,7 +78,7 @@ private:
 
     std::optional<WorkflowRecord> fetchWorkflow(const QString& sql, const QString& argument);
     Concurrency::Task<QList<CompositeWorkflowRecord>> awaitScan();
-    Concurrency::Task<Scan> scanLibrary(quint64 number);
+    Concurrency::Task<Scan> scanLibrary();
     Concurrency::Task<void> publishWorkflowLists();
     // After the watcher reported a change: a replaced library is reopened, the tag database attaches it
     // when it has no attachment of it, the lists are read again, and after a new attachment the legacy
@@ -94,7 +94,8 @@ private:
     DatabaseFileState m_openedFile;
     const QString m_shortcutsDatabasePath;
     Concurrency::RearmingObservation m_changeObservation;
-    // The scan under way or done, and the state of the library file it reads.
+    // The scan under way or done, the state of the library file it reads, and its number (so that a failed
+    // scan is dropped only while no newer one took its place).
     Concurrency::Task<Scan> m_scan;
     DatabaseFileState m_scannedFile;
     quint64 m_scanNumber = 0;

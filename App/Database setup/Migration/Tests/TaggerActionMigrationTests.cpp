@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -455,4 +456,21 @@ TEST_F(TaggerActionMigrationTest, ALibraryLockedAtLaunchIsAttachedAndMigratedOnc
     EXPECT_EQ(migration().status(), TaggerActionMigration::MigrationStatus::completed);
     EXPECT_EQ(storedTags().size(), 2u);
     EXPECT_EQ(WorkflowStateManager::shared().taggedWorkflows().size(), 2);
+}
+
+TEST_F(TaggerActionMigrationTest, ACheckMadeBeforeTheGrantIsNotTheAnswerAfterIt) {
+    m_env.writeLibrary(legacyLibrary());
+    ShortcutsDB::shared();
+    m_env.clock().runUntilIdle();
+    const auto check = migration().isMigrationNeeded();
+    m_env.clock().runUntilIdle();
+    ASSERT_FALSE(check.value()) << "without access the library cannot be read";
+
+    // The user grants access: the watcher's check reads the unchanged library this time.
+    m_env.storeFolderBookmark();
+    ShortcutsFolderAccess::shared().setBookmarkURL(QUrl::fromLocalFile(m_env.shortcutsFolder()));
+    ShortcutsFolderAccess::shared().setBookmarkBase64(m_env.storedFolderBookmark());
+    m_env.clock().runUntilIdle();
+    EXPECT_EQ(migration().status(), TaggerActionMigration::MigrationStatus::completed);
+    EXPECT_EQ(storedTags().size(), 2u);
 }
