@@ -42,7 +42,8 @@ public:
     std::shared_ptr<DatabaseQueue> dbQueue();
 
     // The workflow with that identifier, or with that title (the lowest primary key when titles repeat);
-    // none when there is none or it cannot be read.
+    // none when there is none or the library cannot be read. A matching row that cannot be decoded is
+    // skipped with a warning for the next one.
     std::optional<WorkflowRecord> fetchWorkflowByID(const QString& workflowID);
     std::optional<WorkflowRecord> fetchWorkflowByTitle(const QString& title);
 
