@@ -73,7 +73,8 @@ void BM_ScanForTaggerActions(benchmark::State& state) {
     for (auto _ : state) {
         found = queue
                     ->read([](DatabaseConnection& db) {
-                        return ShortcutsDB::fetchWorkflowsWithTaggerActions(db);
+                        QStringList skippedRows;
+                        return ShortcutsDB::fetchTaggerWorkflowRecords(db, skippedRows);
                     })
                     .size();
         benchmark::DoNotOptimize(found);

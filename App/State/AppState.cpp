@@ -36,7 +36,8 @@ void AppState::resetSharedForTesting() {
 
 AppState::AppState()
     : m_isFolderWatcherRunning(this, &AppState::isFolderWatcherRunningChanged, false, [this](const bool&) {
-        if (!m_isFolderWatcherRunning.get()) {
+        // A watcher whose monitor failed stops while access is still granted: the lists stay true then.
+        if (!m_isFolderWatcherRunning.get() && !ShortcutsFolderAccess::shared().isGranted()) {
             WorkflowStateManager::shared().setTaggedWorkflows({});
         }
     }) {

@@ -46,7 +46,7 @@ public:
     bool isWorkflowMenuPresented() const { return m_isWorkflowMenuPresented.get(); }
     void setIsWorkflowMenuPresented(bool presented) { m_isWorkflowMenuPresented.set(presented); }
     // Written by the Shortcuts folder watcher. Every assignment of false, even an unchanged one, empties the
-    // tagged workflows of the workflow state manager.
+    // tagged workflows of the workflow state manager unless access to the Shortcuts folder is granted.
     bool isFolderWatcherRunning() const { return m_isFolderWatcherRunning.get(); }
     void setIsFolderWatcherRunning(bool running) { m_isFolderWatcherRunning.set(running); }
     // Whether every permission the application needs is in place; kept up to date by

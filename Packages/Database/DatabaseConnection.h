@@ -10,6 +10,7 @@
 
 #include "Database/DatabaseRow.h"
 #include "Database/DatabaseValue.h"
+#include "Database/RowDecodingError.h"
 
 using DatabaseArguments = std::vector<DatabaseValue>;
 
@@ -46,6 +47,38 @@ public:
         std::optional<std::invoke_result_t<Decoder&, const DatabaseRow&>> value;
         forEachRow(sql, arguments, [&](const DatabaseRow& row) {
             value.emplace(decode(row));
+            return false;
+        });
+        return value;
+    }
+    // Like fetchAll(), but a row the decoder cannot read (RowDecodingError) is left out: `skipped` gets
+    // the row and the error, and the rows after it are still read. Other errors end the fetch as usual.
+    template <class Decoder, class Skipped>
+    auto fetchDecodable(const QString& sql, const DatabaseArguments& arguments, Decoder decode,
+                        Skipped skipped) {
+        std::vector<std::invoke_result_t<Decoder&, const DatabaseRow&>> values;
+        forEachRow(sql, arguments, [&](const DatabaseRow& row) {
+            try {
+                values.push_back(decode(row));
+            } catch (const RowDecodingError& error) {
+                skipped(row, error);
+            }
+            return true;
+        });
+        return values;
+    }
+    // The first row the decoder can read, the rows before it handed to `skipped` as above.
+    template <class Decoder, class Skipped>
+    auto fetchFirstDecodable(const QString& sql, const DatabaseArguments& arguments, Decoder decode,
+                             Skipped skipped) {
+        std::optional<std::invoke_result_t<Decoder&, const DatabaseRow&>> value;
+        forEachRow(sql, arguments, [&](const DatabaseRow& row) {
+            try {
+                value.emplace(decode(row));
+            } catch (const RowDecodingError& error) {
+                skipped(row, error);
+                return true;
+            }
             return false;
         });
         return value;

@@ -78,6 +78,10 @@ void DatabaseQueue::perform(Access access, const std::function<void(DatabaseConn
 
 void DatabaseQueue::performLocked(Access access, const std::function<void(DatabaseConnection&)>& work) {
     DatabaseConnection& connection = *m_connection;
+    if (access == Access::WriteWithoutTransaction) {
+        work(connection);
+        return;
+    }
     std::optional<QueryOnlyGuard> queryOnly;
     if (access == Access::Read && !m_configuration.readOnly) {
         queryOnly.emplace(connection);

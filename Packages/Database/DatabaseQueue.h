@@ -39,9 +39,14 @@ public:
     auto write(Work&& work) {
         return run(Access::Write, work);
     }
+    // Runs the work outside any transaction, for the statements SQLite refuses inside one (DETACH).
+    template <class Work>
+    auto writeWithoutTransaction(Work&& work) {
+        return run(Access::WriteWithoutTransaction, work);
+    }
 
 private:
-    enum class Access { Read, Write };
+    enum class Access { Read, Write, WriteWithoutTransaction };
 
     DatabaseQueue(QString path, DatabaseConfiguration configuration,
                   std::unique_ptr<DatabaseConnection> connection);

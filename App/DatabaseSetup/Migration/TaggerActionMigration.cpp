@@ -44,17 +44,6 @@ Error errorOf(const std::exception& exception) {
     return Error(QStringLiteral("Exception"), 0, QString::fromUtf8(exception.what()));
 }
 
-// The error a step throws, if any.
-template <class Step>
-std::optional<Error> failureOf(Step step) {
-    try {
-        step();
-    } catch (const std::exception& exception) {
-        return errorOf(exception);
-    }
-    return std::nullopt;
-}
-
 // The value a task ends with, or the error it throws.
 template <class T>
 Task<Result<T, Error>> outcomeOf(Task<T> task) {
@@ -102,17 +91,6 @@ qint64 countEqualRows(DatabaseConnection& db, const QString& workflowID,
                                  "WHERE workflow_id = ? AND target_bundle_id IS ? AND submenu IS ?"),
                   {workflowID, targetBundleID, submenu},
                   [](const DatabaseRow& row) { return row.integer("count"); })
-        .value_or(0);
-}
-
-// The tag rows of any of the workflows; the list binds one parameter per identifier.
-qint64 countRowsOfWorkflows(DatabaseConnection& db, const QStringList& workflowIDs) {
-    const QStringList placeholders(workflowIDs.size(), QStringLiteral("?"));
-    const DatabaseArguments arguments(workflowIDs.cbegin(), workflowIDs.cend());
-    return db
-        .fetchOne(QStringLiteral("SELECT COUNT(*) AS count FROM workflow_tags WHERE workflow_id IN (") +
-                      placeholders.join(QLatin1Char(',')) + QLatin1Char(')'),
-                  arguments, [](const DatabaseRow& row) { return row.integer("count"); })
         .value_or(0);
 }
 
@@ -192,47 +170,28 @@ Task<bool> TaggerActionMigration::checkMigrationNeeded() {
         QLOG_INFO(QStringLiteral("Migration already completed, skipping"));
         co_return false;
     }
-    QList<CompositeWorkflowRecord> workflows;
-    std::shared_ptr<DatabaseQueue> queue;
-    std::optional<Error> failure = failureOf([&] {
-        workflows = getWorkflowsWithTaggerActions();
-        queue = QuilletDB::shared().dbQueue();
-        if (!queue) {
-            throw migrationException(MigrationError::Kind::quilletDBUnavailable);
-        }
-    });
-    qint64 existingRows = 0;
-    if (!failure && !workflows.isEmpty()) {
-        QStringList workflowIDs;
-        for (const CompositeWorkflowRecord& workflow : workflows) {
-            workflowIDs.append(workflow.workflowID);
-        }
-        // Named: GCC 12 destroys a closure built inside the co_await expression twice.
-        auto count = [queue, workflowIDs] {
-            qint64 rows = 0;
-            const auto readFailure = failureOf([&] {
-                rows = queue->read(
-                    [&](DatabaseConnection& db) { return countRowsOfWorkflows(db, workflowIDs); });
-            });
-            return readFailure ? Result<qint64, Error>::failure(*readFailure)
-                               : Result<qint64, Error>::success(rows);
-        };
-        const auto counted = co_await Concurrency::runOnWorker(std::move(count));
-        if (counted.isFailure()) {
-            failure = counted.error();
-        } else {
-            existingRows = counted.value();
-        }
-    }
-    if (failure) {
-        QLOG_ERROR_WITH(*failure, QStringLiteral("Failed to check if migration needed"));
+    const auto workflows = co_await outcomeOf(getWorkflowsWithTaggerActions());
+    if (workflows.isFailure()) {
+        QLOG_ERROR_WITH(workflows.error(), QStringLiteral("Failed to check if migration needed"));
         co_return false;
     }
-    const bool needed = !workflows.isEmpty() && existingRows == 0;
+    // Counting the tags still missing, not whether any row exists, finds a run whose inserts partly
+    // failed needed again.
+    const QList<MigrationRecord> configurations = uniqueMigrationRecords(workflows.value()).unique;
+    qint64 missing = 0;
+    if (!configurations.isEmpty()) {
+        const auto kept = co_await outcomeOf(filterExistingRecords(configurations));
+        if (kept.isFailure()) {
+            QLOG_ERROR_WITH(kept.error(), QStringLiteral("Failed to check if migration needed"));
+            co_return false;
+        }
+        missing = kept.value().size();
+    }
+    const bool needed = missing > 0;
     QLOG_INFO(QStringLiteral("Migration needed: %1 (found %2 tagged workflows, %3 existing records)")
                   .arg(needed ? QStringLiteral("true") : QStringLiteral("false"))
-                  .arg(workflows.size())
-                  .arg(existingRows));
+                  .arg(workflows.value().size())
+                  .arg(configurations.size() - missing));
     co_return needed;
 }
 
@@ -267,10 +226,11 @@ Task<TaggerActionMigration::MigrationResult> TaggerActionMigration::runStages() 
     m_progressMessage.set(ProgressMessage::Kind::findingWorkflows);
     m_progress.set(0.1);
 
-    QList<CompositeWorkflowRecord> workflows;
-    if (const auto failure = failureOf([&] { workflows = getWorkflowsWithTaggerActions(); })) {
-        co_return endAsFailed(*failure);
+    const auto found = co_await outcomeOf(getWorkflowsWithTaggerActions());
+    if (found.isFailure()) {
+        co_return endAsFailed(found.error());
     }
+    const QList<CompositeWorkflowRecord>& workflows = found.value();
     updateStatistics([&](TaggerActionMigrationStatistics& s) { s.totalWorkflowsFound = workflows.size(); });
     QLOG_INFO(QStringLiteral("Found %1 workflows with tagger actions").arg(workflows.size()));
     if (workflows.isEmpty()) {
@@ -370,45 +330,42 @@ void TaggerActionMigration::storeCompletion() {
     history.save(dates);
 }
 
-QList<CompositeWorkflowRecord> TaggerActionMigration::getWorkflowsWithTaggerActions() {
-    const auto queue = ShortcutsDB::shared().dbQueue();
-    if (!queue) {
+Task<QList<CompositeWorkflowRecord>> TaggerActionMigration::getWorkflowsWithTaggerActions() {
+    // The reader scans the library once per change, off the main thread, keeping only tagged workflows.
+    auto scan = ShortcutsDB::shared().taggerWorkflowRecords();
+    const auto records = co_await outcomeOf(std::move(scan));
+    if (records.isFailure()) {
         throw migrationException(MigrationError::Kind::shortcutsDBUnavailable);
     }
-    const QList<CompositeWorkflowRecord> records = queue->read([](DatabaseConnection& db) {
-        return ShortcutsDB::fetchWorkflowRecords(db, ShortcutsDB::distantPast());
-    });
-    QList<CompositeWorkflowRecord> tagged;
-    for (const CompositeWorkflowRecord& record : records) {
-        if (record.isTagged) {
-            tagged.append(record);
+    co_return records.value();
+}
+
+TaggerActionMigration::UniqueRecords
+TaggerActionMigration::uniqueMigrationRecords(const QList<CompositeWorkflowRecord>& workflows) {
+    UniqueRecords records;
+    QSet<MigrationRecord> seen;
+    for (const CompositeWorkflowRecord& workflow : workflows) {
+        for (const WorkflowAction& action : workflow.workflowActions) {
+            if (action.actionIdentifier == WorkflowAction::taggerActionIdentifier()) {
+                ++records.total;
+                const MigrationRecord record = migrationRecord(workflow, action.parameters);
+                if (!seen.contains(record)) {
+                    seen.insert(record);
+                    records.unique.append(record);
+                }
+            }
         }
     }
-    return tagged;
+    return records;
 }
 
 QList<TaggerActionMigration::MigrationRecord>
 TaggerActionMigration::extractMigrationRecords(const QList<CompositeWorkflowRecord>& workflows) {
-    QList<MigrationRecord> records;
-    for (const CompositeWorkflowRecord& workflow : workflows) {
-        for (const WorkflowAction& action : workflow.workflowActions) {
-            if (action.actionIdentifier == WorkflowAction::taggerActionIdentifier()) {
-                records.append(migrationRecord(workflow, action.parameters));
-            }
-        }
-    }
-    QList<MigrationRecord> unique;
-    QSet<MigrationRecord> seen;
-    for (const MigrationRecord& record : records) {
-        if (!seen.contains(record)) {
-            seen.insert(record);
-            unique.append(record);
-        }
-    }
+    const UniqueRecords records = uniqueMigrationRecords(workflows);
     QLOG_INFO(QStringLiteral("Extracted %1 total records, %2 unique records")
-                  .arg(records.size())
-                  .arg(unique.size()));
-    return unique;
+                  .arg(records.total)
+                  .arg(records.unique.size()));
+    return records.unique;
 }
 
 Task<QList<TaggerActionMigration::MigrationRecord>>

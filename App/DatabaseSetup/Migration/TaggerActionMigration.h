@@ -65,7 +65,7 @@ public:
 
     // The stages of a run, in order. The throwing ones throw ErrorException.
     // Every workflow holding a legacy Tagger action, most recently modified first.
-    QList<CompositeWorkflowRecord> getWorkflowsWithTaggerActions();
+    Concurrency::Task<QList<CompositeWorkflowRecord>> getWorkflowsWithTaggerActions();
     // One record per Tagger action, duplicates removed.
     QList<MigrationRecord> extractMigrationRecords(const QList<CompositeWorkflowRecord>& workflows);
     // The records that have no equal row in the tag database yet.
@@ -87,6 +87,13 @@ signals:
 
 private:
     TaggerActionMigration();
+
+    struct UniqueRecords {
+        qsizetype total = 0;
+        QList<MigrationRecord> unique;
+    };
+    // The records of every Tagger action, and those left once duplicates are removed.
+    static UniqueRecords uniqueMigrationRecords(const QList<CompositeWorkflowRecord>& workflows);
 
     Concurrency::Task<MigrationResult> runMigration(bool force);
     Concurrency::Task<MigrationResult> runStages();

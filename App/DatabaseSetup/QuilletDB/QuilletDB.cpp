@@ -122,7 +122,11 @@ std::shared_ptr<DatabaseQueue> QuilletDB::openDatabase() {
                                [](DatabaseConnection& db) { db.executeScript(schemaV1); });
     migrator.migrate(*queue);
 
-    attachShortcutsDatabase(*queue);
+    try {
+        attachShortcutsDatabase(*queue);
+    } catch (const ErrorException&) {
+        // The user's own tags stay usable; the attach is tried again when the library changes.
+    }
     return queue;
 }
 
@@ -132,7 +136,8 @@ void QuilletDB::attachShortcutsDatabase(DatabaseQueue& queue) {
     }
     try {
         ShortcutsFolderAccess::shared().withFolderAccess([&] {
-            queue.write([&](DatabaseConnection& db) {
+            m_attachedFile = DatabaseFileState::of(m_shortcutsDatabasePath);
+            queue.writeWithoutTransaction([&](DatabaseConnection& db) {
                 db.execute(QStringLiteral("ATTACH DATABASE ? AS shortcuts"),
                            {readOnlyDatabaseURI(m_shortcutsDatabasePath)});
             });
@@ -143,6 +148,33 @@ void QuilletDB::attachShortcutsDatabase(DatabaseQueue& queue) {
     }
     m_isAttached = true;
     QLOG_INFO(QStringLiteral("Attached Shortcuts database for JOIN operations (read-only)"));
+}
+
+bool QuilletDB::refreshShortcutsAttachment() {
+    if (!m_dbQueue ||
+        (m_isAttached && m_attachedFile.isSameFile(DatabaseFileState::of(m_shortcutsDatabasePath)))) {
+        return false;
+    }
+    if (m_isAttached) {
+        // The attachment still reads the file that was replaced.
+        try {
+            m_dbQueue->writeWithoutTransaction(
+                [](DatabaseConnection& db) { db.execute(QStringLiteral("DETACH DATABASE shortcuts")); });
+        } catch (const ErrorException& exception) {
+            QLOG_ERROR_WITH(exception.error(),
+                            QStringLiteral("Failed to detach the replaced Shortcuts database"));
+            return false;
+        }
+        m_isAttached = false;
+    }
+    try {
+        attachShortcutsDatabase(*m_dbQueue);
+    } catch (const ErrorException&) {
+        return false;
+    }
+    // The joined lists and the export now read another library.
+    recordWrite();
+    return true;
 }
 
 void QuilletDB::resetDatabaseQueue() {

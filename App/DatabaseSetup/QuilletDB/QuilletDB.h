@@ -8,6 +8,7 @@
 #include <QString>
 
 #include "Concurrency/ObservedProperty.h"
+#include "Database/DatabaseFileState.h"
 #include "Database/DatabaseQueue.h"
 #include "DatabaseSetup/QuilletDB/WorkflowInfo.h"
 #include "DatabaseSetup/QuilletDB/WorkflowTag.h"
@@ -38,8 +39,13 @@ public:
     std::shared_ptr<DatabaseQueue> dbQueue();
     // Forgets the queue and the attachment; the next use of dbQueue() opens the database again.
     void resetDatabaseQueue();
-    // Attaches the Shortcuts database to the queue's connection, once per queue.
+    // Attaches the Shortcuts database to the queue's connection, once per queue. A queue whose attach failed
+    // is kept for the user's own tags.
     void attachShortcutsDatabase(DatabaseQueue& queue);
+    // After a change of the library: attaches it when the open queue has no attachment yet, or attaches
+    // it anew when the file at its path is another one (replaced, or restored after being missing). True
+    // when a new attachment was made; the tag lists and the export are then told, as after a write.
+    bool refreshShortcutsAttachment();
 
     // Inserts the tag and answers the row as stored, with its new id.
     WorkflowTag createWorkflowTag(const WorkflowTag& tag);
@@ -86,4 +92,6 @@ private:
         this, &QuilletDB::taggedWorkflowsDidChangeChanged, false};
     std::shared_ptr<DatabaseQueue> m_dbQueue;
     bool m_isAttached = false;
+    // The library file the attachment reads.
+    DatabaseFileState m_attachedFile;
 };

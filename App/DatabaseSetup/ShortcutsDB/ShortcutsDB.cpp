@@ -3,11 +3,17 @@
 #include <charconv>
 #include <cmath>
 
+#include <malloc.h>
+
 #include <QDir>
 #include <QTimeZone>
 #include <QUrl>
 
+#include "Concurrency/Worker.h"
 #include "DataTransformation/Transformer.h"
+#include "Database/DatabaseError.h"
+#include "DatabaseSetup/Migration/TaggerActionMigration.h"
+#include "DatabaseSetup/QuilletDB/QuilletDB.h"
 #include "DatabaseSetup/ShortcutsDB/FolderWatcher/ShortcutsFolderWatcher.h"
 #include "DatabaseSetup/ShortcutsDB/Permissions/ShortcutsFolderAccess.h"
 #include "DatabaseSetup/ShortcutsDB/ShortcutsDBError.h"
@@ -17,6 +23,8 @@
 #include "State/AppState.h"
 
 QUILLET_LOG_COMPONENT("ShortcutsDB")
+
+using Concurrency::Task;
 
 namespace {
 
@@ -60,6 +68,48 @@ CompositeWorkflowRecord compositeWorkflowRecordFromRow(const DatabaseRow& row) {
                                                 row.text("ZWORKFLOWID"));
 }
 
+QString skippedRowLine(const DatabaseRow& row, const RowDecodingError& error) {
+    return QStringLiteral("Skipped workflow row with primary key %1: %2")
+        .arg(row.value("Z_PK").description(), error.error().description());
+}
+
+// The scan's results are kept until the library changes: the action bytes and the other actions are
+// not needed by anyone reading them.
+CompositeWorkflowRecord withTaggerActionsOnly(CompositeWorkflowRecord record) {
+    record.data = QByteArray();
+    record.workflowActions.removeIf([](const WorkflowAction& action) {
+        return action.actionIdentifier != WorkflowAction::taggerActionIdentifier();
+    });
+    record.workflowActions.squeeze();
+    return record;
+}
+
+void logSkippedRows(const QStringList& lines) {
+    for (const QString& line : lines) {
+        QLOG_WARNING(line);
+    }
+}
+
+struct ScanOutcome {
+    QList<CompositeWorkflowRecord> records;
+    QStringList skippedRows;
+};
+
+// On a worker: a connection of its own, closed again before the memory the decoding used is given back.
+ScanOutcome scanOnWorker(const QString& uri) {
+    ScanOutcome outcome;
+    {
+        DatabaseConfiguration configuration;
+        configuration.readOnly = true;
+        const auto queue = DatabaseQueue::open(uri, configuration);
+        outcome.records = queue->read([&](DatabaseConnection& db) {
+            return ShortcutsDB::fetchTaggerWorkflowRecords(db, outcome.skippedRows);
+        });
+    }
+    ::malloc_trim(0);
+    return outcome;
+}
+
 } // namespace
 
 ShortcutsDB& ShortcutsDB::shared() {
@@ -75,7 +125,7 @@ ShortcutsDB::ShortcutsDB()
     , m_shortcutsDatabasePath(QDir::homePath() + QStringLiteral("/Library/Shortcuts/Shortcuts.sqlite")) {
     // The time present now is not acted upon: the first refresh follows the watcher's start.
     m_changeObservation.start(&m_folderWatcher, &ShortcutsFolderWatcher::lastModifiedAtChanged, this,
-                              [this] { updateWorkflowLists(); });
+                              [this] { handleLibraryChange().boundTo(this); });
 }
 
 ShortcutsDB::~ShortcutsDB() = default;
@@ -85,6 +135,7 @@ std::shared_ptr<DatabaseQueue> ShortcutsDB::dbQueue() {
         return m_dbQueue;
     }
     try {
+        m_openedFile = DatabaseFileState::of(m_shortcutsDatabasePath);
         m_dbQueue = ShortcutsFolderAccess::shared().withFolderAccess([this] {
             DatabaseConfiguration configuration;
             configuration.readOnly = true;
@@ -120,13 +171,21 @@ std::optional<WorkflowRecord> ShortcutsDB::fetchWorkflow(const QString& sql, con
         QLOG_ERROR(QStringLiteral("Unable to read from Shortcuts database"));
         return std::nullopt;
     }
+    QStringList skippedRows;
+    std::optional<WorkflowRecord> found;
     try {
-        return queue->read(
-            [&](DatabaseConnection& db) { return db.fetchOne(sql, {argument}, workflowRecordFromRow); });
+        found = queue->read([&](DatabaseConnection& db) {
+            return db.fetchFirstDecodable(sql, {argument}, workflowRecordFromRow,
+                                          [&](const DatabaseRow& row, const RowDecodingError& error) {
+                                              skippedRows.append(skippedRowLine(row, error));
+                                          });
+        });
     } catch (const ErrorException&) {
         // The caller treats an unreadable workflow as a missing one.
-        return std::nullopt;
+        found.reset();
     }
+    logSkippedRows(skippedRows);
+    return found;
 }
 
 QDateTime ShortcutsDB::distantPast() {
@@ -152,36 +211,122 @@ QString ShortcutsDB::recordsStatement(const QDateTime& since, const QString& con
            QStringLiteral("\n  ORDER BY ZSHORTCUT.ZMODIFICATIONDATE DESC;");
 }
 
-QList<CompositeWorkflowRecord> ShortcutsDB::fetchWorkflowRecords(DatabaseConnection& db,
-                                                                 const QDateTime& since) {
-    const auto records = db.fetchAll(workflowRecordsStatement(since), {}, compositeWorkflowRecordFromRow);
+QList<CompositeWorkflowRecord>
+ShortcutsDB::fetchWorkflowRecords(DatabaseConnection& db, const QDateTime& since, QStringList& skippedRows) {
+    const auto records =
+        db.fetchDecodable(workflowRecordsStatement(since), {}, compositeWorkflowRecordFromRow,
+                          [&](const DatabaseRow& row, const RowDecodingError& error) {
+                              skippedRows.append(skippedRowLine(row, error));
+                          });
     return QList<CompositeWorkflowRecord>(records.begin(), records.end());
 }
 
-QList<TaggedWorkflow> ShortcutsDB::fetchWorkflowsWithTaggerActions(DatabaseConnection& db) {
+QList<CompositeWorkflowRecord> ShortcutsDB::fetchTaggerWorkflowRecords(DatabaseConnection& db,
+                                                                       QStringList& skippedRows) {
     // Decoding every action list to find one identifier made this scan slow on large libraries. Property
     // lists keep ASCII text as its bytes (binary lists as ASCII strings, XML lists as UTF-8), so an action
     // list without the identifier's bytes cannot hold the action; only the others are decoded and checked.
     const QString statement =
         recordsStatement(distantPast(), QStringLiteral("\n    AND instr(ZSHORTCUTACTIONS.ZDATA, ?) > 0"));
-    const auto records = db.fetchAll(statement, {WorkflowAction::taggerActionIdentifier().toUtf8()},
-                                     compositeWorkflowRecordFromRow);
-    return Transformer::extractWorkflowsWithTaggerActions(
-        QList<CompositeWorkflowRecord>(records.begin(), records.end()));
+    QList<CompositeWorkflowRecord> tagged;
+    db.forEachRow(statement, {WorkflowAction::taggerActionIdentifier().toUtf8()},
+                  [&](const DatabaseRow& row) {
+                      try {
+                          CompositeWorkflowRecord record = compositeWorkflowRecordFromRow(row);
+                          if (record.isTagged) {
+                              tagged.append(withTaggerActionsOnly(std::move(record)));
+                          }
+                      } catch (const RowDecodingError& error) {
+                          skippedRows.append(skippedRowLine(row, error));
+                      }
+                      return true;
+                  });
+    return tagged;
 }
 
-void ShortcutsDB::updateWorkflowLists() {
-    const auto queue = dbQueue();
-    if (!queue) {
-        QLOG_ERROR(QStringLiteral("Unable to read from Shortcuts database"));
-        return;
+Task<QList<CompositeWorkflowRecord>> ShortcutsDB::taggerWorkflowRecords() {
+    return awaitScan().boundTo(this);
+}
+
+Task<QList<CompositeWorkflowRecord>> ShortcutsDB::awaitScan() {
+    const DatabaseFileState file = DatabaseFileState::of(m_shortcutsDatabasePath);
+    if (!m_scan.isValid() || !(file == m_scannedFile)) {
+        m_scannedFile = file;
+        ++m_scanNumber;
+        m_scan = scanLibrary().boundTo(this);
     }
-    QList<TaggedWorkflow> workflows;
+    const Task<Scan> scan = m_scan;
+    const quint64 number = m_scanNumber;
+    const Scan outcome = co_await scan;
+    if (outcome.isFailure()) {
+        if (number == m_scanNumber) {
+            // A failed read is not kept: the next request reads again.
+            m_scan = {};
+        }
+        throw ErrorException(outcome.error());
+    }
+    co_return outcome.value();
+}
+
+Task<ShortcutsDB::Scan> ShortcutsDB::scanLibrary() {
+    std::optional<Error> failure;
+    std::optional<ScanOutcome> outcome;
     try {
-        workflows = queue->read([](DatabaseConnection& db) { return fetchWorkflowsWithTaggerActions(db); });
-    } catch (const ErrorException& exception) {
+        const QString uri = ShortcutsFolderAccess::shared().withFolderAccess(
+            [this] { return readOnlyDatabaseURI(m_shortcutsDatabasePath); });
+        // Named: GCC 12 destroys a closure built inside the co_await expression twice.
+        auto scan = [uri] { return scanOnWorker(uri); };
+        outcome.emplace(co_await Concurrency::runOnWorker(std::move(scan)));
+    } catch (const DatabaseError& exception) {
+        // Missing, locked, truncated or no database at all: the reason goes to the log, the caller
+        // learns that the library cannot be read.
         QLOG_ERROR_ONLY(exception.error());
-        return;
+        failure = toError(ShortcutsDBError::unableToRead);
+    } catch (const ErrorException& exception) {
+        failure = exception.error();
     }
-    AppState::shared().setWorkflowsWithTaggerActions(std::move(workflows));
+    if (failure) {
+        QLOG_ERROR_ONLY(*failure);
+        co_return Scan::failure(*failure);
+    }
+    logSkippedRows(outcome->skippedRows);
+    co_return Scan::success(std::move(outcome->records));
+}
+
+Task<void> ShortcutsDB::updateWorkflowLists() {
+    return publishWorkflowLists().boundTo(this);
+}
+
+Task<void> ShortcutsDB::publishWorkflowLists() {
+    QList<CompositeWorkflowRecord> records;
+    try {
+        records = co_await awaitScan();
+    } catch (const std::exception&) {
+        // Logged where the read failed; the list published before stays.
+        co_return;
+    }
+    AppState::shared().setWorkflowsWithTaggerActions(Transformer::extractWorkflowsWithTaggerActions(records));
+}
+
+void ShortcutsDB::forgetReplacedLibrary() {
+    if (m_dbQueue && !m_openedFile.isSameFile(DatabaseFileState::of(m_shortcutsDatabasePath))) {
+        QLOG_INFO(QStringLiteral(
+            "The Shortcuts database was replaced or removed; it is opened again at its next use"));
+        m_dbQueue.reset();
+    }
+}
+
+Task<void> ShortcutsDB::handleLibraryChange() {
+    forgetReplacedLibrary();
+    const bool attached = QuilletDB::shared().refreshShortcutsAttachment();
+    co_await publishWorkflowLists();
+    if (!attached) {
+        co_return;
+    }
+    // A library that could not be read before (locked, missing, replaced) may hold legacy actions.
+    TaggerActionMigration& migration = TaggerActionMigration::shared();
+    if (co_await migration.isMigrationNeeded()) {
+        QLOG_INFO(QStringLiteral("Running tagger migration after the Shortcuts database became readable"));
+        co_await migration.performMigration(false);
+    }
 }

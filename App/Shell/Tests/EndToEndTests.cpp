@@ -23,6 +23,28 @@ namespace {
 
 const QString workflowID = QStringLiteral("WF-1");
 
+// The library scan decodes only action lists that name the Tagger action, so the hostile lists carry its
+// identifier where no reader looks: in an XML comment, or in unreferenced bytes before a binary list's
+// offset table.
+QByteArray namingTheTaggerAction(QByteArray plist) {
+    const QByteArray identifier = AppDetails::bundleIdentifier().toUtf8() + ".Kelto_Release_Tagger";
+    if (!plist.startsWith("bplist00")) {
+        return plist.replace("<?xml version=\"1.0\"?>", "<?xml version=\"1.0\"?><!-- " + identifier + " -->");
+    }
+    const qsizetype trailerStart = plist.size() - 32;
+    quint64 offsetTableOffset = 0;
+    for (int i = 0; i < 8; ++i) {
+        offsetTableOffset = (offsetTableOffset << 8) | static_cast<quint8>(plist.at(trailerStart + 24 + i));
+    }
+    plist.insert(static_cast<qsizetype>(offsetTableOffset), identifier);
+    offsetTableOffset += static_cast<quint64>(identifier.size());
+    for (int i = 7; i >= 0; --i) {
+        plist[plist.size() - 8 + i] = static_cast<char>(offsetTableOffset & 0xff);
+        offsetTableOffset >>= 8;
+    }
+    return plist;
+}
+
 class EndToEndTest : public ::testing::Test {
 protected:
     EndToEndTest() {
@@ -189,9 +211,9 @@ TEST_F(EndToEndTest, HostileActionDataIsSkippedWithALogLineAndTheOtherWorkflowsR
     TestSupport::ShortcutsLibraryBuilder library;
     library.addRow({1, QStringLiteral("Resize Images"), workflowID, 0, std::nullopt});
     library.addRow({2, QStringLiteral("Key"), QStringLiteral("WF-2"), 0,
-                    TestSupport::HostilePropertyLists::binaryKeyHoldingNul()});
+                    namingTheTaggerAction(TestSupport::HostilePropertyLists::binaryKeyHoldingNul())});
     library.addRow({3, QStringLiteral("Nest"), QStringLiteral("WF-3"), 0,
-                    TestSupport::HostilePropertyLists::xmlNestedBehindComment()});
+                    namingTheTaggerAction(TestSupport::HostilePropertyLists::xmlNestedBehindComment())});
     m_env.writeLibrary(library);
     m_env.storeFolderBookmark();
 

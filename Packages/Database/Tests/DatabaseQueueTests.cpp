@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <thread>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "Database/DatabaseError.h"
+#include "Database/DatabaseFileState.h"
 #include "Database/DatabaseQueue.h"
 #include "TestSupport/TemporaryHome.h"
 
@@ -242,4 +244,51 @@ TEST(DatabaseQueue, BusyDatabaseIsRetriedForTheConfiguredTimeThenFails) {
     EXPECT_EQ(resultCodeOf([&] { queue->write([](DatabaseConnection&) {}); }), SQLITE_BUSY);
     holder.exec("COMMIT");
     EXPECT_NO_THROW(queue->write([](DatabaseConnection&) {}));
+}
+
+TEST(DatabaseQueue, DetachWorksOnlyOutsideATransaction) {
+    openWithTable(databasePath(QStringLiteral("other.sqlite")));
+    auto queue = openWithTable();
+    const auto attach = [&] {
+        queue->writeWithoutTransaction([](DatabaseConnection& db) {
+            db.execute(QStringLiteral("ATTACH DATABASE ? AS other"),
+                       {databasePath(QStringLiteral("other.sqlite"))});
+        });
+    };
+    const auto detach = [](DatabaseConnection& db) { db.execute(QStringLiteral("DETACH DATABASE other")); };
+    attach();
+    EXPECT_EQ(resultCodeOf([&] { queue->write(detach); }), SQLITE_ERROR);
+    queue->writeWithoutTransaction(detach);
+    // Detached: the name can be attached again, and no transaction was left open.
+    attach();
+    EXPECT_FALSE(queue->writeWithoutTransaction([](DatabaseConnection& db) { return db.isInTransaction(); }));
+}
+
+TEST(DatabaseFileState, TellsAReplacedFileFromAChangedOne) {
+    const QString path = databasePath();
+    const QString replacement = databasePath(QStringLiteral("replacement.sqlite"));
+    openWithTable();
+    const DatabaseFileState first = DatabaseFileState::of(path);
+    ASSERT_TRUE(first.exists);
+    openWithTable(replacement);
+
+    {
+        auto queue = DatabaseQueue::open(path);
+        queue->write([](DatabaseConnection& db) {
+            db.execute(QStringLiteral("INSERT INTO items (name) VALUES ('written')"));
+        });
+    }
+    const DatabaseFileState written = DatabaseFileState::of(path);
+    EXPECT_TRUE(written.isSameFile(first)) << "a write keeps the file";
+    EXPECT_NE(written, first) << "but changes its state";
+
+    ASSERT_EQ(::rename(QFile::encodeName(replacement).constData(), QFile::encodeName(path).constData()), 0);
+    const DatabaseFileState replaced = DatabaseFileState::of(path);
+    EXPECT_TRUE(replaced.exists);
+    EXPECT_FALSE(replaced.isSameFile(first)) << "another inode at the same path";
+
+    ASSERT_TRUE(QFile::remove(path));
+    const DatabaseFileState missing = DatabaseFileState::of(path);
+    EXPECT_FALSE(missing.exists);
+    EXPECT_FALSE(missing.isSameFile(missing)) << "a missing file is no file to keep reading";
 }

@@ -159,3 +159,37 @@ TEST(DatabaseValue, DatesReadTheFormsSQLiteWrites) {
         EXPECT_EQ(DatabaseValue::dateFromText(testCase.text), testCase.date) << testCase.text.toStdString();
     }
 }
+
+TEST(DatabaseRow, UndecodableRowsCanBeSkippedWhileTheOthersAreRead) {
+    auto queue = openPeople();
+    queue->write([](DatabaseConnection& db) {
+        db.executeScript(
+            QStringLiteral("INSERT INTO people VALUES (1, NULL, NULL, '2024-01-01 00:00:00'), "
+                           "(2, 'Ada', NULL, '2024-01-01 00:00:00'), (3, 'Bea', NULL, 'yesterday'), "
+                           "(4, 'Cy', NULL, '2024-01-01 00:00:00')"));
+    });
+    const QString sql = QStringLiteral("SELECT * FROM people ORDER BY id");
+    QList<qint64> skipped;
+    const auto remember = [&](const DatabaseRow& row, const RowDecodingError&) {
+        skipped.append(row.integer("id"));
+    };
+    const auto people = queue->read(
+        [&](DatabaseConnection& db) { return db.fetchDecodable(sql, {}, &Person::fromRow, remember); });
+    ASSERT_EQ(people.size(), 2u);
+    EXPECT_EQ(people[0].name, QStringLiteral("Ada"));
+    EXPECT_EQ(people[1].name, QStringLiteral("Cy"));
+    EXPECT_EQ(skipped, (QList<qint64>{1, 3}));
+
+    skipped.clear();
+    const auto first = queue->read(
+        [&](DatabaseConnection& db) { return db.fetchFirstDecodable(sql, {}, &Person::fromRow, remember); });
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(first->id, 2);
+    EXPECT_EQ(skipped, QList<qint64>{1}) << "reading stops at the first decodable row";
+
+    // A failed statement is no row to skip.
+    EXPECT_THROW(queue->read([&](DatabaseConnection& db) {
+        return db.fetchDecodable(QStringLiteral("SELECT * FROM nobody"), {}, &Person::fromRow, remember);
+    }),
+                 ErrorException);
+}

@@ -1,6 +1,10 @@
+#include <SQLiteCpp/Database.h>
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -89,6 +93,9 @@ protected:
     void launchWith(const ShortcutsLibraryBuilder& library) {
         launchBeforeLibrary();
         m_env.writeLibrary(library);
+        // What the watcher's report of the new library does first; the migration it would start is left to
+        // the test.
+        ASSERT_TRUE(QuilletDB::shared().refreshShortcutsAttachment());
     }
 
     TaggerActionMigration::MigrationResult run(bool force) {
@@ -255,13 +262,13 @@ TEST_F(TaggerActionMigrationTest, OnlyRecordsWithoutAnEqualRowAreMigrated) {
     launchWith(legacyLibrary());
     insertTag(editorTools, 1, QStringLiteral("com.example.app "), QStringLiteral("Other"));
     insertTag(dailyNotes, 2, std::nullopt, std::nullopt);
-    bool needed = true;
+    // A row of the same workflow with another submenu is no row of this tag: the check counts what is
+    // still missing.
     const auto check = migration().isMigrationNeeded();
     m_env.clock().runUntilIdle();
-    needed = check.value();
-    EXPECT_FALSE(needed);
+    EXPECT_TRUE(check.value());
     EXPECT_TRUE(log().contains(
-        QStringLiteral("Migration needed: false (found 3 tagged workflows, 2 existing records)")));
+        QStringLiteral("Migration needed: true (found 3 tagged workflows, 1 existing records)")));
 
     ASSERT_TRUE(run(true).isSuccess());
     EXPECT_EQ(migration().statistics().validRecords, 1);
@@ -330,9 +337,13 @@ TEST_F(TaggerActionMigrationTest, WithoutAccessSinceLaunchTheForcedRunFailsAtIts
 
 TEST_F(TaggerActionMigrationTest, WithoutATagDatabaseTheForcedRunFailsAtTheFilterStage) {
     launchWith(legacyLibrary());
-    ASSERT_NE(ShortcutsDB::shared().dbQueue(), nullptr);
+    // The library read while access was granted stays known until it changes.
+    const auto scan = ShortcutsDB::shared().taggerWorkflowRecords();
+    m_env.clock().runUntilIdle();
+    ASSERT_EQ(scan.value().size(), 3);
     ShortcutsFolderAccess::shared().setBookmarkBase64(std::nullopt);
     ShortcutsFolderAccess::shared().setBookmarkURL(std::nullopt);
+    QuilletDB::shared().resetDatabaseQueue();
     m_env.clock().runUntilIdle();
     expectForcedRunToFail(ErrorKind::quilletDBUnavailable,
                           QStringLiteral("Quillet database is not available"), 0.4);
@@ -381,4 +392,85 @@ TEST_F(TaggerActionMigrationTest, ANewInstanceShowsTheStoredOutcome) {
     defaults()->set(false, QStringLiteral("migrationCompleted"));
     TaggerActionMigration::resetSharedForTesting();
     EXPECT_EQ(migration().status(), TaggerActionMigration::MigrationStatus::notStarted);
+}
+
+TEST_F(TaggerActionMigrationTest, ARunWhoseInsertsPartlyFailedIsRetriedAtTheNextLaunch) {
+    launchWith(legacyLibrary());
+    QuilletDB::shared().dbQueue()->write([](DatabaseConnection& db) {
+        db.execute(
+            QStringLiteral("CREATE TRIGGER refuse_daily_notes BEFORE INSERT ON workflow_tags "
+                           "WHEN NEW.workflow_id = '%1' BEGIN SELECT RAISE(ABORT, 'disk refused'); END")
+                .arg(dailyNotes));
+    });
+    ASSERT_TRUE(run(false).isFailure());
+    ASSERT_EQ(storedTags().size(), 1u);
+    QuilletDB::shared().dbQueue()->write(
+        [](DatabaseConnection& db) { db.execute(QStringLiteral("DROP TRIGGER refuse_daily_notes")); });
+
+    // The next launch: the grant's check finds the tag that is still missing and runs again.
+    resetSharedInstancesForTesting();
+    m_log.clear();
+    m_env.storeFolderBookmark();
+    ShortcutsDB::shared();
+    m_env.clock().runUntilIdle();
+    EXPECT_TRUE(log().contains(
+        QStringLiteral("Migration needed: true (found 3 tagged workflows, 1 existing records)")));
+    EXPECT_EQ(migration().status(), TaggerActionMigration::MigrationStatus::completed);
+    EXPECT_EQ(sorted(storedTags()),
+              (std::vector<StoredTag>{
+                  {dailyNotes, std::nullopt, std::nullopt},
+                  {editorTools, QStringLiteral("com.example.app "), QStringLiteral("Tools")},
+              }));
+    EXPECT_TRUE(defaults()->boolForKey(QStringLiteral("migrationCompleted")));
+}
+
+TEST_F(TaggerActionMigrationTest, ALibraryLockedAtLaunchIsAttachedAndMigratedOnceTheLockEnds) {
+    m_env.writeLibrary(legacyLibrary());
+    // The Shortcuts app holds the exclusive lock of a commit in a rollback journal all through the launch.
+    SQLite::Database holder(m_env.libraryPath().toStdString(), SQLite::OPEN_READWRITE);
+    holder.exec("BEGIN EXCLUSIVE");
+    holder.exec("UPDATE ZSHORTCUT SET Z_OPT = 2 WHERE Z_PK = 3");
+    m_env.storeFolderBookmark();
+    ShortcutsDB::shared();
+    m_env.clock().runUntilIdle();
+    ASSERT_TRUE(ShortcutsFolderAccess::shared().isGranted());
+
+    ASSERT_NE(QuilletDB::shared().dbQueue(), nullptr) << "the tag database opens all the same";
+    EXPECT_FALSE(QuilletDB::shared().isAttached());
+    EXPECT_TRUE(storedTags().empty());
+    EXPECT_EQ(log().filter(QStringLiteral("Failed to check if migration needed")).size(), 1)
+        << log().join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(defaults()->boolForKey(QStringLiteral("migrationCompleted")));
+
+    // The commit ends the lock; the watcher reports the journal's coming and going after its quiet time.
+    holder.exec("COMMIT");
+    QCoreApplication::processEvents();
+    m_env.clock().runUntilIdle();
+    m_env.clock().advance(3.0);
+    m_env.clock().runUntilIdle();
+
+    EXPECT_TRUE(QuilletDB::shared().isAttached());
+    EXPECT_TRUE(m_log.messages("ShortcutsDB")
+                    .contains(QStringLiteral(
+                        "Running tagger migration after the Shortcuts database became readable")));
+    EXPECT_EQ(migration().status(), TaggerActionMigration::MigrationStatus::completed);
+    EXPECT_EQ(storedTags().size(), 2u);
+    EXPECT_EQ(WorkflowStateManager::shared().taggedWorkflows().size(), 2);
+}
+
+TEST_F(TaggerActionMigrationTest, ACheckMadeBeforeTheGrantIsNotTheAnswerAfterIt) {
+    m_env.writeLibrary(legacyLibrary());
+    ShortcutsDB::shared();
+    m_env.clock().runUntilIdle();
+    const auto check = migration().isMigrationNeeded();
+    m_env.clock().runUntilIdle();
+    ASSERT_FALSE(check.value()) << "without access the library cannot be read";
+
+    // The user grants access: the watcher's check reads the unchanged library this time.
+    m_env.storeFolderBookmark();
+    ShortcutsFolderAccess::shared().setBookmarkURL(QUrl::fromLocalFile(m_env.shortcutsFolder()));
+    ShortcutsFolderAccess::shared().setBookmarkBase64(m_env.storedFolderBookmark());
+    m_env.clock().runUntilIdle();
+    EXPECT_EQ(migration().status(), TaggerActionMigration::MigrationStatus::completed);
+    EXPECT_EQ(storedTags().size(), 2u);
 }

@@ -1,4 +1,10 @@
+#include <functional>
+#include <memory>
+
+#include <SQLiteCpp/Database.h>
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSignalSpy>
@@ -299,25 +305,71 @@ TEST_F(QuilletDBTest, TheQueueStaysUntilResetAndIsThenReopenedAndAttachedAgain) 
               2);
 }
 
-TEST_F(QuilletDBTest, AFailedAttachLogsBothErrorsAndTheNextUseTriesAgain) {
-    // The folder is granted, but the Shortcuts database is not in it.
+TEST_F(QuilletDBTest, TheTagDatabaseOpensWhenTheLibraryCannotBeAttachedAndAttachesItOnceItCan) {
     ASSERT_TRUE(QDir().mkpath(m_env.shortcutsFolder()));
-    m_env.storeFolderBookmark();
-    ShortcutsFolderAccess::shared();
-    m_env.clock().runUntilIdle();
-    m_log.clear();
-
-    EXPECT_EQ(db().dbQueue(), nullptr);
-    const QStringList lines = m_log.messages("QuilletDB");
-    ASSERT_EQ(lines.size(), 2);
-    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Failed to attach Shortcuts database: SQLite error 14")));
-    EXPECT_EQ(lines[1],
-              QStringLiteral(
-                  "Failed to initialize Quillet database: Quillet couldn't attach the Shortcuts database."));
-    EXPECT_FALSE(QFileInfo::exists(m_env.libraryPath()));
-
     ShortcutsLibraryBuilder library;
-    library.addWorkflow(QStringLiteral("Late"), {});
-    m_env.writeLibrary(library);
-    EXPECT_NE(db().dbQueue(), nullptr);
+    library.addWorkflow(QStringLiteral("Resize Image"), {});
+    const auto writeBytes = [this](const QByteArray& bytes) {
+        QFile file(m_env.libraryPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    };
+    std::unique_ptr<SQLite::Database> lockHolder;
+    const struct {
+        const char* name;
+        std::function<void()> breakLibrary;
+    } cases[] = {
+        {"missing", [] {}},
+        {"truncated",
+         [&] {
+             m_env.writeLibrary(library);
+             QFile file(m_env.libraryPath());
+             ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+             const QByteArray head = file.read(100);
+             file.close();
+             writeBytes(head);
+         }},
+        {"garbage", [&] { writeBytes(QByteArray(4096, 'x')); }},
+        {"locked",
+         [&] {
+             m_env.writeLibrary(library);
+             lockHolder = std::make_unique<SQLite::Database>(m_env.libraryPath().toStdString(),
+                                                             SQLite::OPEN_READWRITE);
+             lockHolder->exec("BEGIN EXCLUSIVE");
+         }},
+    };
+    for (const auto& row : cases) {
+        row.breakLibrary();
+        m_env.storeFolderBookmark();
+        ShortcutsFolderAccess::shared();
+        m_env.clock().runUntilIdle();
+        ASSERT_TRUE(ShortcutsFolderAccess::shared().isGranted()) << row.name;
+
+        const auto queue = db().dbQueue();
+        ASSERT_NE(queue, nullptr) << row.name;
+        EXPECT_FALSE(db().isAttached()) << row.name;
+        EXPECT_EQ(
+            m_log.messages("QuilletDB").filter(QStringLiteral("Failed to attach Shortcuts database")).size(),
+            1)
+            << row.name;
+        // The user's own tags are there all the same.
+        db().createWorkflowTag(tag(resizeImageID(), QStringLiteral("com.example.editor"), std::nullopt));
+        EXPECT_EQ(db().getWorkflowTags(resizeImageID()).size(), 1u) << row.name;
+        EXPECT_FALSE(db().refreshShortcutsAttachment()) << row.name << ": still unreadable";
+
+        lockHolder.reset();
+        m_env.writeLibrary(library);
+        const bool flag = db().taggedWorkflowsDidChange();
+        EXPECT_TRUE(db().refreshShortcutsAttachment()) << row.name;
+        EXPECT_TRUE(db().isAttached()) << row.name;
+        EXPECT_NE(db().taggedWorkflowsDidChange(), flag) << row.name << ": the lists are told";
+        EXPECT_EQ(db().getWorkflowInfo(resizeImageID())->name, QStringLiteral("Resize Image")) << row.name;
+        EXPECT_FALSE(db().refreshShortcutsAttachment()) << row.name << ": the same file is attached once";
+        EXPECT_EQ(db().dbQueue(), queue) << row.name;
+
+        TearDown();
+        m_log.clear();
+        ASSERT_TRUE(QFile::remove(m_env.libraryPath()));
+        ASSERT_TRUE(QFile::remove(db().databasePath()));
+    }
 }

@@ -57,6 +57,8 @@ void ShortcutsFolderWatcher::handleFolderAccessChange(std::optional<bool> isGran
     if (!isGranted.value_or(m_folderAccess.isGranted())) {
         QLOG_INFO(QStringLiteral("Shortcuts folder access revoked"));
         stopWatcher();
+        // A watcher that ended by itself kept the lists while access was granted; without access they go.
+        m_appState.setIsFolderWatcherRunning(false);
         return;
     }
     QLOG_INFO(QStringLiteral("Shortcuts folder access granted"));

@@ -1,4 +1,5 @@
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 #include <SQLiteCpp/Database.h>
@@ -16,8 +17,12 @@
 #include "DatabaseSetup/ShortcutsDB/FolderWatcher/ShortcutsFolderWatcher.h"
 #include "DatabaseSetup/ShortcutsDB/Permissions/ShortcutsFolderAccess.h"
 #include "DatabaseSetup/ShortcutsDB/ShortcutsDB.h"
+#include "DatabaseSetup/WorkflowDatabaseManager.h"
+#include "DatabaseSetup/WorkflowStateManager.h"
+#include "PasteboardDataExchange/DataExportStore.h"
 #include "Platform/UnifiedLog/LogCapture.h"
 #include "State/AppState.h"
+#include "State/Testing/GrantedLibrary.h"
 #include "State/Testing/SharedInstancesTesting.h"
 #include "TestSupport/RealWorkflows.h"
 #include "TestSupport/ShortcutsActions.h"
@@ -104,10 +109,84 @@ protected:
         stored.exec();
     }
 
-    QList<CompositeWorkflowRecord> allRecords() {
-        return reader().dbQueue()->read([](DatabaseConnection& db) {
-            return ShortcutsDB::fetchWorkflowRecords(db, ShortcutsDB::distantPast());
+    QList<CompositeWorkflowRecord> allRecords(QStringList* skippedRows = nullptr) {
+        QStringList skipped;
+        auto records = reader().dbQueue()->read([&](DatabaseConnection& db) {
+            return ShortcutsDB::fetchWorkflowRecords(db, ShortcutsDB::distantPast(), skipped);
         });
+        if (skippedRows) {
+            *skippedRows = skipped;
+        }
+        return records;
+    }
+
+    // The folder's events read, then the watcher's quiet time and what the change it reports starts.
+    void deliverQuietFolderChange() {
+        QCoreApplication::processEvents();
+        m_env.clock().runUntilIdle();
+        m_env.clock().advance(3.0);
+        m_env.clock().runUntilIdle();
+    }
+
+    // A library with one tagged workflow, exported, then another library at the same path: by a rename
+    // over it, or written after the first was removed and the removal seen.
+    void expectReadAgainAfterTheLibraryChanges(bool missingFirst) {
+        ShortcutsLibraryBuilder before;
+        before.addWorkflow(QStringLiteral("Old title"), plainActions());
+        m_env.writeLibrary(before);
+        launchWithGrant();
+        auto& databaseManager = WorkflowDatabaseManager::shared();
+        const auto store = DataExportStore::create(
+            QStringLiteral("co.ferrowin.Quillet"),
+            {[] { return ShortcutsFolderAccess::shared().isGranted(); },
+             [] {
+                 return DataExportDependencies::FrontmostApplication{QString(), QString()};
+             },
+             [&databaseManager](const QString& bundleID) {
+                 return databaseManager.readWorkflowsFor(bundleID);
+             },
+             [&databaseManager] { return databaseManager.readGlobalWorkflows(); }});
+        tagWorkflow(before, 1, std::nullopt);
+        m_env.clock().runUntilIdle();
+        m_env.clock().advance(DataExportStore::exportDelay);
+        ASSERT_NE(store->currentExport().find("Old title"), std::string::npos);
+        ASSERT_NE(reader().dbQueue(), nullptr);
+
+        ShortcutsLibraryBuilder after;
+        after.addWorkflow(QStringLiteral("New title"), plainActions());
+        after.addWorkflow(QStringLiteral("Also new"), taggedActions());
+        if (missingFirst) {
+            ASSERT_TRUE(QFile::remove(m_env.libraryPath()));
+            deliverQuietFolderChange();
+            EXPECT_EQ(reader().dbQueue(), nullptr);
+            m_env.writeLibrary(after);
+        } else {
+            const QString replacement = m_env.shortcutsFolder() + QStringLiteral("/replacement.sqlite");
+            after.write(replacement);
+            ASSERT_EQ(std::rename(QFile::encodeName(replacement).constData(),
+                                  QFile::encodeName(m_env.libraryPath()).constData()),
+                      0);
+        }
+        deliverQuietFolderChange();
+        m_env.clock().advance(DataExportStore::exportDelay);
+
+        EXPECT_EQ(reader().fetchWorkflowByTitle(QStringLiteral("New title"))->id, 1);
+        EXPECT_EQ(reader().fetchWorkflowByTitle(QStringLiteral("Old title")), std::nullopt);
+        EXPECT_EQ(titlesOf(AppState::shared().workflowsWithTaggerActions()),
+                  QStringList{QStringLiteral("Also new")});
+        // The tag of primary key 1 now shows the new workflow, and the new library's legacy action was
+        // migrated once it was attached.
+        EXPECT_EQ(titlesOf(WorkflowStateManager::shared().taggedWorkflows()),
+                  (QStringList{QStringLiteral("Also new"), QStringLiteral("New title")}));
+        const std::string exported = store->currentExport();
+        EXPECT_NE(exported.find("New title"), std::string::npos) << exported;
+        EXPECT_EQ(exported.find("Old title"), std::string::npos) << exported;
+    }
+
+    // A refresh of the list, as a change the watcher reports starts one, run to its end.
+    void updateWorkflowLists() {
+        reader().updateWorkflowLists();
+        m_env.clock().runUntilIdle();
     }
 
     TestSupport::ShortcutsTestEnvironment m_env;
@@ -218,9 +297,11 @@ TEST_F(ShortcutsDBTest, FindsOneWorkflowByIdentifierOrExactTitleTheLowestKeyFirs
         EXPECT_EQ(reader().fetchWorkflowByTitle(title), std::nullopt) << title.toStdString();
     }
     EXPECT_EQ(reader().fetchWorkflowByID(QStringLiteral("WORKFLOW-404")), std::nullopt);
-    // A row that cannot be decoded is no workflow, and no error either.
+    // A row that cannot be decoded is no workflow; it is named in a warning.
     EXPECT_EQ(reader().fetchWorkflowByID(QStringLiteral("WORKFLOW-9")), std::nullopt);
-    EXPECT_TRUE(errors().isEmpty());
+    ASSERT_EQ(errors().size(), 1);
+    EXPECT_TRUE(errors().first().startsWith(QStringLiteral("Skipped workflow row with primary key 9: ")))
+        << errors().first().toStdString();
 }
 
 TEST_F(ShortcutsDBTest, ReadsWorkflowsWithActionDataMostRecentFirstAndPublishesTheTaggedOnes) {
@@ -265,7 +346,7 @@ TEST_F(ShortcutsDBTest, ReadsWorkflowsWithActionDataMostRecentFirstAndPublishesT
     EXPECT_TRUE(m_log.contains(QStringLiteral("Found 2 workflows with tagger actions")));
 
     // The same list again tells nobody.
-    reader().updateWorkflowLists();
+    updateWorkflowLists();
     EXPECT_EQ(publications, 1);
 }
 
@@ -277,14 +358,65 @@ TEST_F(ShortcutsDBTest, AFailedReadKeepsThePublishedList) {
     ASSERT_EQ(titlesOf(AppState::shared().workflowsWithTaggerActions()),
               QStringList{QStringLiteral("Tagged")});
 
-    // A damaged row makes the whole read fail.
-    insertWorkflow(*openWriter(), 20, std::nullopt, taggedActions());
+    // A library without the table of actions cannot be read at all.
+    openWriter()->exec("DROP TABLE ZSHORTCUTACTIONS");
     m_log.clear();
-    reader().updateWorkflowLists();
+    updateWorkflowLists();
     EXPECT_EQ(titlesOf(AppState::shared().workflowsWithTaggerActions()),
               QStringList{QStringLiteral("Tagged")});
-    ASSERT_EQ(errors().size(), 1);
-    EXPECT_TRUE(errors().first().contains(QStringLiteral("ZNAME"))) << errors().first().toStdString();
+    EXPECT_TRUE(errors().contains(databaseUnreadable)) << errors().join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(ShortcutsDBTest, AMalformedRowIsSkippedWithItsPrimaryKeyAndTheOthersAreRead) {
+    const struct {
+        const char* name;
+        const char* column;
+        const char* value;
+        // Whether the row names the Tagger action, so that the scan decodes it.
+        bool reachesScan;
+    } cases[] = {
+        {"a text date", "ZMODIFICATIONDATE", "'yesterday'", true},
+        {"a NULL workflow identifier", "ZWORKFLOWID", "NULL", true},
+        {"an integer action list", "ZDATA", "42", false},
+    };
+    for (const auto& row : cases) {
+        ShortcutsLibraryBuilder builder;
+        builder.addWorkflow(QStringLiteral("Tagged"), taggedActions());
+        builder.addWorkflow(QStringLiteral("Broken"), taggedActions());
+        builder.addRow(ShortcutsWorkflowRow{7, QStringLiteral("Broken"), QStringLiteral("WORKFLOW-7"),
+                                            900000000.0, Actions::binaryPropertyList(plainActions())});
+        m_env.writeLibrary(builder);
+        const QString table =
+            QString::fromLatin1(row.column) == QStringLiteral("ZDATA")
+                ? QStringLiteral("UPDATE ZSHORTCUTACTIONS SET ZDATA = %1 WHERE ZSHORTCUT = 2")
+                : QStringLiteral("UPDATE ZSHORTCUT SET %2 = %1 WHERE Z_PK = 2");
+        openWriter()->exec(table.arg(QLatin1String(row.value), QLatin1String(row.column)).toStdString());
+        const QString named = QStringLiteral("Skipped workflow row with primary key 2: ");
+
+        launchWithGrant();
+        EXPECT_EQ(titlesOf(AppState::shared().workflowsWithTaggerActions()),
+                  QStringList{QStringLiteral("Tagged")})
+            << row.name;
+        EXPECT_EQ(m_log.messages("ShortcutsDB").filter(named).size(), row.reachesScan ? 1 : 0) << row.name;
+
+        QStringList skippedRows;
+        QStringList titles;
+        for (const CompositeWorkflowRecord& record : allRecords(&skippedRows)) {
+            titles.append(record.title);
+        }
+        EXPECT_EQ(titles, (QStringList{QStringLiteral("Broken"), QStringLiteral("Tagged")})) << row.name;
+        ASSERT_EQ(skippedRows.size(), 1) << row.name;
+        EXPECT_TRUE(skippedRows.first().startsWith(named)) << skippedRows.first().toStdString();
+
+        // Of two workflows with one title, the lowest key that can be read wins.
+        const auto found = reader().fetchWorkflowByTitle(QStringLiteral("Broken"));
+        ASSERT_TRUE(found.has_value()) << row.name;
+        EXPECT_EQ(found->id, QString::fromLatin1(row.column) == QStringLiteral("ZWORKFLOWID") ? 7 : 2)
+            << row.name;
+
+        TearDown();
+        m_log.clear();
+    }
 }
 
 TEST_F(ShortcutsDBTest, ReadsAWriteAheadLogLibraryWhileTheShortcutsAppHoldsItOpen) {
@@ -306,7 +438,7 @@ TEST_F(ShortcutsDBTest, ReadsAWriteAheadLogLibraryWhileTheShortcutsAppHoldsItOpe
     EXPECT_EQ(reader().fetchWorkflowByTitle(QStringLiteral("Not yet committed")), std::nullopt);
 
     writer->exec("COMMIT");
-    reader().updateWorkflowLists();
+    updateWorkflowLists();
     EXPECT_EQ(AppState::shared().workflowsWithTaggerActions().size(), 3);
     EXPECT_TRUE(errors().isEmpty()) << errors().join(QLatin1Char('\n')).toStdString();
 }
@@ -361,7 +493,7 @@ TEST_F(ShortcutsDBTest, RealWorkflowsAreReadWithoutASkippedListAndAnAppendedTagg
     m_env.writeLibrary(appended);
     // The reader keeps its queue for the process; a new process reads the new library.
     ShortcutsDB::resetSharedForTesting();
-    reader().updateWorkflowLists();
+    updateWorkflowLists();
     EXPECT_EQ(AppState::shared().workflowsWithTaggerActions().size(), entries.size());
     EXPECT_TRUE(m_log.contains(QStringLiteral("Found 105 workflows with tagger actions")));
 }
@@ -406,4 +538,12 @@ TEST_F(ShortcutsDBTest, AChangeTheWatcherReportsRefreshesTheList) {
     m_env.clock().advance(0.1);
     EXPECT_EQ(titlesOf(AppState::shared().workflowsWithTaggerActions()),
               (QStringList{QStringLiteral("Tagged later"), QStringLiteral("Tagged")}));
+}
+
+TEST_F(ShortcutsDBTest, ALibraryReplacedAtItsPathIsReadAgainAndExported) {
+    expectReadAgainAfterTheLibraryChanges(false);
+}
+
+TEST_F(ShortcutsDBTest, ALibraryRestoredAfterBeingMissingIsReadAgainAndExported) {
+    expectReadAgainAfterTheLibraryChanges(true);
 }

@@ -7,10 +7,12 @@
 
 #include "DatabaseSetup/ShortcutsDB/FolderWatcher/ShortcutsFolderWatcher.h"
 #include "DatabaseSetup/ShortcutsDB/Permissions/ShortcutsFolderAccess.h"
+#include "DatabaseSetup/WorkflowStateManager.h"
 #include "Platform/Bookmarks/SecurityScopedAccess.h"
 #include "Platform/FileEvents/Testing/FakeFileEventMonitor.h"
 #include "Platform/UnifiedLog/LogCapture.h"
 #include "State/AppState.h"
+#include "State/Testing/GrantedLibrary.h"
 #include "State/Testing/SharedInstancesTesting.h"
 #include "TestSupport/ShortcutsTestEnvironment.h"
 
@@ -238,4 +240,25 @@ TEST_F(FolderWatcherTest, AGrantSeenWhileTheWatcherIsHeldStartsNothingNew) {
     EXPECT_EQ(log(), (QStringList{granted, alreadyActive}));
     EXPECT_EQ(monitors.creationCount(), 1);
     EXPECT_TRUE(AppState::shared().isFolderWatcherRunning());
+}
+
+TEST_F(FolderWatcherTest, AFailingMonitorKeepsTheTaggedWorkflowsWhileAccessIsGranted) {
+    FakeFileEventMonitors monitors;
+    monitors.setFailure(FakeFileEventMonitors::Failure::onStart);
+    TestSupport::ShortcutsLibraryBuilder library;
+    library.addWorkflow(QStringLiteral("Resize Image"), {});
+    ASSERT_TRUE(publishGrantedLibrary(m_env, library));
+    tagWorkflow(library, 1, std::nullopt);
+    m_env.clock().runUntilIdle();
+    ASSERT_EQ(WorkflowStateManager::shared().taggedWorkflows().size(), 1);
+
+    watcher();
+    m_env.clock().runUntilIdle();
+    EXPECT_TRUE(log().contains(monitorFailed));
+    EXPECT_FALSE(AppState::shared().isFolderWatcherRunning());
+    EXPECT_EQ(WorkflowStateManager::shared().taggedWorkflows().size(), 1);
+
+    // Revoking access still empties them.
+    revoke();
+    EXPECT_TRUE(WorkflowStateManager::shared().taggedWorkflows().isEmpty());
 }

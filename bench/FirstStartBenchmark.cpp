@@ -1,0 +1,301 @@
+// The first start after the grant with a large library: 5,000 workflows of 20 real-world actions each,
+// 1,700 of them still holding a legacy Tagger action. Times the grant to the first export that holds the
+// migrated tags, the longest stall of the main thread meanwhile (a 1 ms timer's largest gap), and reads the
+// resident memory once the work has settled. Budgets: 1 s, 50 ms, 60 MB.
+//
+// Every measured start runs in a fresh process with a fresh tag database and settings; the library is
+// written once, by another process, so that building it costs the measured process nothing.
+// Usage: quillet_first_start_benchmark [runs]   (default 5). Exits 1 over budget, 2 when a set-up fails.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <stdexcept>
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "DatabaseSetup/Migration/TaggerActionMigration.h"
+#include "DatabaseSetup/ShortcutsDB/FolderWatcher/ShortcutsFolderWatcher.h"
+#include "DatabaseSetup/ShortcutsDB/Permissions/ShortcutsFolderAccess.h"
+#include "DatabaseSetup/ShortcutsDB/ShortcutsDB.h"
+#include "DatabaseSetup/WorkflowDatabaseManager.h"
+#include "DatabaseSetup/WorkflowStateManager.h"
+#include "PasteboardDataExchange/DataExportStore.h"
+#include "Platform/Bookmarks/Bookmarks.h"
+#include "State/AppState.h"
+#include "TestSupport/RealWorkflows.h"
+#include "TestSupport/ShortcutsActions.h"
+#include "TestSupport/ShortcutsLibraryBuilder.h"
+
+namespace Actions = TestSupport::ShortcutsActions;
+
+namespace {
+
+constexpr int workflowCount = 5000;
+constexpr int actionsPerWorkflow = 20;
+constexpr int legacyWorkflows = 1700;
+// Of the legacy actions, every other one tags the frontmost application, the others are global.
+const QString frontmostApp = QStringLiteral("org.example.editor");
+constexpr qint64 exportBudgetMs = 1000;
+constexpr qint64 stallBudgetMs = 50;
+constexpr qint64 memoryBudgetKB = 60 * 1024;
+constexpr int settleMs = 2000;
+
+[[noreturn]] void fail(const QString& message) {
+    std::fprintf(stderr, "first_start: %s\n", qPrintable(message));
+    std::fflush(stderr);
+    // Quick: a start that failed half-way is not torn down.
+    std::_Exit(2);
+}
+
+// 1,700 of 5,000 spread evenly over the library.
+bool holdsLegacyAction(int workflow) {
+    return workflow * legacyWorkflows / workflowCount != (workflow + 1) * legacyWorkflows / workflowCount;
+}
+
+void writeLibrary(const QString& path) {
+    std::vector<QVariantList> realActions;
+    for (const auto& entry : TestSupport::RealWorkflows::entries()) {
+        QVariantList actions = Actions::decode(TestSupport::RealWorkflows::actionData(entry));
+        if (!actions.isEmpty()) {
+            realActions.push_back(std::move(actions));
+        }
+    }
+    if (realActions.empty()) {
+        fail(QStringLiteral("the real workflows could not be read"));
+    }
+    TestSupport::ShortcutsLibraryBuilder library;
+    int legacy = 0;
+    for (int workflow = 0; workflow < workflowCount; ++workflow) {
+        const QVariantList& source = realActions[static_cast<size_t>(workflow) % realActions.size()];
+        QVariantList actions;
+        for (int index = 0; index < actionsPerWorkflow; ++index) {
+            actions.append(source[index % source.size()]);
+        }
+        if (holdsLegacyAction(workflow)) {
+            actions[actionsPerWorkflow / 2] =
+                ++legacy % 2 == 0 ? Actions::appTaggerAction(QStringLiteral("Editor"), frontmostApp)
+                                  : Actions::globalTaggerAction();
+        }
+        library.addWorkflow(QStringLiteral("Workflow %1").arg(workflow, 4, 10, QLatin1Char('0')), actions);
+    }
+    if (legacy != legacyWorkflows) {
+        fail(QStringLiteral("the library holds %1 legacy actions, not %2").arg(legacy).arg(legacyWorkflows));
+    }
+    library.write(path);
+}
+
+void pointHomeInto(const QString& root) {
+    const struct {
+        const char* variable;
+        const char* folder;
+    } folders[] = {{"HOME", "home"},
+                   {"XDG_CONFIG_HOME", "config"},
+                   {"XDG_DATA_HOME", "data"},
+                   {"XDG_STATE_HOME", "state"},
+                   {"XDG_CACHE_HOME", "cache"},
+                   {"XDG_RUNTIME_DIR", "runtime"}};
+    for (const auto& entry : folders) {
+        const QString path = root + QLatin1Char('/') + QString::fromLatin1(entry.folder);
+        if (!QDir().mkpath(path) ||
+            !QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                             QFileDevice::ExeOwner)) {
+            fail(QStringLiteral("cannot prepare the folder ") + path);
+        }
+        setenv(entry.variable, QFile::encodeName(path).constData(), 1);
+    }
+}
+
+qint64 residentKilobytes() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) {
+        fail(QStringLiteral("cannot read /proc/self/status"));
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:")) {
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+        }
+    }
+    fail(QStringLiteral("no VmRSS in /proc/self/status"));
+}
+
+// The number of workflows the export lists, or none before there is one.
+std::optional<qsizetype> exportedWorkflows(const std::string& text) {
+    const QJsonObject document = QJsonDocument::fromJson(QByteArray::fromStdString(text)).object();
+    if (!document.contains(QStringLiteral("globalWorkflows"))) {
+        return std::nullopt;
+    }
+    return document.value(QStringLiteral("activeWorkflows")).toArray().size() +
+           document.value(QStringLiteral("globalWorkflows")).toArray().size();
+}
+
+// One start in this process, the library in place: prints "<ms to export> <longest stall ms> <RSS kB>".
+[[noreturn]] void measureOneStart(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    const QString folder = TestSupport::ShortcutsLibraryBuilder::shortcutsFolder(QDir::homePath());
+    if (!QFile::exists(TestSupport::ShortcutsLibraryBuilder::libraryPath(QDir::homePath()))) {
+        fail(QStringLiteral("no library in ") + folder);
+    }
+
+    // As the application object creates them, before any grant.
+    AppState::shared();
+    WorkflowDatabaseManager::shared();
+    WorkflowStateManager::shared();
+    ShortcutsDB::shared();
+    ShortcutsFolderAccess::shared();
+    ShortcutsFolderWatcher::shared();
+    auto& databaseManager = WorkflowDatabaseManager::shared();
+    const auto store = DataExportStore::create(
+        QStringLiteral("co.ferrowin.Quillet.benchmark"),
+        {[] { return ShortcutsFolderAccess::shared().isGranted(); },
+         [] {
+             return DataExportDependencies::FrontmostApplication{frontmostApp, QStringLiteral("Editor")};
+         },
+         [&databaseManager](const QString& bundleID) { return databaseManager.readWorkflowsFor(bundleID); },
+         [&databaseManager] { return databaseManager.readGlobalWorkflows(); }});
+    // The launch task's check, which finds no access yet.
+    TaggerActionMigration::shared().isMigrationNeeded();
+    QCoreApplication::processEvents();
+
+    const auto bookmark = Platform::Bookmarks::create(folder);
+    if (!bookmark.data) {
+        fail(QStringLiteral("no bookmark of the Shortcuts folder: ") + bookmark.error);
+    }
+    QElapsedTimer sinceGrant;
+    QElapsedTimer sinceTick;
+    qint64 longestStall = 0;
+    std::optional<qint64> exportedAfter;
+    QTimer ticks;
+    ticks.setTimerType(Qt::PreciseTimer);
+    ticks.setInterval(1);
+    QObject::connect(&ticks, &QTimer::timeout, [&] {
+        longestStall = std::max(longestStall, sinceTick.restart());
+        if (!exportedAfter && exportedWorkflows(store->currentExport()) == legacyWorkflows) {
+            exportedAfter = sinceGrant.elapsed();
+        }
+    });
+
+    // The user grants access, as the folder dialog's answer does.
+    sinceGrant.start();
+    sinceTick.start();
+    ticks.start();
+    ShortcutsFolderAccess::shared().setBookmarkURL(QUrl::fromLocalFile(folder));
+    ShortcutsFolderAccess::shared().setBookmarkBase64(QString::fromLatin1(bookmark.data->toBase64()));
+
+    const QDeadlineTimer deadline(60000);
+    while (!exportedAfter && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    if (!exportedAfter) {
+        fail(QStringLiteral("no export of the %1 migrated tags within 60 s (status %2, export %3)")
+                 .arg(legacyWorkflows)
+                 .arg(static_cast<int>(TaggerActionMigration::shared().status()))
+                 .arg(QString::fromStdString(store->currentExport()).left(200)));
+    }
+    const QDeadlineTimer settled(settleMs);
+    while (!settled.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    ticks.stop();
+    std::printf("%lld %lld %lld\n", static_cast<long long>(*exportedAfter),
+                static_cast<long long>(longestStall), static_cast<long long>(residentKilobytes()));
+    std::fflush(stdout);
+    // The figures are taken; tearing the shared instances down is no part of a start.
+    std::_Exit(0);
+}
+
+qint64 median(std::vector<qint64> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+int runAll(const QString& program, int runs) {
+    const QTemporaryDir root;
+    if (!root.isValid()) {
+        fail(QStringLiteral("no temporary folder"));
+    }
+    const QString library = root.filePath(QStringLiteral("Shortcuts.sqlite"));
+    if (QProcess::execute(program, {QStringLiteral("--write-library"), library}) != 0) {
+        fail(QStringLiteral("the library could not be written"));
+    }
+    std::vector<qint64> exports;
+    std::vector<qint64> stalls;
+    std::vector<qint64> memory;
+    for (int run = 0; run < runs; ++run) {
+        const QString home = root.filePath(QStringLiteral("run-%1").arg(run));
+        const QString shortcuts =
+            TestSupport::ShortcutsLibraryBuilder::shortcutsFolder(home + QStringLiteral("/home"));
+        if (!QDir().mkpath(shortcuts) ||
+            !QFile::copy(library, shortcuts + QStringLiteral("/Shortcuts.sqlite"))) {
+            fail(QStringLiteral("cannot place the library in ") + shortcuts);
+        }
+        QProcess start;
+        start.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        start.start(program, {QStringLiteral("--measure"), home});
+        if (!start.waitForFinished(120000) || start.exitStatus() != QProcess::NormalExit ||
+            start.exitCode() != 0) {
+            fail(QStringLiteral("run %1 failed (%2, exit status %3)")
+                     .arg(run)
+                     .arg(start.exitStatus() == QProcess::NormalExit ? QStringLiteral("ended")
+                                                                     : QStringLiteral("crashed"))
+                     .arg(start.exitCode()));
+        }
+        const QList<QByteArray> figures = start.readAllStandardOutput().trimmed().split(' ');
+        if (figures.size() != 3) {
+            fail(QStringLiteral("run %1 printed no figures").arg(run));
+        }
+        std::printf("run %d: export after %s ms, longest stall %s ms, %lld MB resident\n", run + 1,
+                    figures[0].constData(), figures[1].constData(), figures[2].toLongLong() / 1024);
+        exports.push_back(figures[0].toLongLong());
+        stalls.push_back(figures[1].toLongLong());
+        memory.push_back(figures[2].toLongLong());
+    }
+    const qint64 exportMs = median(exports);
+    const qint64 stallMs = median(stalls);
+    const qint64 memoryKB = median(memory);
+    std::printf(
+        "grant to first export with the migrated tags: median %lld ms over %d runs (budget %lld ms)\n",
+        static_cast<long long>(exportMs), runs, static_cast<long long>(exportBudgetMs));
+    std::printf("longest main-thread stall meanwhile: median %lld ms (budget %lld ms)\n",
+                static_cast<long long>(stallMs), static_cast<long long>(stallBudgetMs));
+    std::printf("resident memory %d s after the export: median %lld MB (budget %lld MB)\n", settleMs / 1000,
+                static_cast<long long>(memoryKB / 1024), static_cast<long long>(memoryBudgetKB / 1024));
+    return exportMs <= exportBudgetMs && stallMs <= stallBudgetMs && memoryKB <= memoryBudgetKB ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const QString program = QString::fromLocal8Bit(argv[0]);
+    if (argc == 3 && qstrcmp(argv[1], "--write-library") == 0) {
+        QCoreApplication application(argc, argv);
+        try {
+            writeLibrary(QString::fromLocal8Bit(argv[2]));
+        } catch (const std::exception& error) {
+            fail(QStringLiteral("writing the library failed: ") + QString::fromUtf8(error.what()));
+        }
+        return 0;
+    }
+    if (argc == 3 && qstrcmp(argv[1], "--measure") == 0) {
+        pointHomeInto(QString::fromLocal8Bit(argv[2]));
+        int qtArgc = 1;
+        measureOneStart(qtArgc, argv);
+    }
+    const QCoreApplication application(argc, argv);
+    const int runs = argc > 1 ? std::atoi(argv[1]) : 5;
+    if (runs < 1) {
+        fail(QStringLiteral("usage: quillet_first_start_benchmark [runs]"));
+    }
+    return runAll(program, runs);
+}
