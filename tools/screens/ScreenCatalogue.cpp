@@ -1,6 +1,11 @@
 #include "ScreenCatalogue.h"
 
+#include <memory>
+
 #include <QFile>
+
+#include "Reducer/Store.h"
+#include "Reducer/Tests/Example/CopyLinkModel.h"
 
 namespace {
 
@@ -44,6 +49,20 @@ QByteArray disclosureScreen(bool expanded) {
         QByteArray("TitleClickableDisclosureGroup { width: 368; expanded: ") + (expanded ? "true" : "false") +
             "; title: \"**Why** does Quillet need this?\"; mdContent: \"Quillet reads your workflows "
             "from the *Shortcuts* folder.\\n\\nIt never changes them.\" }");
+}
+
+// The example feature's view over a store in the preview context, so nothing reaches the clipboard.
+Screen copyLinkScreen(const QString& state, bool copied) {
+    const QByteArray qml = "import QtQuick.Controls\nimport Reducer.Tests.Example\n"
+                           "Pane { id: pane; padding: 16; required property CopyLinkModel feature\n"
+                           "  CopyLinkView { width: 368; model: pane.feature } }\n";
+    return {QStringLiteral("copy-link"), state, {400, 72}, qml, [copied](QObject* owner) {
+                auto store = std::make_shared<Reducer::Store<CopyLink::State, CopyLink::Action>>(
+                    CopyLink::State{QStringLiteral("quillet://run-workflow?name=Tag%20Photos"), copied},
+                    CopyLink::reduce, Reducer::DependencyValues(Reducer::DependencyContext::preview));
+                return QVariantMap{{QStringLiteral("feature"),
+                                    QVariant::fromValue<QObject*>(new CopyLinkModel(store, owner))}};
+            }};
 }
 
 } // namespace
@@ -91,5 +110,7 @@ QList<Screen> ScreenCatalogue::all() {
          QStringLiteral("expanded"),
          {400, 160},
          disclosureScreen(true)},
+        copyLinkScreen(QStringLiteral("default"), false),
+        copyLinkScreen(QStringLiteral("copied"), true),
     };
 }

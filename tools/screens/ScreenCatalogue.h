@@ -1,9 +1,14 @@
 #pragma once
 
+#include <functional>
+
 #include <QByteArray>
 #include <QList>
 #include <QSize>
 #include <QString>
+#include <QVariantMap>
+
+class QObject;
 
 // The views quillet-screens draws, each in its named states.
 struct Screen {
@@ -11,6 +16,8 @@ struct Screen {
     QString state;
     QSize size;
     QByteArray qml;
+    // The root's initial properties, such as a feature's model; objects it makes belong to `owner`.
+    std::function<QVariantMap(QObject* owner)> properties = {};
 
     QString fileName() const { return view + QStringLiteral("--") + state + QStringLiteral(".png"); }
 };

@@ -22,6 +22,7 @@ Q_IMPORT_QML_PLUGIN(DesktopUIPlugin)
 Q_IMPORT_QML_PLUGIN(Plinth_MarkdownExtensionsPlugin)
 Q_IMPORT_QML_PLUGIN(Plinth_CustomViewsPlugin)
 Q_IMPORT_QML_PLUGIN(Plinth_ViewExtensionsPlugin)
+Q_IMPORT_QML_PLUGIN(Reducer_Tests_ExamplePlugin)
 
 namespace {
 
@@ -59,8 +60,10 @@ int main(int argc, char** argv) {
         if (!arguments.isEmpty() && !arguments.contains(screen.view)) {
             continue;
         }
+        QObject owner;
         QmlHarness harness(screen.size);
-        if (harness.loadQml(screen.qml) == nullptr) {
+        if (harness.loadQml(screen.qml, screen.properties ? screen.properties(&owner) : QVariantMap()) ==
+            nullptr) {
             std::fprintf(stderr, "quillet-screens: %s %s does not load:\n%s\n", qPrintable(screen.view),
                          qPrintable(screen.state), qPrintable(harness.errors()));
             ++failures;
