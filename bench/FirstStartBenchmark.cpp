@@ -33,9 +33,9 @@
 #include "PasteboardDataExchange/DataExportStore.h"
 #include "Platform/Bookmarks/Bookmarks.h"
 #include "State/AppState.h"
-#include "TestSupport/RealWorkflows.h"
 #include "TestSupport/ShortcutsActions.h"
 #include "TestSupport/ShortcutsLibraryBuilder.h"
+#include "bench/BenchmarkSupport.h"
 
 namespace Actions = TestSupport::ShortcutsActions;
 
@@ -64,24 +64,14 @@ bool holdsLegacyAction(int workflow) {
 }
 
 void writeLibrary(const QString& path) {
-    std::vector<QVariantList> realActions;
-    for (const auto& entry : TestSupport::RealWorkflows::entries()) {
-        QVariantList actions = Actions::decode(TestSupport::RealWorkflows::actionData(entry));
-        if (!actions.isEmpty()) {
-            realActions.push_back(std::move(actions));
-        }
-    }
+    const std::vector<QVariantList> realActions = BenchmarkSupport::realActionLists();
     if (realActions.empty()) {
         fail(QStringLiteral("the real workflows could not be read"));
     }
     TestSupport::ShortcutsLibraryBuilder library;
     int legacy = 0;
     for (int workflow = 0; workflow < workflowCount; ++workflow) {
-        const QVariantList& source = realActions[static_cast<size_t>(workflow) % realActions.size()];
-        QVariantList actions;
-        for (int index = 0; index < actionsPerWorkflow; ++index) {
-            actions.append(source[index % source.size()]);
-        }
+        QVariantList actions = BenchmarkSupport::cycledActions(realActions, workflow, actionsPerWorkflow);
         if (holdsLegacyAction(workflow)) {
             actions[actionsPerWorkflow / 2] =
                 ++legacy % 2 == 0 ? Actions::appTaggerAction(QStringLiteral("Editor"), frontmostApp)
@@ -93,27 +83,6 @@ void writeLibrary(const QString& path) {
         fail(QStringLiteral("the library holds %1 legacy actions, not %2").arg(legacy).arg(legacyWorkflows));
     }
     library.write(path);
-}
-
-void pointHomeInto(const QString& root) {
-    const struct {
-        const char* variable;
-        const char* folder;
-    } folders[] = {{"HOME", "home"},
-                   {"XDG_CONFIG_HOME", "config"},
-                   {"XDG_DATA_HOME", "data"},
-                   {"XDG_STATE_HOME", "state"},
-                   {"XDG_CACHE_HOME", "cache"},
-                   {"XDG_RUNTIME_DIR", "runtime"}};
-    for (const auto& entry : folders) {
-        const QString path = root + QLatin1Char('/') + QString::fromLatin1(entry.folder);
-        if (!QDir().mkpath(path) ||
-            !QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                             QFileDevice::ExeOwner)) {
-            fail(QStringLiteral("cannot prepare the folder ") + path);
-        }
-        setenv(entry.variable, QFile::encodeName(path).constData(), 1);
-    }
 }
 
 qint64 residentKilobytes() {
@@ -288,7 +257,9 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (argc == 3 && qstrcmp(argv[1], "--measure") == 0) {
-        pointHomeInto(QString::fromLocal8Bit(argv[2]));
+        if (!BenchmarkSupport::pointHomeInto(QString::fromLocal8Bit(argv[2]))) {
+            fail(QStringLiteral("cannot prepare the home folders under ") + QString::fromLocal8Bit(argv[2]));
+        }
         int qtArgc = 1;
         measureOneStart(qtArgc, argv);
     }

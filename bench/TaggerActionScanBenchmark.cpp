@@ -8,9 +8,9 @@
 
 #include "Database/DatabaseQueue.h"
 #include "DatabaseSetup/ShortcutsDB/ShortcutsDB.h"
-#include "TestSupport/RealWorkflows.h"
 #include "TestSupport/ShortcutsActions.h"
 #include "TestSupport/ShortcutsLibraryBuilder.h"
+#include "bench/BenchmarkSupport.h"
 
 namespace Actions = TestSupport::ShortcutsActions;
 
@@ -21,26 +21,16 @@ constexpr int actionsPerWorkflow = 20;
 constexpr int taggedEvery = 10;
 
 QString writeLibrary() {
-    std::vector<QVariantList> realActions;
-    for (const auto& entry : TestSupport::RealWorkflows::entries()) {
-        QVariantList actions = Actions::decode(TestSupport::RealWorkflows::actionData(entry));
-        if (!actions.isEmpty()) {
-            realActions.push_back(std::move(actions));
-        }
-    }
+    const std::vector<QVariantList> realActions = BenchmarkSupport::realActionLists();
     if (realActions.empty()) {
         throw std::runtime_error("the real workflows could not be read");
     }
     TestSupport::ShortcutsLibraryBuilder library;
     for (int workflow = 0; workflow < workflowCount; ++workflow) {
-        const QVariantList& source = realActions[static_cast<size_t>(workflow) % realActions.size()];
-        QVariantList actions;
-        for (int index = 0; index < actionsPerWorkflow; ++index) {
-            const bool tagger = workflow % taggedEvery == 0 && index == actionsPerWorkflow / 2;
-            actions.append(tagger ? Actions::appTaggerAction(QStringLiteral("Text Editor"),
-                                                             QStringLiteral("org.example.editor"),
-                                                             QStringLiteral("Tools"))
-                                  : source[index % source.size()]);
+        QVariantList actions = BenchmarkSupport::cycledActions(realActions, workflow, actionsPerWorkflow);
+        if (workflow % taggedEvery == 0) {
+            actions[actionsPerWorkflow / 2] = Actions::appTaggerAction(
+                QStringLiteral("Text Editor"), QStringLiteral("org.example.editor"), QStringLiteral("Tools"));
         }
         library.addWorkflow(QStringLiteral("Workflow %1").arg(workflow, 4, 10, QLatin1Char('0')), actions);
     }

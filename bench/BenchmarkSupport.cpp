@@ -1,0 +1,56 @@
+#include "BenchmarkSupport.h"
+
+#include <cstdlib>
+
+#include <QDir>
+#include <QFile>
+
+#include "TestSupport/RealWorkflows.h"
+#include "TestSupport/ShortcutsActions.h"
+
+namespace BenchmarkSupport {
+
+bool pointHomeInto(const QString& root) {
+    const struct {
+        const char* variable;
+        const char* folder;
+    } folders[] = {{"HOME", "home"},
+                   {"XDG_CONFIG_HOME", "config"},
+                   {"XDG_DATA_HOME", "data"},
+                   {"XDG_STATE_HOME", "state"},
+                   {"XDG_CACHE_HOME", "cache"},
+                   {"XDG_RUNTIME_DIR", "runtime"}};
+    for (const auto& entry : folders) {
+        const QString path = root + QLatin1Char('/') + QString::fromLatin1(entry.folder);
+        if (!QDir().mkpath(path) ||
+            !QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                             QFileDevice::ExeOwner)) {
+            return false;
+        }
+        setenv(entry.variable, QFile::encodeName(path).constData(), 1);
+    }
+    return true;
+}
+
+std::vector<QVariantList> realActionLists() {
+    std::vector<QVariantList> lists;
+    for (const auto& entry : TestSupport::RealWorkflows::entries()) {
+        QVariantList actions =
+            TestSupport::ShortcutsActions::decode(TestSupport::RealWorkflows::actionData(entry));
+        if (!actions.isEmpty()) {
+            lists.push_back(std::move(actions));
+        }
+    }
+    return lists;
+}
+
+QVariantList cycledActions(const std::vector<QVariantList>& realActions, int workflow, int count) {
+    const QVariantList& source = realActions[static_cast<size_t>(workflow) % realActions.size()];
+    QVariantList actions;
+    for (int index = 0; index < count; ++index) {
+        actions.append(source[index % source.size()]);
+    }
+    return actions;
+}
+
+} // namespace BenchmarkSupport

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <vector>
+
+#include <QString>
+#include <QVariantList>
+
+// What the benchmarks share: a private home and the real-world action lists their libraries are made of.
+namespace BenchmarkSupport {
+
+// Points HOME and the XDG folders into fresh 0700 folders under root; false when one cannot be made.
+bool pointHomeInto(const QString& root);
+
+// The non-empty action lists of the real workflows, decoded; empty when none can be read.
+std::vector<QVariantList> realActionLists();
+
+// The count actions of a library's workflow number `workflow`: the real lists, cycled.
+QVariantList cycledActions(const std::vector<QVariantList>& realActions, int workflow, int count);
+
+} // namespace BenchmarkSupport
