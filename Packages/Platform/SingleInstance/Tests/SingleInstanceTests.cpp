@@ -1,6 +1,10 @@
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <future>
+#include <vector>
 
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -19,6 +23,7 @@
 #include "PrivateRuntimeFolder.h"
 #include "SingleInstanceClient.h"
 #include "SingleInstanceServer.h"
+#include "TestClockScope.h"
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -51,12 +56,83 @@ sockaddr_un socketAddress(const QString& path) {
     return address;
 }
 
-// A client that sends any bytes at all and returns what comes back until the server closes.
-QByteArray exchangeRaw(const QString& socketPath, const QByteArray& bytes) {
+// Serves the event loop until the condition holds (or gives up after a while).
+template <typename Condition>
+bool serveUntil(Condition condition) {
+    const QDeadlineTimer deadline(10s);
+    while (!condition() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return condition();
+}
+
+// Serves the event loop for a few turns, long enough for the server to see what is already there.
+void serveBriefly() {
+    for (int turn = 0; turn < 20; ++turn) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+}
+
+// A connected raw client; the server may not have accepted it yet. -1 when nobody listens.
+int connectRaw(const QString& socketPath) {
     const int descriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     const sockaddr_un address = socketAddress(socketPath);
     if (::connect(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
         ::close(descriptor);
+        return -1;
+    }
+    return descriptor;
+}
+
+// Reads until the server closes the connection, and closes the client's end.
+QByteArray receiveAll(int descriptor) {
+    QByteArray answer;
+    char buffer[64];
+    ssize_t received = 0;
+    while ((received = ::recv(descriptor, buffer, sizeof(buffer), 0)) > 0) {
+        answer.append(buffer, received);
+    }
+    ::close(descriptor);
+    return answer;
+}
+
+// Whether the server has closed the connection (without waiting for it).
+bool closedByServer(int descriptor) {
+    char byte = 0;
+    const ssize_t received = ::recv(descriptor, &byte, 1, MSG_DONTWAIT);
+    return received == 0 || (received < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+}
+
+// Uses up the process's file descriptors for as long as it lives.
+class DescriptorsUsedUp {
+public:
+    DescriptorsUsedUp() {
+        ::getrlimit(RLIMIT_NOFILE, &m_limit);
+        rlimit lowered = m_limit;
+        lowered.rlim_cur = std::min<rlim_t>(m_limit.rlim_cur, 512);
+        ::setrlimit(RLIMIT_NOFILE, &lowered);
+        for (int descriptor = ::dup(0); descriptor >= 0; descriptor = ::dup(0)) {
+            m_taken.push_back(descriptor);
+        }
+    }
+    ~DescriptorsUsedUp() {
+        for (const int descriptor : m_taken) {
+            ::close(descriptor);
+        }
+        ::setrlimit(RLIMIT_NOFILE, &m_limit);
+    }
+    DescriptorsUsedUp(const DescriptorsUsedUp&) = delete;
+    DescriptorsUsedUp& operator=(const DescriptorsUsedUp&) = delete;
+
+private:
+    rlimit m_limit = {};
+    std::vector<int> m_taken;
+};
+
+// A client that sends any bytes at all and returns what comes back until the server closes.
+QByteArray exchangeRaw(const QString& socketPath, const QByteArray& bytes) {
+    const int descriptor = connectRaw(socketPath);
+    if (descriptor < 0) {
         return "no connection";
     }
     qsizetype sent = 0;
@@ -68,14 +144,7 @@ QByteArray exchangeRaw(const QString& socketPath, const QByteArray& bytes) {
         }
         sent += written;
     }
-    QByteArray answer;
-    char buffer[64];
-    ssize_t received = 0;
-    while ((received = ::recv(descriptor, buffer, sizeof(buffer), 0)) > 0) {
-        answer.append(buffer, received);
-    }
-    ::close(descriptor);
-    return answer;
+    return receiveAll(descriptor);
 }
 
 QByteArray frameWithBody(const QByteArray& body, quint32 declaredSize) {
@@ -109,6 +178,7 @@ protected:
 
     QString m_folder;
     Platform::UnifiedLog::LogCapture m_log;
+    Concurrency::TestClockScope m_clock;
 };
 
 } // namespace
@@ -240,6 +310,89 @@ TEST_F(SingleInstance, MessagesOtherThanQuilletURLsOrReopenAreRefused) {
     EXPECT_EQ(serveWhile([path, longest] { return exchangeRaw(path, frameWithBody(longest)); }), "ok");
     ASSERT_EQ(urls.size(), 1);
     EXPECT_EQ(urls.first().first().toStringList(), QStringList{QString::fromLatin1(longest.mid(5))});
+}
+
+TEST_F(SingleInstance, AFailedAcceptLeavesTheSocketListening) {
+    SingleInstanceServer server(m_folder);
+    ASSERT_EQ(server.start(), SingleInstanceServer::StartResult::Listening);
+    QSignalSpy reopens(&server, &SingleInstanceServer::reopenRequested);
+    const QString path = SingleInstanceServer::socketPath(m_folder);
+    const int waiting = connectRaw(path);
+    ASSERT_GE(waiting, 0);
+    const QByteArray frame = SingleInstanceRequest::reopen().frame();
+    ASSERT_EQ(::send(waiting, frame.constData(), frame.size(), MSG_NOSIGNAL), frame.size());
+
+    const QStringList failed{u"Could not accept a connection on the single-instance socket: "_s +
+                             QString::fromLocal8Bit(std::strerror(EMFILE))};
+    {
+        const DescriptorsUsedUp usedUp;
+        EXPECT_TRUE(serveUntil([this] { return !m_log.messages("SingleInstanceServer").isEmpty(); }));
+        serveBriefly();
+    }
+    EXPECT_EQ(m_log.messages("SingleInstanceServer"), failed);
+    EXPECT_TRUE(S_ISSOCK(modeOf(path)));
+    EXPECT_EQ(reopens.size(), 0);
+
+    // Accepting resumes after a pause, and the peer that waited is served.
+    m_clock->advance(SingleInstanceServer::acceptRetryDelay);
+    EXPECT_EQ(serveWhile([waiting] { return receiveAll(waiting); }), "ok");
+    EXPECT_EQ(reopens.size(), 1);
+    EXPECT_EQ(send(SingleInstanceRequest::reopen()), SingleInstanceClient::Result::Delivered);
+    EXPECT_EQ(reopens.size(), 2);
+    EXPECT_EQ(m_log.messages("SingleInstanceServer"),
+              failed + QStringList{u"Accepting connections on the single-instance socket again"_s});
+}
+
+TEST_F(SingleInstance, AConnectionThatDoesNotFinishItsRequestInTimeIsClosed) {
+    SingleInstanceServer server(m_folder);
+    ASSERT_EQ(server.start(), SingleInstanceServer::StartResult::Listening);
+    const int idle = connectRaw(SingleInstanceServer::socketPath(m_folder));
+    ASSERT_GE(idle, 0);
+    ASSERT_EQ(::send(idle, "\0\0", 2, MSG_NOSIGNAL), 2); // half a header, then nothing
+    ASSERT_TRUE(serveUntil([this] { return m_clock->scheduledCount() == 1; })) << "never accepted";
+
+    m_clock->advance(SingleInstanceServer::connectionTimeLimit - 1ms);
+    serveBriefly();
+    EXPECT_FALSE(closedByServer(idle));
+    m_clock->advance(1ms);
+    EXPECT_TRUE(serveUntil([idle] { return closedByServer(idle); }));
+    ::close(idle);
+    EXPECT_EQ(
+        m_log.messages("SingleInstanceServer"),
+        QStringList{u"Closed a connection on the single-instance socket that did not finish in time"_s});
+    EXPECT_EQ(send(SingleInstanceRequest::reopen()), SingleInstanceClient::Result::Delivered);
+}
+
+TEST_F(SingleInstance, OnlyAFewConnectionsAreServedAtOnce) {
+    SingleInstanceServer server(m_folder);
+    ASSERT_EQ(server.start(), SingleInstanceServer::StartResult::Listening);
+    QSignalSpy reopens(&server, &SingleInstanceServer::reopenRequested);
+    const QString path = SingleInstanceServer::socketPath(m_folder);
+    std::vector<int> silent;
+    for (int i = 0; i < SingleInstanceServer::maximumConnections; ++i) {
+        silent.push_back(connectRaw(path));
+        ASSERT_GE(silent.back(), 0);
+    }
+    ASSERT_TRUE(
+        serveUntil([this] { return m_clock->scheduledCount() == SingleInstanceServer::maximumConnections; }));
+
+    // One more waits in the backlog, unread, while every place is taken.
+    const int waiting = connectRaw(path);
+    ASSERT_GE(waiting, 0);
+    const QByteArray frame = SingleInstanceRequest::reopen().frame();
+    ASSERT_EQ(::send(waiting, frame.constData(), frame.size(), MSG_NOSIGNAL), frame.size());
+    serveBriefly();
+    EXPECT_EQ(m_clock->scheduledCount(), SingleInstanceServer::maximumConnections);
+    EXPECT_EQ(reopens.size(), 0);
+
+    // A place that comes free goes to it.
+    ::close(silent.back());
+    silent.pop_back();
+    EXPECT_EQ(serveWhile([waiting] { return receiveAll(waiting); }), "ok");
+    EXPECT_EQ(reopens.size(), 1);
+    for (const int descriptor : silent) {
+        ::close(descriptor);
+    }
 }
 
 TEST_F(SingleInstance, ARequestLargerThanTheLimitIsNotSent) {
