@@ -1,14 +1,12 @@
 #include "QuilletDB.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 #include <QUrl>
 
 #include "AppDetails.h"
+#include "AtomicFile.h"
 #include "DataExportStore.h"
 #include "DatabaseMigrator.h"
 #include "ErrorException.h"
@@ -48,13 +46,14 @@ CREATE INDEX idx_workflow_tags_target_bundle_id ON workflow_tags(target_bundle_i
 CREATE INDEX idx_workflow_tags_workflow_pk ON workflow_tags(workflow_pk);
 )");
 
-void createFolder(const QString& folder) {
-    std::error_code error;
-    std::filesystem::create_directories(QFile::encodeName(folder).toStdString(), error);
-    if (error) {
-        throw ErrorException(Error(QStringLiteral("FileSystemError"), error.value(),
-                                   QStringLiteral("Could not create the folder %1: %2")
-                                       .arg(folder, QString::fromStdString(error.message()))));
+// The folder and the database are the user's alone; SQLite gives its journal files the database's mode.
+void createPrivately(const QString& folder, const QString& database) {
+    auto problem = Platform::Files::makePrivateFolder(folder);
+    if (!problem) {
+        problem = Platform::Files::makePrivateFile(database);
+    }
+    if (problem) {
+        throw ErrorException(Error(QStringLiteral("FileSystemError"), 0, *problem));
     }
 }
 
@@ -107,7 +106,7 @@ std::shared_ptr<DatabaseQueue> QuilletDB::dbQueue() {
 }
 
 std::shared_ptr<DatabaseQueue> QuilletDB::openDatabase() {
-    createFolder(m_databaseFolder);
+    createPrivately(m_databaseFolder, m_databasePath);
     DatabaseConfiguration configuration;
     configuration.prepareDatabase = [](DatabaseConnection& db) {
         db.execute(QStringLiteral("PRAGMA foreign_keys = ON"));

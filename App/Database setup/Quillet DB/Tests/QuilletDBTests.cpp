@@ -321,3 +321,31 @@ TEST_F(QuilletDBTest, AFailedAttachLogsBothErrorsAndTheNextUseTriesAgain) {
     m_env.writeLibrary(library);
     EXPECT_NE(db().dbQueue(), nullptr);
 }
+
+TEST_F(QuilletDBTest, TheFolderAndTheDatabaseAreTheUsersAlone) {
+    const auto modeOf = [](const QString& path) {
+        return static_cast<int>(QFileInfo(path).permissions() &
+                                (QFile::ReadUser | QFile::WriteUser | QFile::ExeUser | QFile::ReadGroup |
+                                 QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther |
+                                 QFile::ExeOther));
+    };
+    const int userReadWrite = QFile::ReadUser | QFile::WriteUser;
+    grantAccess();
+    ASSERT_NE(db().dbQueue(), nullptr);
+    db().createWorkflowTag(tag(resizeImageID(), std::nullopt, std::nullopt));
+    EXPECT_EQ(modeOf(db().databaseFolder()), userReadWrite | QFile::ExeUser);
+    EXPECT_EQ(modeOf(db().databasePath()), userReadWrite);
+    for (const QString& suffix :
+         {QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")}) {
+        if (QFileInfo::exists(db().databasePath() + suffix)) {
+            EXPECT_EQ(modeOf(db().databasePath() + suffix), userReadWrite) << suffix.toStdString();
+        }
+    }
+
+    // A file an earlier version left readable by others is tightened when it is opened.
+    QuilletDB::resetSharedForTesting();
+    ASSERT_TRUE(QFile::setPermissions(db().databasePath(), QFile::ReadOwner | QFile::WriteOwner |
+                                                               QFile::ReadGroup | QFile::ReadOther));
+    ASSERT_NE(db().dbQueue(), nullptr);
+    EXPECT_EQ(modeOf(db().databasePath()), userReadWrite);
+}
