@@ -3,6 +3,8 @@
 #include "ApplicationLauncher.h"
 #include "CommandLineTool.h"
 #include "DataExportReader.h"
+#include "InstanceSocket.h"
+#include "PrivateRuntimeFolder.h"
 #include "SteadyWaitClock.h"
 
 // quillet_cli takes no arguments: it prints Quillet's current workflow export as JSON.
@@ -10,7 +12,8 @@ int main() {
     Cli::SteadyWaitClock clock;
     Cli::CommandLineTool tool(
         Cli::DataExportReader::forApplication(Cli::quilletBundleIdentifier),
-        [] { return Cli::launchApplication(Cli::quilletBundleIdentifier); }, clock, STDOUT_FILENO,
-        STDERR_FILENO);
+        [] { return Cli::launchApplication(Cli::quilletBundleIdentifier); },
+        [] { return Platform::InstanceSocket::isAnswered(Platform::PrivateRuntimeFolder::location()); },
+        clock, STDOUT_FILENO, STDERR_FILENO);
     return static_cast<int>(tool.run());
 }

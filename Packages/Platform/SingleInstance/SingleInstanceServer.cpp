@@ -14,6 +14,7 @@
 #include <QSocketNotifier>
 
 #include "Clock.h"
+#include "InstanceSocket.h"
 #include "Log.h"
 #include "PeerCredentials.h"
 #include "SingleInstanceConnection.h"
@@ -54,7 +55,7 @@ SingleInstanceServer::~SingleInstanceServer() {
 }
 
 QString SingleInstanceServer::socketPath(const QString& folder) {
-    return folder + QStringLiteral("/single-instance.socket");
+    return QFile::decodeName(InstanceSocket::path(QFile::encodeName(folder).toStdString()).c_str());
 }
 
 SingleInstanceServer::StartResult SingleInstanceServer::start() {

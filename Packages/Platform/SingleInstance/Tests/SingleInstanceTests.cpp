@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include "InstanceSocket.h"
 #include "LogCapture.h"
 #include "PeerCredentials.h"
 #include "PrivateRuntimeFolder.h"
@@ -393,6 +394,24 @@ TEST_F(SingleInstance, OnlyAFewConnectionsAreServedAtOnce) {
     for (const int descriptor : silent) {
         ::close(descriptor);
     }
+}
+
+// quillet_cli asks this way whether Quillet runs.
+TEST_F(SingleInstance, AVisitorThatHangsUpTellsARunningInstanceFromAGoneOne) {
+    const std::filesystem::path folder = m_folder.toStdString();
+    EXPECT_FALSE(Platform::InstanceSocket::isAnswered(folder));
+    auto server = std::make_unique<SingleInstanceServer>(m_folder);
+    ASSERT_EQ(server->start(), SingleInstanceServer::StartResult::Listening);
+    QSignalSpy reopens(server.get(), &SingleInstanceServer::reopenRequested);
+
+    EXPECT_TRUE(Platform::InstanceSocket::isAnswered(folder));
+    serveBriefly();
+    EXPECT_TRUE(m_log.messages("SingleInstanceServer").isEmpty());
+    EXPECT_EQ(send(SingleInstanceRequest::reopen()), SingleInstanceClient::Result::Delivered);
+    EXPECT_EQ(reopens.size(), 1);
+
+    server.reset();
+    EXPECT_FALSE(Platform::InstanceSocket::isAnswered(folder));
 }
 
 TEST_F(SingleInstance, ARequestLargerThanTheLimitIsNotSent) {
