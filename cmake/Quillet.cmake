@@ -47,8 +47,16 @@ function(quillet_add_test target)
   if(NOT labels)
     set(labels headless)
   endif()
-  set_tests_properties(${target} PROPERTIES LABELS "${labels}" TIMEOUT 300
-                       ENVIRONMENT "QUILLET_BUILD_DIR=${CMAKE_BINARY_DIR}")
+  set_tests_properties(${target} PROPERTIES LABELS "${labels}" TIMEOUT 300)
+  if("x11" IN_LIST labels)
+    # They share one X display (focus, the pointer, grabbed keys): one at a time, even under ctest -j.
+    set_tests_properties(${target} PROPERTIES RESOURCE_LOCK x11_display
+                         ENVIRONMENT "QUILLET_BUILD_DIR=${CMAKE_BINARY_DIR}")
+  else()
+    # A plain ctest run passes without a display too.
+    set_tests_properties(${target} PROPERTIES
+                         ENVIRONMENT "QUILLET_BUILD_DIR=${CMAKE_BINARY_DIR};QT_QPA_PLATFORM=offscreen")
+  endif()
 endfunction()
 
 # Adds every direct subfolder of the current folder that has a CMakeLists.txt, in name order,
