@@ -42,13 +42,18 @@ fs::path entryPath() {
 } // namespace
 
 TEST(RegisterDesktopEntry, TheEntryStartsTheProgramByItsAbsolutePathAndOpensQuilletURLs) {
-    const std::string paths[] = {
-        "bin/quillet",
-        "with space/and  two/quillet",
-        "quote\" dollar$HOME back\\slash `tick` percent%u semicolon; star*/quillet",
-        "ünïcödé/quillet",
+    // Quoted only when a reserved character needs it: xdg-open's fallback cannot read a quoted program.
+    const struct {
+        std::string path;
+        bool quoted;
+    } cases[] = {
+        {"bin/quillet", false},
+        {"percent%u/quillet", false},
+        {"with space/and  two/quillet", true},
+        {"quote\" dollar$HOME back\\slash `tick` percent%u semicolon; star*/quillet", true},
+        {"ünïcödé/quillet", false},
     };
-    for (const std::string& path : paths) {
+    for (const auto& [path, quoted] : cases) {
         SCOPED_TRACE(path);
         const fs::path program = makeProgram(path);
         // Given with a detour, registered by its plain absolute path.
@@ -63,6 +68,7 @@ TEST(RegisterDesktopEntry, TheEntryStartsTheProgramByItsAbsolutePathAndOpensQuil
         std::string error;
         const auto exec = Cli::readDesktopEntryValue(entryPath(), "Exec", &error);
         ASSERT_TRUE(exec) << error;
+        EXPECT_EQ(exec->front() == '"', quoted) << *exec;
         EXPECT_EQ(Cli::parseDesktopExecLine(*exec, &error), std::vector<std::string>{program.string()})
             << *exec << " " << error;
         EXPECT_EQ(Cli::readDesktopEntryValue(entryPath(), "MimeType", &error), "x-scheme-handler/quillet;");
