@@ -11,6 +11,10 @@ if(QUILLET_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# A program records only the shared libraries it calls into: a test that reaches Qt Widgets through a
+# dependency it does not use then does not load it (nor GL and xcb behind it) at every start.
+add_link_options(LINKER:--as-needed)
+
 function(quillet_apply_warnings target)
   target_compile_options(${target} PRIVATE ${QUILLET_WARNINGS})
   target_compile_definitions(${target} PRIVATE QT_NO_CAST_FROM_ASCII QT_NO_NARROWING_CONVERSIONS_IN_CONNECT)
