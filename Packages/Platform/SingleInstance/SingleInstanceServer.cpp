@@ -122,7 +122,7 @@ bool SingleInstanceServer::listenOn(const QString& path) {
 
 void SingleInstanceServer::acceptConnections() {
     while (m_connections < maximumConnections) {
-        const int descriptor = ::accept4(m_listenDescriptor, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        const int descriptor = acceptPeer(m_listenDescriptor);
         if (descriptor >= 0) {
             if (m_acceptFailing) {
                 m_acceptFailing = false;
@@ -154,6 +154,10 @@ void SingleInstanceServer::acceptConnections() {
     }
     // At the bound: the rest wait in the backlog until a connection ends.
     pauseAccepting();
+}
+
+int SingleInstanceServer::acceptPeer(int listenDescriptor) {
+    return ::accept4(listenDescriptor, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
 }
 
 void SingleInstanceServer::pauseAccepting() {

@@ -51,6 +51,10 @@ signals:
     void urlsReceived(const QStringList& urls);
     void reopenRequested();
 
+protected:
+    // accept4() on the listening socket; tests make it fail as a process out of descriptors does.
+    virtual int acceptPeer(int listenDescriptor);
+
 private:
     bool listenOn(const QString& path);
     void acceptConnections();

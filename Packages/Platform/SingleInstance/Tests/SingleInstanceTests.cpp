@@ -4,7 +4,6 @@
 #include <future>
 #include <vector>
 
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -104,30 +103,22 @@ bool closedByServer(int descriptor) {
     return received == 0 || (received < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
 }
 
-// Uses up the process's file descriptors for as long as it lives.
-class DescriptorsUsedUp {
+// A server whose next accepts fail as they do in a process that has run out of file descriptors. (Using
+// the descriptors up for real would starve the sanitizers too, which need a pipe to check a pointer.)
+class ServerOutOfDescriptors : public SingleInstanceServer {
 public:
-    DescriptorsUsedUp() {
-        ::getrlimit(RLIMIT_NOFILE, &m_limit);
-        rlimit lowered = m_limit;
-        lowered.rlim_cur = std::min<rlim_t>(m_limit.rlim_cur, 512);
-        ::setrlimit(RLIMIT_NOFILE, &lowered);
-        for (int descriptor = ::dup(0); descriptor >= 0; descriptor = ::dup(0)) {
-            m_taken.push_back(descriptor);
-        }
-    }
-    ~DescriptorsUsedUp() {
-        for (const int descriptor : m_taken) {
-            ::close(descriptor);
-        }
-        ::setrlimit(RLIMIT_NOFILE, &m_limit);
-    }
-    DescriptorsUsedUp(const DescriptorsUsedUp&) = delete;
-    DescriptorsUsedUp& operator=(const DescriptorsUsedUp&) = delete;
+    using SingleInstanceServer::SingleInstanceServer;
+    int failures = 0;
 
-private:
-    rlimit m_limit = {};
-    std::vector<int> m_taken;
+protected:
+    int acceptPeer(int listenDescriptor) override {
+        if (failures > 0) {
+            --failures;
+            errno = EMFILE;
+            return -1;
+        }
+        return SingleInstanceServer::acceptPeer(listenDescriptor);
+    }
 };
 
 // A client that sends any bytes at all and returns what comes back until the server closes.
@@ -314,27 +305,32 @@ TEST_F(SingleInstance, MessagesOtherThanQuilletURLsOrReopenAreRefused) {
 }
 
 TEST_F(SingleInstance, AFailedAcceptLeavesTheSocketListening) {
-    SingleInstanceServer server(m_folder);
+    ServerOutOfDescriptors server(m_folder);
     ASSERT_EQ(server.start(), SingleInstanceServer::StartResult::Listening);
     QSignalSpy reopens(&server, &SingleInstanceServer::reopenRequested);
     const QString path = SingleInstanceServer::socketPath(m_folder);
+    server.failures = 3;
     const int waiting = connectRaw(path);
     ASSERT_GE(waiting, 0);
     const QByteArray frame = SingleInstanceRequest::reopen().frame();
     ASSERT_EQ(::send(waiting, frame.constData(), frame.size(), MSG_NOSIGNAL), frame.size());
 
+    // Logged once while it lasts; accepting pauses and is tried again, and the socket stays.
     const QStringList failed{u"Could not accept a connection on the single-instance socket: "_s +
                              QString::fromLocal8Bit(std::strerror(EMFILE))};
-    {
-        const DescriptorsUsedUp usedUp;
-        EXPECT_TRUE(serveUntil([this] { return !m_log.messages("SingleInstanceServer").isEmpty(); }));
+    ASSERT_TRUE(serveUntil([&server] { return server.failures == 2; }));
+    serveBriefly();
+    EXPECT_EQ(server.failures, 2) << "no busy loop while accepting fails";
+    for (const int left : {1, 0}) {
+        m_clock->advance(SingleInstanceServer::acceptRetryDelay);
+        EXPECT_EQ(server.failures, left);
         serveBriefly();
     }
     EXPECT_EQ(m_log.messages("SingleInstanceServer"), failed);
     EXPECT_TRUE(S_ISSOCK(modeOf(path)));
     EXPECT_EQ(reopens.size(), 0);
 
-    // Accepting resumes after a pause, and the peer that waited is served.
+    // The peer that waited is served once accepting works again, and so are later ones.
     m_clock->advance(SingleInstanceServer::acceptRetryDelay);
     EXPECT_EQ(serveWhile([waiting] { return receiveAll(waiting); }), "ok");
     EXPECT_EQ(reopens.size(), 1);
