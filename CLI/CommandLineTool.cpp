@@ -15,9 +15,11 @@ namespace Cli {
 using Platform::writeAll;
 
 CommandLineTool::CommandLineTool(DataExportReader reader, ApplicationStarter startApplication,
-                                 WaitClock& clock, int outputFile, int errorFile)
+                                 RunningCheck applicationRuns, WaitClock& clock, int outputFile,
+                                 int errorFile)
     : m_reader(std::move(reader))
     , m_startApplication(std::move(startApplication))
+    , m_applicationRuns(std::move(applicationRuns))
     , m_clock(clock)
     , m_outputFile(outputFile)
     , m_errorFile(errorFile) {}
@@ -30,18 +32,23 @@ ExitCode CommandLineTool::run() {
     }
 
     ExportReading reading = m_reader.read();
+    bool alreadyRunning = false;
     // An empty string is an export too; only "{}" or no string at all means nothing is exported.
     if (reading.outcome == ExportReading::Outcome::text && reading.text == noExportMarker) {
         const LaunchOutcome launch = m_startApplication();
-        switch (launch.status) {
-        case LaunchOutcome::Status::notFound:
-            return fail(ExitCode::applicationNotFound,
-                        "cannot find the Quillet application: " + launch.reason);
-        case LaunchOutcome::Status::notStarted:
-            return fail(ExitCode::applicationNotStarted,
-                        "cannot start the Quillet application: " + launch.reason);
-        case LaunchOutcome::Status::started:
-            break;
+        // Started from elsewhere (a build folder, say), Quillet may run without a desktop entry to find.
+        alreadyRunning = launch.status != LaunchOutcome::Status::started && m_applicationRuns();
+        if (!alreadyRunning) {
+            switch (launch.status) {
+            case LaunchOutcome::Status::notFound:
+                return fail(ExitCode::applicationNotFound,
+                            "cannot find the Quillet application: " + launch.reason);
+            case LaunchOutcome::Status::notStarted:
+                return fail(ExitCode::applicationNotStarted,
+                            "cannot start the Quillet application: " + launch.reason);
+            case LaunchOutcome::Status::started:
+                break;
+            }
         }
         reading = m_reader.waitForExport(m_clock);
     }
@@ -49,9 +56,12 @@ ExitCode CommandLineTool::run() {
     switch (reading.outcome) {
     case ExportReading::Outcome::unreadable:
         return fail(ExitCode::pasteboardUnreadable, "cannot read the export pasteboard: " + reading.error);
+    case ExportReading::Outcome::tooLarge:
+        return fail(ExitCode::exportTooLarge, "refusing to read the export: " + reading.error);
     case ExportReading::Outcome::timedOut:
         return fail(ExitCode::noExportInTime,
-                    "Quillet wrote no export within " + std::to_string(exportWaitLimit.count()) +
+                    std::string(alreadyRunning ? "Quillet is running but wrote" : "Quillet wrote") +
+                        " no export within " + std::to_string(exportWaitLimit.count()) +
                         " seconds; it exports only once it has access to the Shortcuts folder");
     case ExportReading::Outcome::text:
         break;

@@ -14,14 +14,17 @@ namespace Cli {
 inline constexpr const char* quilletBundleIdentifier = "co.ferrowin.Quillet";
 
 // Prints the application's current workflow export. When nothing is exported yet it starts the
-// application and waits a bounded time for an export. On success the export and one newline are the
+// application and waits a bounded time for an export; an application that runs already but cannot be
+// started again (found) is waited for the same way. On success the export and one newline are the
 // only output; on failure a one-line reason goes to the error output and nothing to the output.
 class CommandLineTool {
 public:
     using ApplicationStarter = std::function<LaunchOutcome()>;
+    // Whether an instance of the application runs now.
+    using RunningCheck = std::function<bool()>;
 
-    CommandLineTool(DataExportReader reader, ApplicationStarter startApplication, WaitClock& clock,
-                    int outputFile, int errorFile);
+    CommandLineTool(DataExportReader reader, ApplicationStarter startApplication,
+                    RunningCheck applicationRuns, WaitClock& clock, int outputFile, int errorFile);
 
     ExitCode run();
 
@@ -31,6 +34,7 @@ private:
 
     DataExportReader m_reader;
     ApplicationStarter m_startApplication;
+    RunningCheck m_applicationRuns;
     WaitClock& m_clock;
     int m_outputFile;
     int m_errorFile;

@@ -11,13 +11,18 @@ DataExportReader::DataExportReader(StringSource source)
 
 DataExportReader DataExportReader::forApplication(const std::string& bundleIdentifier) {
     Platform::NamedPasteboard pasteboard(bundleIdentifier + ".des.combo");
-    return DataExportReader(
-        [pasteboard = std::move(pasteboard)](std::string* error) { return pasteboard.string(error); });
+    return DataExportReader([pasteboard = std::move(pasteboard)](std::string* error, bool* tooLarge) {
+        return pasteboard.string(exportSizeLimit, error, tooLarge);
+    });
 }
 
 ExportReading DataExportReader::read() const {
     std::string error;
-    std::optional<std::string> text = m_source(&error);
+    bool tooLarge = false;
+    std::optional<std::string> text = m_source(&error, &tooLarge);
+    if (tooLarge) {
+        return {ExportReading::Outcome::tooLarge, {}, std::move(error)};
+    }
     if (!error.empty()) {
         return {ExportReading::Outcome::unreadable, {}, std::move(error)};
     }

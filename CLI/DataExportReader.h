@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -15,14 +16,17 @@ inline constexpr std::string_view noExportMarker = "{}";
 inline constexpr std::chrono::milliseconds exportPollInterval{200};
 // The application may never export (it needs access to the Shortcuts folder), so the wait is bounded.
 inline constexpr std::chrono::seconds exportWaitLimit{10};
+// A library of 5,000 workflows exports about 2 MB; a pasteboard many times larger than any real export
+// is not read, so that a stray file cannot make the tool read (and hold) gigabytes.
+inline constexpr std::size_t exportSizeLimit = 64 * 1024 * 1024;
 
 struct ExportReading {
-    enum class Outcome { text, timedOut, unreadable };
+    enum class Outcome { text, timedOut, unreadable, tooLarge };
 
     Outcome outcome = Outcome::text;
     // With Outcome::text: the pasteboard's text, noExportMarker when it holds none.
     std::string text;
-    // With Outcome::unreadable: why the pasteboard could not be read.
+    // With Outcome::unreadable and Outcome::tooLarge: why the pasteboard was not read.
     std::string error;
 };
 
@@ -30,8 +34,9 @@ struct ExportReading {
 // writes or clears it.
 class DataExportReader {
 public:
-    // Reads the pasteboard's string: nothing when it holds none, or nothing and an error.
-    using StringSource = std::function<std::optional<std::string>(std::string* error)>;
+    // Reads the pasteboard's string: nothing when it holds none, or nothing and an error (with `tooLarge`
+    // set when the string is over exportSizeLimit).
+    using StringSource = std::function<std::optional<std::string>(std::string* error, bool* tooLarge)>;
 
     explicit DataExportReader(StringSource source);
 

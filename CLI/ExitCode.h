@@ -10,6 +10,7 @@ enum class ExitCode : int {
     applicationNotFound = 3,
     applicationNotStarted = 4,
     noExportInTime = 5,
+    exportTooLarge = 6,
 };
 
 } // namespace Cli

@@ -4,13 +4,16 @@
 #include "CLI/CommandLineTool.h"
 #include "CLI/DataExportReader.h"
 #include "CLI/SteadyWaitClock.h"
+#include "Platform/RuntimeFolder/InstanceSocket.h"
+#include "Platform/RuntimeFolder/PrivateRuntimeFolder.h"
 
 // quillet_cli takes no arguments: it prints Quillet's current workflow export as JSON.
 int main() {
     Cli::SteadyWaitClock clock;
     Cli::CommandLineTool tool(
         Cli::DataExportReader::forApplication(Cli::quilletBundleIdentifier),
-        [] { return Cli::launchApplication(Cli::quilletBundleIdentifier); }, clock, STDOUT_FILENO,
-        STDERR_FILENO);
+        [] { return Cli::launchApplication(Cli::quilletBundleIdentifier); },
+        [] { return Platform::InstanceSocket::isAnswered(Platform::PrivateRuntimeFolder::location()); },
+        clock, STDOUT_FILENO, STDERR_FILENO);
     return static_cast<int>(tool.run());
 }

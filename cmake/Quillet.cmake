@@ -23,6 +23,10 @@ endif()
 set(QUILLET_INCLUDE_ROOTS "${CMAKE_SOURCE_DIR}/App" "${CMAKE_SOURCE_DIR}/Packages" "${CMAKE_SOURCE_DIR}")
 include_directories(${QUILLET_INCLUDE_ROOTS})
 
+# A program records only the shared libraries it calls into: a test that reaches Qt Widgets through a
+# dependency it does not use then does not load it (nor GL and xcb behind it) at every start.
+add_link_options(LINKER:--as-needed)
+
 function(quillet_apply_warnings target)
   target_compile_options(${target} PRIVATE ${QUILLET_WARNINGS})
   target_compile_definitions(${target} PRIVATE QT_NO_CAST_FROM_ASCII QT_NO_NARROWING_CONVERSIONS_IN_CONNECT)
@@ -57,8 +61,16 @@ function(quillet_add_test target)
   if(NOT labels)
     set(labels headless)
   endif()
-  set_tests_properties(${target} PROPERTIES LABELS "${labels}" TIMEOUT 300
-                       ENVIRONMENT "QUILLET_BUILD_DIR=${CMAKE_BINARY_DIR}")
+  set_tests_properties(${target} PROPERTIES LABELS "${labels}" TIMEOUT 300)
+  if("x11" IN_LIST labels)
+    # They share one X display (focus, the pointer, grabbed keys): one at a time, even under ctest -j.
+    set_tests_properties(${target} PROPERTIES RESOURCE_LOCK x11_display
+                         ENVIRONMENT "QUILLET_BUILD_DIR=${CMAKE_BINARY_DIR}")
+  else()
+    # A plain ctest run passes without a display too.
+    set_tests_properties(${target} PROPERTIES
+                         ENVIRONMENT "QUILLET_BUILD_DIR=${CMAKE_BINARY_DIR};QT_QPA_PLATFORM=offscreen")
+  endif()
 endfunction()
 
 # Adds every direct subfolder of the current folder that has a CMakeLists.txt, in name order,

@@ -44,14 +44,16 @@ private:
 // The pasteboard as the application fills it: nothing until `exportAfter`, then `text`.
 DataExportReader pasteboardWritten(ManualWaitClock& clock, std::chrono::milliseconds exportAfter,
                                    std::string text) {
-    return DataExportReader([&clock, exportAfter, text](std::string*) -> std::optional<std::string> {
+    return DataExportReader([&clock, exportAfter, text](std::string*, bool*) -> std::optional<std::string> {
         return clock.elapsed() >= exportAfter ? std::optional(text) : std::optional<std::string>("{}");
     });
 }
 
-DataExportReader pasteboardHolding(std::optional<std::string> text, std::string error = {}) {
-    return DataExportReader([text, error](std::string* errorOut) {
+DataExportReader pasteboardHolding(std::optional<std::string> text, std::string error = {},
+                                   bool tooLarge = false) {
+    return DataExportReader([text, error, tooLarge](std::string* errorOut, bool* tooLargeOut) {
         *errorOut = error;
+        *tooLargeOut = tooLarge;
         return text;
     });
 }
@@ -64,7 +66,7 @@ struct ToolRun {
 };
 
 ToolRun runTool(DataExportReader reader, ManualWaitClock& clock, LaunchOutcome launch = {},
-                int outputFile = -2) {
+                int outputFile = -2, bool alreadyRunning = false) {
     CapturedFile output;
     CapturedFile errors;
     ToolRun run{};
@@ -74,7 +76,8 @@ ToolRun runTool(DataExportReader reader, ManualWaitClock& clock, LaunchOutcome l
             ++run.launches;
             return launch;
         },
-        clock, outputFile == -2 ? output.file() : outputFile, errors.file());
+        [alreadyRunning] { return alreadyRunning; }, clock, outputFile == -2 ? output.file() : outputFile,
+        errors.file());
     run.exitCode = tool.run();
     run.output = output.contents();
     run.errorOutput = errors.contents();
@@ -115,6 +118,8 @@ TEST(CommandLineTool, EachFailureWritesOneReasonLineAndNoOutput) {
         ExitCode exitCode;
         std::string errorOutput;
         int launches;
+        bool tooLarge = false;
+        bool alreadyRunning = false;
     };
     const Case cases[] = {
         {"not found",
@@ -146,17 +151,56 @@ TEST(CommandLineTool, EachFailureWritesOneReasonLineAndNoOutput) {
          ExitCode::pasteboardUnreadable,
          "quillet_cli: cannot read the export pasteboard: the folder /run/x is not a folder\n",
          0},
+        {"too large",
+         std::nullopt,
+         "the pasteboard file /run/q/x is larger than 67108864 bytes",
+         {},
+         ExitCode::exportTooLarge,
+         "quillet_cli: refusing to read the export: the pasteboard file /run/q/x is larger than 67108864 "
+         "bytes\n",
+         0,
+         true},
+        {"running without a desktop entry, never exports",
+         "{}",
+         {},
+         {LaunchOutcome::Status::notFound, "no x.desktop in /apps"},
+         ExitCode::noExportInTime,
+         "quillet_cli: Quillet is running but wrote no export within 10 seconds; it exports only once it has "
+         "access to the Shortcuts folder\n",
+         1,
+         false,
+         true},
+        {"running, cannot be started again, never exports",
+         "{}",
+         {},
+         {LaunchOutcome::Status::notStarted, "/bin/q: Permission denied"},
+         ExitCode::noExportInTime,
+         "quillet_cli: Quillet is running but wrote no export within 10 seconds; it exports only once it has "
+         "access to the Shortcuts folder\n",
+         1,
+         false,
+         true},
     };
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.label);
         ManualWaitClock clock;
         const ToolRun run =
-            runTool(pasteboardHolding(testCase.pasteboard, testCase.pasteboardError), clock, testCase.launch);
+            runTool(pasteboardHolding(testCase.pasteboard, testCase.pasteboardError, testCase.tooLarge),
+                    clock, testCase.launch, -2, testCase.alreadyRunning);
         EXPECT_EQ(run.exitCode, testCase.exitCode);
         EXPECT_EQ(run.output, "");
         EXPECT_EQ(run.errorOutput, testCase.errorOutput);
         EXPECT_EQ(run.launches, testCase.launches);
     }
+}
+
+TEST(CommandLineTool, PrintsTheExportOfAnApplicationThatRunsWithoutADesktopEntry) {
+    ManualWaitClock clock;
+    const ToolRun run = runTool(pasteboardWritten(clock, 400ms, "{\"late\":1}"), clock,
+                                {LaunchOutcome::Status::notFound, "no x.desktop in /apps"}, -2, true);
+    EXPECT_EQ(run.exitCode, ExitCode::exported);
+    EXPECT_EQ(run.output, "{\"late\":1}\n");
+    EXPECT_EQ(run.errorOutput, "");
 }
 
 TEST(CommandLineTool, WaitsNoLongerThanTenSeconds) {

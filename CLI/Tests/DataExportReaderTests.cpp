@@ -16,21 +16,24 @@ namespace {
 struct Read {
     std::optional<std::string> text;
     std::string error;
+    bool tooLarge = false;
 };
 
 // Hands out the given reads in order, one per call; the last one repeats.
 DataExportReader scriptedReader(std::deque<Read> reads, int* readCount = nullptr) {
-    return DataExportReader([reads = std::move(reads), readCount](std::string* error) mutable {
-        if (readCount != nullptr) {
-            ++*readCount;
-        }
-        const Read read = reads.front();
-        if (reads.size() > 1) {
-            reads.pop_front();
-        }
-        *error = read.error;
-        return read.text;
-    });
+    return DataExportReader(
+        [reads = std::move(reads), readCount](std::string* error, bool* tooLarge) mutable {
+            if (readCount != nullptr) {
+                ++*readCount;
+            }
+            const Read read = reads.front();
+            if (reads.size() > 1) {
+                reads.pop_front();
+            }
+            *error = read.error;
+            *tooLarge = read.tooLarge;
+            return read.text;
+        });
 }
 
 } // namespace
@@ -46,6 +49,7 @@ TEST(DataExportReader, ReadsNoStringAsTheNoExportMarker) {
         {{"", {}}, ExportReading::Outcome::text, ""},
         {{"{\"activeAppID\":\"x\"}", {}}, ExportReading::Outcome::text, "{\"activeAppID\":\"x\"}"},
         {{std::nullopt, "folder refused"}, ExportReading::Outcome::unreadable, ""},
+        {{std::nullopt, "file over the limit", true}, ExportReading::Outcome::tooLarge, ""},
     };
     for (const Case& testCase : cases) {
         const ExportReading reading = scriptedReader({testCase.read}).read();
@@ -78,7 +82,7 @@ TEST(DataExportReader, WaitReturnsAtOnceWhenAnExportIsThere) {
 TEST(DataExportReader, WaitPollsEveryTwoTenthsOfASecondUntilAnExportAppears) {
     ManualWaitClock clock;
     // The application writes its export 0.5 s after the wait began.
-    const DataExportReader reader([&clock](std::string*) -> std::optional<std::string> {
+    const DataExportReader reader([&clock](std::string*, bool*) -> std::optional<std::string> {
         if (clock.elapsed() < 500ms) {
             return clock.elapsed() < 200ms ? std::nullopt : std::optional<std::string>("{}");
         }
@@ -121,11 +125,15 @@ TEST(DataExportReader, WaitGivesUpAfterTenSeconds) {
 }
 
 TEST(DataExportReader, WaitStopsAtAPasteboardThatCannotBeRead) {
-    ManualWaitClock clock;
-    const ExportReading reading =
-        scriptedReader({{"{}", {}}, {std::nullopt, "folder refused"}, {"export", {}}}).waitForExport(clock);
+    for (const bool tooLarge : {false, true}) {
+        ManualWaitClock clock;
+        const ExportReading reading =
+            scriptedReader({{"{}", {}}, {std::nullopt, "refused", tooLarge}, {"export", {}}})
+                .waitForExport(clock);
 
-    EXPECT_EQ(reading.outcome, ExportReading::Outcome::unreadable);
-    EXPECT_EQ(reading.error, "folder refused");
-    EXPECT_EQ(clock.elapsed(), 200ms);
+        EXPECT_EQ(reading.outcome,
+                  tooLarge ? ExportReading::Outcome::tooLarge : ExportReading::Outcome::unreadable);
+        EXPECT_EQ(reading.error, "refused");
+        EXPECT_EQ(clock.elapsed(), 200ms);
+    }
 }

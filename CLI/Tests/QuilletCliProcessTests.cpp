@@ -1,14 +1,20 @@
 // Runs the real quillet_cli program against a temporary runtime folder and temporary XDG data folders.
 #include <fstream>
+#include <thread>
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 
 #include <gtest/gtest.h>
 
+#include "CLI/DataExportReader.h"
 #include "CLI/Tests/ProcessRun.h"
 #include "Platform/Pasteboard/NamedPasteboard.h"
+#include "Platform/RuntimeFolder/InstanceSocket.h"
+#include "Platform/RuntimeFolder/PrivateRuntimeFolder.h"
 #include "TestSupport/TemporaryHome.h"
 
 namespace fs = std::filesystem;
@@ -230,4 +236,54 @@ TEST(QuilletCliProcess, APasteboardFolderOpenToOthersIsNotTrusted) {
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitStatus, 2);
     expectOneReasonLine(run, "cannot read the export pasteboard: the folder ");
+}
+
+TEST(QuilletCliProcess, AnExportOverTheLimitIsNotReadAndHasItsOwnStatus) {
+    const std::size_t limit = Cli::exportSizeLimit;
+    for (const std::size_t size : {limit, limit + 1}) {
+        SCOPED_TRACE(size);
+        ASSERT_TRUE(exportPasteboard().setString(std::string(size, 'x')));
+        const ProcessRun run = runQuilletCli();
+        ASSERT_TRUE(run.finished);
+        if (size == limit) {
+            EXPECT_EQ(run.exitStatus, 0) << run.errorOutput;
+            EXPECT_EQ(run.output.size(), size + 1);
+        } else {
+            EXPECT_EQ(run.exitStatus, 6);
+            expectOneReasonLine(run, "refusing to read the export: the pasteboard file " +
+                                         exportPasteboard().filePath().string() +
+                                         " is larger than 67108864 bytes");
+        }
+    }
+}
+
+// Started from a build folder, Quillet runs without a desktop entry: the tool waits for its export instead
+// of saying it cannot find it.
+TEST(QuilletCliProcess, WaitsForAQuilletThatRunsWithoutADesktopEntry) {
+    const fs::path folder = Platform::PrivateRuntimeFolder::location();
+    std::string reason;
+    ASSERT_TRUE(Platform::PrivateRuntimeFolder::ensure(folder, &reason)) << reason;
+    const std::string socketPath = Platform::InstanceSocket::path(folder).string();
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socketPath.size(), sizeof(address.sun_path));
+    socketPath.copy(address.sun_path, socketPath.size());
+    const int listening = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_EQ(bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(listen(listening, 8), 0);
+    ASSERT_TRUE(Platform::InstanceSocket::isAnswered(folder));
+
+    std::thread application([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        exportPasteboard().setString("{\"running\":1}");
+    });
+    const ProcessRun run = runQuilletCli();
+    application.join();
+    close(listening);
+
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitStatus, 0) << run.errorOutput;
+    EXPECT_EQ(run.output, "{\"running\":1}\n");
+    // Once nobody listens, the socket left behind does not count as a running Quillet.
+    EXPECT_FALSE(Platform::InstanceSocket::isAnswered(folder));
 }

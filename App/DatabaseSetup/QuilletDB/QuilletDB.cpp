@@ -1,8 +1,5 @@
 #include "QuilletDB.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -13,6 +10,7 @@
 #include "DatabaseSetup/QuilletDB/QuilletDBError.h"
 #include "DatabaseSetup/ShortcutsDB/Permissions/ShortcutsFolderAccess.h"
 #include "PasteboardDataExchange/DataExportStore.h"
+#include "Platform/Files/AtomicFile.h"
 #include "Plinth/AppDetails/AppDetails.h"
 #include "Plinth/CustomProtocols/ErrorException.h"
 #include "Plinth/CustomProtocols/SharedInstance.h"
@@ -48,13 +46,14 @@ CREATE INDEX idx_workflow_tags_target_bundle_id ON workflow_tags(target_bundle_i
 CREATE INDEX idx_workflow_tags_workflow_pk ON workflow_tags(workflow_pk);
 )");
 
-void createFolder(const QString& folder) {
-    std::error_code error;
-    std::filesystem::create_directories(QFile::encodeName(folder).toStdString(), error);
-    if (error) {
-        throw ErrorException(Error(QStringLiteral("FileSystemError"), error.value(),
-                                   QStringLiteral("Could not create the folder %1: %2")
-                                       .arg(folder, QString::fromStdString(error.message()))));
+// The folder and the database are the user's alone; SQLite gives its journal files the database's mode.
+void createPrivately(const QString& folder, const QString& database) {
+    auto problem = Platform::Files::makePrivateFolder(folder);
+    if (!problem) {
+        problem = Platform::Files::makePrivateFile(database);
+    }
+    if (problem) {
+        throw ErrorException(Error(QStringLiteral("FileSystemError"), 0, *problem));
     }
 }
 
@@ -107,7 +106,7 @@ std::shared_ptr<DatabaseQueue> QuilletDB::dbQueue() {
 }
 
 std::shared_ptr<DatabaseQueue> QuilletDB::openDatabase() {
-    createFolder(m_databaseFolder);
+    createPrivately(m_databaseFolder, m_databasePath);
     DatabaseConfiguration configuration;
     // The menu reads through this connection on the main thread: a library locked by another process
     // fails the read at once (the menu says so) rather than freezing the menu until the lock ends.

@@ -1,9 +1,11 @@
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTest>
 #include <QUrl>
 #include <QUrlQuery>
@@ -282,4 +284,59 @@ TEST_F(EndToEndTest, QuittingNeverWaitsForARunningWorkflowWhoseInputTheNextStart
         << next.errorOutput().constData();
     EXPECT_TRUE(next.waitForOutput("Removed the input files of 1 finished runs"));
     EXPECT_EQ(next.terminate(), 0) << next.errorOutput().constData();
+}
+
+// What scripts/run leaves for a new user: quillet_cli starts Quillet through its registered desktop entry
+// and prints the export, and xdg-open hands quillet: URLs to the running Quillet.
+TEST_F(EndToEndTest, OnceRegisteredQuilletCliStartsItAndXdgOpenReachesIt) {
+    m_env.storeFolderBookmark();
+    // Becomes the built program under the same process id, so the test can end the Quillet it started.
+    const QString folder = TestSupport::currentHome().path() + QStringLiteral("/registered");
+    QDir().mkpath(folder);
+    const QString wrapper = folder + QStringLiteral("/quillet");
+    {
+        QFile script(wrapper);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\necho $$ > '" + QFile::encodeName(folder) +
+                     "/pid'\nexec '" QUILLET_APP_PATH "' \"$@\"\n");
+    }
+    ASSERT_TRUE(QFile::setPermissions(wrapper, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    const auto run = [&environment](const QString& program, const QStringList& arguments) {
+        auto process = std::make_unique<QProcess>();
+        process->setProcessEnvironment(environment);
+        process->start(program, arguments);
+        EXPECT_TRUE(process->waitForFinished(30000)) << program.toStdString();
+        return process;
+    };
+    const auto registered = run(QStringLiteral(QUILLET_REGISTER_DESKTOP_ENTRY), {wrapper});
+    ASSERT_EQ(registered->exitCode(), 0) << registered->readAllStandardError().constData();
+
+    const auto cli = run(QStringLiteral(QUILLET_CLI_PATH), {});
+    QFile pidFile(folder + QStringLiteral("/pid"));
+    const pid_t quillet = pidFile.open(QIODevice::ReadOnly) ? pidFile.readAll().trimmed().toInt() : 0;
+    ASSERT_GT(quillet, 0) << "quillet_cli started nothing: " << cli->readAllStandardError().constData();
+    struct StopQuillet {
+        pid_t pid;
+        ~StopQuillet() {
+            ::kill(pid, SIGTERM);
+            EXPECT_TRUE(QTest::qWaitFor([this] { return ::kill(pid, 0) != 0; }, 20000))
+                << "Quillet did not end";
+        }
+    } stopQuillet{quillet};
+    EXPECT_EQ(cli->exitCode(), 0) << cli->readAllStandardError().constData();
+    const auto exported = exportText();
+    ASSERT_TRUE(exported.has_value());
+    EXPECT_TRUE(exported->starts_with("{")) << *exported;
+    EXPECT_EQ(cli->readAllStandardOutput(), QByteArray::fromStdString(*exported + "\n"));
+
+    // The real xdg-open, not the recording one that stands for the callback's browser.
+    const auto xdgOpen =
+        run(QStringLiteral("/usr/bin/xdg-open"), {QStringLiteral("quillet://workflows?x-success=cb://x")});
+    EXPECT_EQ(xdgOpen->exitCode(), 0) << xdgOpen->readAllStandardError().constData();
+    ASSERT_TRUE(waitForOpened(1));
+    EXPECT_EQ(opened().front().toString(QUrl::RemoveQuery), QStringLiteral("cb://x"));
+    EXPECT_EQ(QUrlQuery(opened().front()).queryItemValue(QStringLiteral("data"), QUrl::FullyDecoded),
+              QString::fromStdString(*exported));
 }

@@ -5,14 +5,17 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include "Platform/Files/AtomicFile.h"
+
 namespace Platform::ErrorReporting {
 
 namespace {
 
 const QString fileSuffix = QStringLiteral(".envelope");
 
+// The state folder it lives in is created private too, like every folder of ours.
 bool makePrivateFolder(const QString& path) {
-    if (!QDir().mkpath(path)) {
+    if (Files::makePrivateFolder(path)) {
         return false;
     }
     return QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

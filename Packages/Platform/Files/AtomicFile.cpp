@@ -69,6 +69,26 @@ std::optional<QString> makePrivateFolder(const QString& path) {
     return std::nullopt;
 }
 
+std::optional<QString> makePrivateFile(const QString& path) {
+    const QByteArray encoded = QFile::encodeName(path);
+    const int descriptor =
+        ::open(encoded.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (descriptor < 0) {
+        return describe(QStringLiteral("Unable to open"), encoded, errno);
+    }
+    std::optional<QString> failure;
+    struct stat status = {};
+    if (::fstat(descriptor, &status) != 0) {
+        failure = describe(QStringLiteral("Unable to inspect"), encoded, errno);
+    } else if (!S_ISREG(status.st_mode)) {
+        failure = describe(QStringLiteral("Unable to use"), encoded, EINVAL);
+    } else if (::fchmod(descriptor, 0600) != 0) {
+        failure = describe(QStringLiteral("Unable to set the mode of"), encoded, errno);
+    }
+    ::close(descriptor);
+    return failure;
+}
+
 std::optional<QString> writeAtomically(const QString& path, const QByteArray& bytes, mode_t mode) {
     const QFileInfo target(path);
     if (auto error = makePrivateFolder(target.absolutePath())) {

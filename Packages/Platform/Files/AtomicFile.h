@@ -18,4 +18,9 @@ std::optional<QString> writeAtomically(const QString& path, const QByteArray& by
 // Creates the folder and its missing parents with mode 0700. Returns the reason on failure.
 std::optional<QString> makePrivateFolder(const QString& path);
 
+// Creates the file empty with mode 0600 when missing, or gives an existing one that mode, so that a
+// library that creates files with its own default mode (SQLite) finds it in place. Refuses a symbolic
+// link or anything but a regular file at the path. Returns the reason on failure.
+std::optional<QString> makePrivateFile(const QString& path);
+
 } // namespace Platform::Files

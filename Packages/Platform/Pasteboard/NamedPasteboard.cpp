@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 #include <fcntl.h>
@@ -51,9 +52,10 @@ private:
     int m_descriptor;
 };
 
-bool readAll(int descriptor, std::string& text) {
+// Reads to the end, or stops once the text is longer than `maximumSize`.
+bool readAll(int descriptor, std::string& text, std::size_t maximumSize) {
     char buffer[16384];
-    for (;;) {
+    while (text.size() <= maximumSize) {
         const ssize_t count = ::read(descriptor, buffer, sizeof buffer);
         if (count > 0) {
             text.append(buffer, static_cast<std::size_t>(count));
@@ -63,6 +65,7 @@ bool readAll(int descriptor, std::string& text) {
             return false;
         }
     }
+    return true;
 }
 
 } // namespace
@@ -89,7 +92,15 @@ bool NamedPasteboard::hasValidName(std::string* error) const {
 }
 
 std::optional<std::string> NamedPasteboard::string(std::string* error) const {
+    return string(std::numeric_limits<std::size_t>::max() - 1, error, nullptr);
+}
+
+std::optional<std::string> NamedPasteboard::string(std::size_t maximumSize, std::string* error,
+                                                   bool* tooLarge) const {
     report(error, {});
+    if (tooLarge != nullptr) {
+        *tooLarge = false;
+    }
     if (!hasValidName(error)) {
         return std::nullopt;
     }
@@ -123,11 +134,26 @@ std::optional<std::string> NamedPasteboard::string(std::string* error) const {
         report(error, "the pasteboard file " + path.string() + " is not a regular file of this user");
         return std::nullopt;
     }
+    const auto refuseAsTooLarge = [&] {
+        report(error, "the pasteboard file " + path.string() + " is larger than " +
+                          std::to_string(maximumSize) + " bytes");
+        if (tooLarge != nullptr) {
+            *tooLarge = true;
+        }
+        return std::nullopt;
+    };
+    if (static_cast<std::uintmax_t>(status.st_size) > maximumSize) {
+        return refuseAsTooLarge();
+    }
     std::string text;
     text.reserve(static_cast<std::size_t>(status.st_size));
-    if (!readAll(file.get(), text)) {
+    // The file may have grown since it was measured.
+    if (!readAll(file.get(), text, maximumSize)) {
         report(error, systemError("cannot read", path));
         return std::nullopt;
+    }
+    if (text.size() > maximumSize) {
+        return refuseAsTooLarge();
     }
     return text;
 }

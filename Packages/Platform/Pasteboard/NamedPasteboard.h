@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -23,6 +24,9 @@ public:
     // When the pasteboard cannot be read the result is nothing and `error` (if given) says why;
     // otherwise `error` is emptied.
     std::optional<std::string> string(std::string* error = nullptr) const;
+    // The same, except that a string longer than `maximumSize` bytes is refused without being read whole:
+    // the result is nothing, `error` says why and `tooLarge` is set.
+    std::optional<std::string> string(std::size_t maximumSize, std::string* error, bool* tooLarge) const;
 
     // Replaces the string atomically: readers see the old or the new text, never a mixture.
     bool setString(std::string_view text, std::string* error = nullptr) const;

@@ -7,17 +7,30 @@
 
 namespace Platform {
 
-SingleInstanceConnection::SingleInstanceConnection(QLocalSocket* socket, QObject* parent)
+SingleInstanceConnection::SingleInstanceConnection(QLocalSocket* socket, Concurrency::Duration timeLimit,
+                                                   QObject* parent)
     : QObject(parent)
     , m_socket(socket) {
     m_socket->setParent(this);
     connect(m_socket, &QLocalSocket::readyRead, this, &SingleInstanceConnection::readAvailable);
     connect(m_socket, &QLocalSocket::disconnected, this, &QObject::deleteLater);
+    m_deadline = Concurrency::clock().schedule(timeLimit, [this] { expire(); });
+}
+
+SingleInstanceConnection::~SingleInstanceConnection() {
+    m_deadline.cancel();
 }
 
 void SingleInstanceConnection::answer(bool accepted) {
     m_socket->write(accepted ? QByteArrayLiteral("ok") : QByteArrayLiteral("refused"));
     m_socket->disconnectFromServer();
+}
+
+void SingleInstanceConnection::expire() {
+    emit timedOut();
+    disconnect(m_socket, nullptr, this, nullptr);
+    m_socket->abort();
+    deleteLater();
 }
 
 void SingleInstanceConnection::readAvailable() {

@@ -5,18 +5,22 @@
 #include <QByteArray>
 #include <QObject>
 
+#include "Concurrency/Clock.h"
+
 class QLocalSocket;
 
 namespace Platform {
 
 // One accepted connection to the single-instance socket: reads one request frame, never more than the
-// request size limit, and sends the answer. Deletes itself once the peer is gone.
+// request size limit, and sends the answer. Deletes itself once the peer is gone or its time is up.
 class SingleInstanceConnection : public QObject {
     Q_OBJECT
 
 public:
-    // Takes the socket over.
-    SingleInstanceConnection(QLocalSocket* socket, QObject* parent);
+    // Takes the socket over; after `timeLimit` on the current clock the connection is closed, whatever
+    // state it is in.
+    SingleInstanceConnection(QLocalSocket* socket, Concurrency::Duration timeLimit, QObject* parent);
+    ~SingleInstanceConnection() override;
 
     // Sends "ok" or "refused" and closes the connection.
     void answer(bool accepted);
@@ -24,15 +28,19 @@ public:
 signals:
     void bodyReceived(const QByteArray& body);
     void frameRefused(const QString& reason);
+    // Emitted just before a connection whose time is up is closed.
+    void timedOut();
 
 private:
     void readAvailable();
+    void expire();
 
     QLocalSocket* m_socket;
     QByteArray m_header;
     std::optional<quint32> m_bodySize;
     QByteArray m_body;
     bool m_finished = false;
+    Concurrency::ScheduledCall m_deadline;
 };
 
 } // namespace Platform

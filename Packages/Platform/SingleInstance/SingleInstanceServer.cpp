@@ -5,11 +5,16 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 
 #include <QFile>
 #include <QLocalSocket>
+#include <QSocketNotifier>
 
+#include "Concurrency/Clock.h"
+#include "Platform/RuntimeFolder/InstanceSocket.h"
 #include "Platform/SingleInstance/PeerCredentials.h"
 #include "Platform/SingleInstance/SingleInstanceConnection.h"
 #include "Platform/SingleInstance/SingleInstanceRequest.h"
@@ -21,8 +26,12 @@ namespace Platform {
 
 namespace {
 
+QString systemError(int code) {
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
 QString systemError() {
-    return QString::fromLocal8Bit(std::strerror(errno));
+    return systemError(errno);
 }
 
 } // namespace
@@ -30,20 +39,23 @@ QString systemError() {
 SingleInstanceServer::SingleInstanceServer(QString folder, uid_t allowedUser, QObject* parent)
     : QObject(parent)
     , m_folder(std::move(folder))
-    , m_allowedUser(allowedUser) {
-    connect(&m_server, &QLocalServer::newConnection, this, &SingleInstanceServer::acceptConnections);
-}
+    , m_allowedUser(allowedUser) {}
 
 SingleInstanceServer::~SingleInstanceServer() {
+    m_retry.cancel();
     // The socket goes before the lock, so a successor never finds our socket while holding the lock.
-    m_server.close();
+    if (m_listenDescriptor >= 0) {
+        m_notifier.reset();
+        ::unlink(QFile::encodeName(socketPath(m_folder)).constData());
+        ::close(m_listenDescriptor);
+    }
     if (m_lockDescriptor >= 0) {
         ::close(m_lockDescriptor);
     }
 }
 
 QString SingleInstanceServer::socketPath(const QString& folder) {
-    return folder + QStringLiteral("/single-instance.socket");
+    return QFile::decodeName(InstanceSocket::path(QFile::encodeName(folder).toStdString()).c_str());
 }
 
 SingleInstanceServer::StartResult SingleInstanceServer::start() {
@@ -64,42 +76,131 @@ SingleInstanceServer::StartResult SingleInstanceServer::start() {
 
     // With the lock ours, a socket still there was left by an instance that is gone.
     const QString path = socketPath(m_folder);
-    if (QFile::exists(path)) {
+    struct stat existing = {};
+    if (::lstat(QFile::encodeName(path).constData(), &existing) == 0) {
         QLOG_INFO(QStringLiteral("Replacing a single-instance socket left behind by an earlier instance"));
-        QLocalServer::removeServer(path);
+        ::unlink(QFile::encodeName(path).constData());
     }
-    m_server.setSocketOptions(QLocalServer::UserAccessOption);
-    if (!m_server.listen(path)) {
-        QLOG_ERROR(
-            QStringLiteral("Could not listen on the single-instance socket: %1").arg(m_server.errorString()));
+    if (!listenOn(path)) {
         ::close(lock);
         return StartResult::Failed;
-    }
-    if (::chmod(QFile::encodeName(path).constData(), 0600) != 0) {
-        QLOG_WARNING(QStringLiteral("Could not restrict the single-instance socket: %1").arg(systemError()));
     }
     m_lockDescriptor = lock;
     return StartResult::Listening;
 }
 
+bool SingleInstanceServer::listenOn(const QString& path) {
+    const QByteArray native = QFile::encodeName(path);
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    if (static_cast<size_t>(native.size()) >= sizeof(address.sun_path)) {
+        QLOG_ERROR(QStringLiteral("Could not listen on the single-instance socket: its path is too long"));
+        return false;
+    }
+    std::memcpy(address.sun_path, native.constData(), static_cast<size_t>(native.size()));
+
+    const int descriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (descriptor < 0) {
+        QLOG_ERROR(QStringLiteral("Could not listen on the single-instance socket: %1").arg(systemError()));
+        return false;
+    }
+    // Nobody can connect before listen(), so the mode is right before the first peer arrives.
+    if (::bind(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 ||
+        ::chmod(native.constData(), 0600) != 0 || ::listen(descriptor, SOMAXCONN) != 0) {
+        const int code = errno;
+        ::close(descriptor);
+        ::unlink(native.constData());
+        QLOG_ERROR(
+            QStringLiteral("Could not listen on the single-instance socket: %1").arg(systemError(code)));
+        return false;
+    }
+    m_listenDescriptor = descriptor;
+    m_notifier = std::make_unique<QSocketNotifier>(descriptor, QSocketNotifier::Read);
+    connect(m_notifier.get(), &QSocketNotifier::activated, this, &SingleInstanceServer::acceptConnections);
+    return true;
+}
+
 void SingleInstanceServer::acceptConnections() {
-    while (QLocalSocket* socket = m_server.nextPendingConnection()) {
-        const auto peer = PeerCredentials::peerUser(socket->socketDescriptor());
-        if (!PeerCredentials::isAllowed(peer, m_allowedUser)) {
-            QLOG_WARNING(
-                peer ? QStringLiteral("Refused a connection from user %1 on the single-instance socket")
-                           .arg(*peer)
-                     : QStringLiteral("Refused a connection on the single-instance socket: its user is "
-                                      "unknown"));
-            socket->abort();
-            socket->deleteLater();
+    while (m_connections < maximumConnections) {
+        const int descriptor = acceptPeer(m_listenDescriptor);
+        if (descriptor >= 0) {
+            if (m_acceptFailing) {
+                m_acceptFailing = false;
+                QLOG_INFO(QStringLiteral("Accepting connections on the single-instance socket again"));
+            }
+            serve(descriptor);
             continue;
         }
-        auto* connection = new SingleInstanceConnection(socket, this);
-        connect(connection, &SingleInstanceConnection::bodyReceived, this,
-                [this, connection](const QByteArray& body) { handleBody(connection, body); });
-        connect(connection, &SingleInstanceConnection::frameRefused, this,
-                [this, connection](const QString& reason) { refuse(connection, reason); });
+        const int code = errno;
+        if (code == EINTR || code == ECONNABORTED) {
+            continue;
+        }
+        if (code == EAGAIN || code == EWOULDBLOCK) {
+            return;
+        }
+        // Out of descriptors or memory: the socket stays, and the waiting peer is taken up once there is
+        // room.
+        if (!m_acceptFailing) {
+            m_acceptFailing = true;
+            QLOG_ERROR(QStringLiteral("Could not accept a connection on the single-instance socket: %1")
+                           .arg(systemError(code)));
+        }
+        pauseAccepting();
+        m_retry = Concurrency::clock().schedule(acceptRetryDelay, [this] {
+            m_notifier->setEnabled(true);
+            acceptConnections();
+        });
+        return;
+    }
+    // At the bound: the rest wait in the backlog until a connection ends.
+    pauseAccepting();
+}
+
+int SingleInstanceServer::acceptPeer(int listenDescriptor) {
+    return ::accept4(listenDescriptor, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+}
+
+void SingleInstanceServer::pauseAccepting() {
+    m_notifier->setEnabled(false);
+}
+
+void SingleInstanceServer::serve(int descriptor) {
+    const auto peer = PeerCredentials::peerUser(descriptor);
+    if (!PeerCredentials::isAllowed(peer, m_allowedUser)) {
+        QLOG_WARNING(
+            peer
+                ? QStringLiteral("Refused a connection from user %1 on the single-instance socket").arg(*peer)
+                : QStringLiteral("Refused a connection on the single-instance socket: its user is "
+                                 "unknown"));
+        ::close(descriptor);
+        return;
+    }
+    auto* socket = new QLocalSocket;
+    if (!socket->setSocketDescriptor(descriptor)) {
+        QLOG_ERROR(QStringLiteral("Could not take up a connection on the single-instance socket: %1")
+                       .arg(socket->errorString()));
+        ::close(descriptor);
+        delete socket;
+        return;
+    }
+    ++m_connections;
+    auto* connection = new SingleInstanceConnection(socket, connectionTimeLimit, this);
+    connect(connection, &SingleInstanceConnection::bodyReceived, this,
+            [this, connection](const QByteArray& body) { handleBody(connection, body); });
+    connect(connection, &SingleInstanceConnection::frameRefused, this,
+            [this, connection](const QString& reason) { refuse(connection, reason); });
+    connect(connection, &SingleInstanceConnection::timedOut, this, [] {
+        QLOG_WARNING(QStringLiteral("Closed a connection on the single-instance socket that did not finish "
+                                    "in time"));
+    });
+    connect(connection, &QObject::destroyed, this, &SingleInstanceServer::connectionEnded);
+}
+
+void SingleInstanceServer::connectionEnded() {
+    --m_connections;
+    if (!m_acceptFailing && !m_notifier->isEnabled()) {
+        m_notifier->setEnabled(true);
+        acceptConnections();
     }
 }
 

@@ -1,12 +1,18 @@
 #pragma once
 
+#include <chrono>
+#include <memory>
+
 #include <sys/types.h>
 #include <unistd.h>
 
-#include <QLocalServer>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+
+#include "Concurrency/ScheduledCall.h"
+
+class QSocketNotifier;
 
 namespace Platform {
 
@@ -16,11 +22,20 @@ class SingleInstanceConnection;
 // through which a second start hands over its URLs or asks the running instance to come forward.
 // Only processes of the allowed user are heard, and only well-formed requests for quillet: URLs or a
 // reopen are accepted; everything else is refused and logged.
+//
+// The socket is ours for as long as we hold the instance lock: a failed accept (out of file descriptors,
+// for instance) pauses accepting for a moment instead of closing it, a connection that has not finished
+// its request within a few seconds is closed, and only a few connections are served at once (the others
+// wait in the socket's backlog).
 class SingleInstanceServer : public QObject {
     Q_OBJECT
 
 public:
     enum class StartResult { Listening, AnotherInstanceRunning, Failed };
+
+    static constexpr int maximumConnections = 8;
+    static constexpr std::chrono::seconds connectionTimeLimit{5};
+    static constexpr std::chrono::seconds acceptRetryDelay{1};
 
     // folder: a private folder (see PrivateRuntimeFolder); allowedUser: whose processes may connect.
     explicit SingleInstanceServer(QString folder, uid_t allowedUser = ::geteuid(), QObject* parent = nullptr);
@@ -36,15 +51,27 @@ signals:
     void urlsReceived(const QStringList& urls);
     void reopenRequested();
 
+protected:
+    // accept4() on the listening socket; tests make it fail as a process out of descriptors does.
+    virtual int acceptPeer(int listenDescriptor);
+
 private:
+    bool listenOn(const QString& path);
     void acceptConnections();
+    void serve(int descriptor);
+    void connectionEnded();
+    void pauseAccepting();
     void handleBody(SingleInstanceConnection* connection, const QByteArray& body);
     void refuse(SingleInstanceConnection* connection, const QString& reason);
 
     QString m_folder;
     uid_t m_allowedUser;
     int m_lockDescriptor = -1;
-    QLocalServer m_server;
+    int m_listenDescriptor = -1;
+    std::unique_ptr<QSocketNotifier> m_notifier;
+    Concurrency::ScheduledCall m_retry;
+    int m_connections = 0;
+    bool m_acceptFailing = false;
 };
 
 } // namespace Platform

@@ -18,7 +18,8 @@ public:
 
     static QString defaultFilePath();
 
-    // Opens the file for appending, creating its folder; trims a log grown past its size limit.
+    // Opens the file for appending, creating its folder (mode 0700) and the file (0600); trims a log grown
+    // past its size limit. Refuses anything at the path but a regular file of ours.
     std::optional<Error> setUp();
 
     void record(const QString& message, const char* file, const char* function, unsigned line);

@@ -373,3 +373,31 @@ TEST_F(QuilletDBTest, TheTagDatabaseOpensWhenTheLibraryCannotBeAttachedAndAttach
         ASSERT_TRUE(QFile::remove(db().databasePath()));
     }
 }
+
+TEST_F(QuilletDBTest, TheFolderAndTheDatabaseAreTheUsersAlone) {
+    const auto modeOf = [](const QString& path) {
+        return static_cast<int>(QFileInfo(path).permissions() &
+                                (QFile::ReadUser | QFile::WriteUser | QFile::ExeUser | QFile::ReadGroup |
+                                 QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther |
+                                 QFile::ExeOther));
+    };
+    const int userReadWrite = QFile::ReadUser | QFile::WriteUser;
+    grantAccess();
+    ASSERT_NE(db().dbQueue(), nullptr);
+    db().createWorkflowTag(tag(resizeImageID(), std::nullopt, std::nullopt));
+    EXPECT_EQ(modeOf(db().databaseFolder()), userReadWrite | QFile::ExeUser);
+    EXPECT_EQ(modeOf(db().databasePath()), userReadWrite);
+    for (const QString& suffix :
+         {QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")}) {
+        if (QFileInfo::exists(db().databasePath() + suffix)) {
+            EXPECT_EQ(modeOf(db().databasePath() + suffix), userReadWrite) << suffix.toStdString();
+        }
+    }
+
+    // A file an earlier version left readable by others is tightened when it is opened.
+    QuilletDB::resetSharedForTesting();
+    ASSERT_TRUE(QFile::setPermissions(db().databasePath(), QFile::ReadOwner | QFile::WriteOwner |
+                                                               QFile::ReadGroup | QFile::ReadOther));
+    ASSERT_NE(db().dbQueue(), nullptr);
+    EXPECT_EQ(modeOf(db().databasePath()), userReadWrite);
+}

@@ -195,7 +195,7 @@ protected:
 
 } // namespace
 
-TEST(ShortcutsDBStatement, IsTheDesignedTextWithTheCutoffWrittenIn) {
+TEST(ShortcutsDBStatement, JoinsActionsToWorkflowsNewestFirstWithTheCutoffInReferenceSeconds) {
     const QString head =
         QStringLiteral("  SELECT\n"
                        "    ZSHORTCUT.Z_PK,\n"

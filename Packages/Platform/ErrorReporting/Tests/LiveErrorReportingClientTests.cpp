@@ -235,4 +235,10 @@ TEST_F(LiveErrorReportingClientTest, SpoolFilesArePrivateAndEachBoxKeepsItsNewes
     EXPECT_EQ(QFileInfo(files.first()).permissions() & 0x0777, QFile::ReadUser | QFile::WriteUser);
     EXPECT_EQ(QFile::permissions(spool.folder(Spool::Box::Local)) & 0x0777,
               QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+
+    // The application's state folder above the spool, when the spool creates it, is private too.
+    const QString appFolder = TestSupport::currentHome().stateHome() + QStringLiteral("/app");
+    ASSERT_TRUE(Spool(appFolder + QStringLiteral("/error-reports"))
+                    .store(Spool::Box::Local, QStringLiteral("event"), QByteArrayLiteral("{}")));
+    EXPECT_EQ(QFile::permissions(appFolder) & 0x0777, QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
 }

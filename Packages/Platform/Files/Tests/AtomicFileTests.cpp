@@ -72,3 +72,31 @@ TEST(AtomicFile, AFileInPlaceOfTheFolderIsAnError) {
     EXPECT_TRUE(error->startsWith(QStringLiteral("Unable to create the folder"))) << error->toStdString();
     EXPECT_EQ(contentsOf(blocker), "not a folder");
 }
+
+TEST(PrivateFile, IsCreatedOrTightenedInPlaceAndNothingElseIsTouched) {
+    const QString home = TestSupport::currentHome().path();
+    const QString fresh = home + QStringLiteral("/fresh.sqlite");
+    ASSERT_EQ(Platform::Files::makePrivateFile(fresh), std::nullopt);
+    EXPECT_EQ(contentsOf(fresh), QByteArray());
+    EXPECT_EQ(modeOf(fresh), 0600u);
+
+    const QString existing = home + QStringLiteral("/existing.sqlite");
+    ASSERT_EQ(writeAtomically(existing, "rows", 0644), std::nullopt);
+    ASSERT_EQ(Platform::Files::makePrivateFile(existing), std::nullopt);
+    EXPECT_EQ(contentsOf(existing), "rows");
+    EXPECT_EQ(modeOf(existing), 0600u);
+
+    const QString victim = home + QStringLiteral("/victim");
+    ASSERT_EQ(writeAtomically(victim, "someone's", 0644), std::nullopt);
+    const QString link = home + QStringLiteral("/link.sqlite");
+    ASSERT_TRUE(QFile::link(victim, link));
+    const QString folder = home + QStringLiteral("/folder.sqlite");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const QString& refused : {link, folder}) {
+        const auto error = Platform::Files::makePrivateFile(refused);
+        ASSERT_TRUE(error.has_value()) << refused.toStdString();
+        EXPECT_TRUE(error->contains(refused)) << error->toStdString();
+    }
+    EXPECT_EQ(modeOf(victim), 0644u);
+    EXPECT_EQ(contentsOf(victim), "someone's");
+}

@@ -170,3 +170,28 @@ TEST(NamedPasteboard, AFifoInPlaceOfTheFileIsAnErrorNotAStall) {
     EXPECT_EQ(pasteboard.string(&error), std::nullopt);
     EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
 }
+
+TEST(NamedPasteboard, AStringOverTheReadersLimitIsRefused) {
+    const NamedPasteboard pasteboard("board");
+    const struct {
+        std::string text;
+        bool refused;
+    } cases[] = {{"", false}, {"0123456789", false}, {"0123456789a", true}, {std::string(100000, 'x'), true}};
+    for (const auto& testCase : cases) {
+        ASSERT_TRUE(pasteboard.setString(testCase.text));
+        std::string error;
+        bool tooLarge = !testCase.refused;
+        const auto text = pasteboard.string(10, &error, &tooLarge);
+        EXPECT_EQ(tooLarge, testCase.refused) << testCase.text.size();
+        if (testCase.refused) {
+            EXPECT_EQ(text, std::nullopt);
+            EXPECT_EQ(error,
+                      "the pasteboard file " + pasteboard.filePath().string() + " is larger than 10 bytes");
+        } else {
+            EXPECT_EQ(text, testCase.text);
+            EXPECT_EQ(error, "");
+        }
+        // Without a limit every string is read.
+        EXPECT_EQ(pasteboard.string(), testCase.text);
+    }
+}

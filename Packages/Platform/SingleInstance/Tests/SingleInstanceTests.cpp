@@ -1,5 +1,8 @@
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <future>
+#include <vector>
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -14,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Concurrency/Testing/TestClockScope.h"
+#include "Platform/RuntimeFolder/InstanceSocket.h"
 #include "Platform/RuntimeFolder/PrivateRuntimeFolder.h"
 #include "Platform/SingleInstance/PeerCredentials.h"
 #include "Platform/SingleInstance/SingleInstanceClient.h"
@@ -51,12 +56,75 @@ sockaddr_un socketAddress(const QString& path) {
     return address;
 }
 
-// A client that sends any bytes at all and returns what comes back until the server closes.
-QByteArray exchangeRaw(const QString& socketPath, const QByteArray& bytes) {
+// Serves the event loop until the condition holds (or gives up after a while).
+template <typename Condition>
+bool serveUntil(Condition condition) {
+    const QDeadlineTimer deadline(10s);
+    while (!condition() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return condition();
+}
+
+// Serves the event loop for a few turns, long enough for the server to see what is already there.
+void serveBriefly() {
+    for (int turn = 0; turn < 20; ++turn) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+}
+
+// A connected raw client; the server may not have accepted it yet. -1 when nobody listens.
+int connectRaw(const QString& socketPath) {
     const int descriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     const sockaddr_un address = socketAddress(socketPath);
     if (::connect(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
         ::close(descriptor);
+        return -1;
+    }
+    return descriptor;
+}
+
+// Reads until the server closes the connection, and closes the client's end.
+QByteArray receiveAll(int descriptor) {
+    QByteArray answer;
+    char buffer[64];
+    ssize_t received = 0;
+    while ((received = ::recv(descriptor, buffer, sizeof(buffer), 0)) > 0) {
+        answer.append(buffer, received);
+    }
+    ::close(descriptor);
+    return answer;
+}
+
+// Whether the server has closed the connection (without waiting for it).
+bool closedByServer(int descriptor) {
+    char byte = 0;
+    const ssize_t received = ::recv(descriptor, &byte, 1, MSG_DONTWAIT);
+    return received == 0 || (received < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+}
+
+// A server whose next accepts fail as they do in a process that has run out of file descriptors. (Using
+// the descriptors up for real would starve the sanitizers too, which need a pipe to check a pointer.)
+class ServerOutOfDescriptors : public SingleInstanceServer {
+public:
+    using SingleInstanceServer::SingleInstanceServer;
+    int failures = 0;
+
+protected:
+    int acceptPeer(int listenDescriptor) override {
+        if (failures > 0) {
+            --failures;
+            errno = EMFILE;
+            return -1;
+        }
+        return SingleInstanceServer::acceptPeer(listenDescriptor);
+    }
+};
+
+// A client that sends any bytes at all and returns what comes back until the server closes.
+QByteArray exchangeRaw(const QString& socketPath, const QByteArray& bytes) {
+    const int descriptor = connectRaw(socketPath);
+    if (descriptor < 0) {
         return "no connection";
     }
     qsizetype sent = 0;
@@ -68,14 +136,7 @@ QByteArray exchangeRaw(const QString& socketPath, const QByteArray& bytes) {
         }
         sent += written;
     }
-    QByteArray answer;
-    char buffer[64];
-    ssize_t received = 0;
-    while ((received = ::recv(descriptor, buffer, sizeof(buffer), 0)) > 0) {
-        answer.append(buffer, received);
-    }
-    ::close(descriptor);
-    return answer;
+    return receiveAll(descriptor);
 }
 
 QByteArray frameWithBody(const QByteArray& body, quint32 declaredSize) {
@@ -109,6 +170,7 @@ protected:
 
     QString m_folder;
     Platform::UnifiedLog::LogCapture m_log;
+    Concurrency::TestClockScope m_clock;
 };
 
 } // namespace
@@ -240,6 +302,112 @@ TEST_F(SingleInstance, MessagesOtherThanQuilletURLsOrReopenAreRefused) {
     EXPECT_EQ(serveWhile([path, longest] { return exchangeRaw(path, frameWithBody(longest)); }), "ok");
     ASSERT_EQ(urls.size(), 1);
     EXPECT_EQ(urls.first().first().toStringList(), QStringList{QString::fromLatin1(longest.mid(5))});
+}
+
+TEST_F(SingleInstance, AFailedAcceptLeavesTheSocketListening) {
+    ServerOutOfDescriptors server(m_folder);
+    ASSERT_EQ(server.start(), SingleInstanceServer::StartResult::Listening);
+    QSignalSpy reopens(&server, &SingleInstanceServer::reopenRequested);
+    const QString path = SingleInstanceServer::socketPath(m_folder);
+    server.failures = 3;
+    const int waiting = connectRaw(path);
+    ASSERT_GE(waiting, 0);
+    const QByteArray frame = SingleInstanceRequest::reopen().frame();
+    ASSERT_EQ(::send(waiting, frame.constData(), frame.size(), MSG_NOSIGNAL), frame.size());
+
+    // Logged once while it lasts; accepting pauses and is tried again, and the socket stays.
+    const QStringList failed{u"Could not accept a connection on the single-instance socket: "_s +
+                             QString::fromLocal8Bit(std::strerror(EMFILE))};
+    ASSERT_TRUE(serveUntil([&server] { return server.failures == 2; }));
+    serveBriefly();
+    EXPECT_EQ(server.failures, 2) << "no busy loop while accepting fails";
+    for (const int left : {1, 0}) {
+        m_clock->advance(SingleInstanceServer::acceptRetryDelay);
+        EXPECT_EQ(server.failures, left);
+        serveBriefly();
+    }
+    EXPECT_EQ(m_log.messages("SingleInstanceServer"), failed);
+    EXPECT_TRUE(S_ISSOCK(modeOf(path)));
+    EXPECT_EQ(reopens.size(), 0);
+
+    // The peer that waited is served once accepting works again, and so are later ones.
+    m_clock->advance(SingleInstanceServer::acceptRetryDelay);
+    EXPECT_EQ(serveWhile([waiting] { return receiveAll(waiting); }), "ok");
+    EXPECT_EQ(reopens.size(), 1);
+    EXPECT_EQ(send(SingleInstanceRequest::reopen()), SingleInstanceClient::Result::Delivered);
+    EXPECT_EQ(reopens.size(), 2);
+    EXPECT_EQ(m_log.messages("SingleInstanceServer"),
+              failed + QStringList{u"Accepting connections on the single-instance socket again"_s});
+}
+
+TEST_F(SingleInstance, AConnectionThatDoesNotFinishItsRequestInTimeIsClosed) {
+    SingleInstanceServer server(m_folder);
+    ASSERT_EQ(server.start(), SingleInstanceServer::StartResult::Listening);
+    const int idle = connectRaw(SingleInstanceServer::socketPath(m_folder));
+    ASSERT_GE(idle, 0);
+    ASSERT_EQ(::send(idle, "\0\0", 2, MSG_NOSIGNAL), 2); // half a header, then nothing
+    ASSERT_TRUE(serveUntil([this] { return m_clock->scheduledCount() == 1; })) << "never accepted";
+
+    m_clock->advance(SingleInstanceServer::connectionTimeLimit - 1ms);
+    serveBriefly();
+    EXPECT_FALSE(closedByServer(idle));
+    m_clock->advance(1ms);
+    EXPECT_TRUE(serveUntil([idle] { return closedByServer(idle); }));
+    ::close(idle);
+    EXPECT_EQ(
+        m_log.messages("SingleInstanceServer"),
+        QStringList{u"Closed a connection on the single-instance socket that did not finish in time"_s});
+    EXPECT_EQ(send(SingleInstanceRequest::reopen()), SingleInstanceClient::Result::Delivered);
+}
+
+TEST_F(SingleInstance, OnlyAFewConnectionsAreServedAtOnce) {
+    SingleInstanceServer server(m_folder);
+    ASSERT_EQ(server.start(), SingleInstanceServer::StartResult::Listening);
+    QSignalSpy reopens(&server, &SingleInstanceServer::reopenRequested);
+    const QString path = SingleInstanceServer::socketPath(m_folder);
+    std::vector<int> silent;
+    for (int i = 0; i < SingleInstanceServer::maximumConnections; ++i) {
+        silent.push_back(connectRaw(path));
+        ASSERT_GE(silent.back(), 0);
+    }
+    ASSERT_TRUE(
+        serveUntil([this] { return m_clock->scheduledCount() == SingleInstanceServer::maximumConnections; }));
+
+    // One more waits in the backlog, unread, while every place is taken.
+    const int waiting = connectRaw(path);
+    ASSERT_GE(waiting, 0);
+    const QByteArray frame = SingleInstanceRequest::reopen().frame();
+    ASSERT_EQ(::send(waiting, frame.constData(), frame.size(), MSG_NOSIGNAL), frame.size());
+    serveBriefly();
+    EXPECT_EQ(m_clock->scheduledCount(), SingleInstanceServer::maximumConnections);
+    EXPECT_EQ(reopens.size(), 0);
+
+    // A place that comes free goes to it.
+    ::close(silent.back());
+    silent.pop_back();
+    EXPECT_EQ(serveWhile([waiting] { return receiveAll(waiting); }), "ok");
+    EXPECT_EQ(reopens.size(), 1);
+    for (const int descriptor : silent) {
+        ::close(descriptor);
+    }
+}
+
+// quillet_cli asks this way whether Quillet runs.
+TEST_F(SingleInstance, AVisitorThatHangsUpTellsARunningInstanceFromAGoneOne) {
+    const std::filesystem::path folder = m_folder.toStdString();
+    EXPECT_FALSE(Platform::InstanceSocket::isAnswered(folder));
+    auto server = std::make_unique<SingleInstanceServer>(m_folder);
+    ASSERT_EQ(server->start(), SingleInstanceServer::StartResult::Listening);
+    QSignalSpy reopens(server.get(), &SingleInstanceServer::reopenRequested);
+
+    EXPECT_TRUE(Platform::InstanceSocket::isAnswered(folder));
+    serveBriefly();
+    EXPECT_TRUE(m_log.messages("SingleInstanceServer").isEmpty());
+    EXPECT_EQ(send(SingleInstanceRequest::reopen()), SingleInstanceClient::Result::Delivered);
+    EXPECT_EQ(reopens.size(), 1);
+
+    server.reset();
+    EXPECT_FALSE(Platform::InstanceSocket::isAnswered(folder));
 }
 
 TEST_F(SingleInstance, ARequestLargerThanTheLimitIsNotSent) {

@@ -1,3 +1,7 @@
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -6,15 +10,36 @@
 #include "Plinth/Diagnosing/DiagnosticsLog.h"
 #include "TestSupport/TemporaryHome.h"
 
+namespace {
+
+mode_t modeOf(const QString& path) {
+    struct stat status = {};
+    EXPECT_EQ(::lstat(QFile::encodeName(path).constData(), &status), 0) << path.toStdString();
+    return status.st_mode;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("unreadable");
+}
+
+} // namespace
+
 TEST(DiagnosticsLog, LivesInTheStateFolderAndIsPrivate) {
     DiagnosticsLog log;
-    EXPECT_EQ(log.filePath(), TestSupport::currentHome().stateHome() +
-                                  QStringLiteral("/co.ferrowin.Quillet/diagnostics.log"));
+    const QString folder = TestSupport::currentHome().stateHome() + QStringLiteral("/co.ferrowin.Quillet");
+    EXPECT_EQ(log.filePath(), folder + QStringLiteral("/diagnostics.log"));
     ASSERT_FALSE(log.setUp().has_value());
     log.record(QStringLiteral("hello"), "/src/Some File.cpp", "run", 42);
     EXPECT_TRUE(log.contents().contains(QStringLiteral("[Some File.cpp:42 run] hello")));
-    EXPECT_EQ(QFileInfo(log.filePath()).permissions() & (QFile::ReadGroup | QFile::ReadOther),
-              QFile::Permissions());
+    EXPECT_EQ(modeOf(folder) & 07777, 0700u);
+    EXPECT_EQ(modeOf(log.filePath()) & 07777, 0600u);
 }
 
 TEST(DiagnosticsLog, KeepsRecentHistoryWhenTheFileGrowsTooLarge) {
@@ -33,4 +58,56 @@ TEST(DiagnosticsLog, KeepsRecentHistoryWhenTheFileGrowsTooLarge) {
     EXPECT_LE(QFileInfo(path).size(), 1024 * 1024);
     EXPECT_TRUE(log.contents().endsWith(QStringLiteral("newest line\n")));
     EXPECT_TRUE(log.contents().startsWith(QStringLiteral("xxx")));
+    log.record(QStringLiteral("after trimming"), "f.cpp", "run", 1);
+    EXPECT_TRUE(log.contents().endsWith(QStringLiteral("[f.cpp:1 run] after trimming\n")));
+}
+
+// Something planted where the log goes is refused: nothing is written, chmodded or trimmed through it.
+TEST(DiagnosticsLog, RefusesAnythingButItsOwnRegularFile) {
+    const QString home = TestSupport::currentHome().path();
+    const QString path = home + QStringLiteral("/state/diagnostics.log");
+    const QString victim = home + QStringLiteral("/victim");
+    // Larger than the log's limit, so trimming would show.
+    const QByteArray victimBytes = QByteArray(2 * 1024 * 1024, 'v') + "\nlast\n";
+    const struct {
+        const char* what;
+        bool (*plant)(const QString& path, const QString& victim);
+        const char* reason;
+    } cases[] = {
+        {"symbolic link", [](const QString& at, const QString& to) { return QFile::link(to, at); },
+         "it is a symbolic link"},
+        {"hard link",
+         [](const QString& at, const QString& to) {
+             return ::link(QFile::encodeName(to).constData(), QFile::encodeName(at).constData()) == 0;
+         },
+         "it has other names"},
+        {"FIFO",
+         [](const QString& at, const QString&) {
+             return ::mkfifo(QFile::encodeName(at).constData(), 0600) == 0;
+         },
+         "it is not a regular file"},
+        {"folder",
+         [](const QString& at, const QString&) {
+             return ::mkdir(QFile::encodeName(at).constData(), 0700) == 0;
+         },
+         "Is a directory"},
+    };
+    for (const auto& testCase : cases) {
+        QFile::remove(path);
+        ::rmdir(QFile::encodeName(path).constData());
+        ::mkdir(QFile::encodeName(home + QStringLiteral("/state")).constData(), 0700);
+        writeFile(victim, victimBytes);
+        ASSERT_EQ(::chmod(QFile::encodeName(victim).constData(), 0644), 0);
+        ASSERT_TRUE(testCase.plant(path, victim)) << testCase.what;
+
+        DiagnosticsLog log(path);
+        const auto error = log.setUp();
+        ASSERT_TRUE(error.has_value()) << testCase.what;
+        EXPECT_TRUE(error->toString().contains(QString::fromUtf8(testCase.reason)))
+            << testCase.what << ": " << error->toString().toStdString();
+        log.record(QStringLiteral("secret"), "f.cpp", "run", 1);
+        EXPECT_TRUE(log.contents().isEmpty()) << testCase.what;
+        EXPECT_EQ(readFile(victim), victimBytes) << testCase.what;
+        EXPECT_EQ(modeOf(victim) & 07777, 0644u) << testCase.what;
+    }
 }

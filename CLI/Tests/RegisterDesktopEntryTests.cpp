@@ -1,0 +1,109 @@
+// Runs scripts/register-desktop-entry in the test case's home and reads its work back as quillet_cli does.
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "CLI/DesktopEntryFile.h"
+#include "CLI/DesktopEntryLocator.h"
+#include "CLI/DesktopExecLine.h"
+#include "CLI/Tests/ProcessRun.h"
+#include "TestSupport/TemporaryHome.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path testFolder() {
+    return TestSupport::currentHome().path().toStdString();
+}
+
+std::string fileContents(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+fs::path makeProgram(const std::string& relativePath, fs::perms permissions = fs::perms::owner_all) {
+    const fs::path program = testFolder() / relativePath;
+    fs::create_directories(program.parent_path());
+    std::ofstream(program) << "#!/bin/sh\n";
+    fs::permissions(program, permissions);
+    return program;
+}
+
+ProcessRun registerProgram(const fs::path& program) {
+    return runProcess({QUILLET_REGISTER_DESKTOP_ENTRY, program.string()});
+}
+
+fs::path entryPath() {
+    return fs::path(TestSupport::currentHome().dataHome().toStdString()) / "applications" /
+           "co.ferrowin.Quillet.desktop";
+}
+
+} // namespace
+
+TEST(RegisterDesktopEntry, TheEntryStartsTheProgramByItsAbsolutePathAndOpensQuilletURLs) {
+    // Quoted only when a reserved character needs it: xdg-open's fallback cannot read a quoted program.
+    const struct {
+        std::string path;
+        bool quoted;
+    } cases[] = {
+        {"bin/quillet", false},
+        {"percent%u/quillet", false},
+        {"with space/and  two/quillet", true},
+        {"quote\" dollar$HOME back\\slash `tick` percent%u semicolon; star*/quillet", true},
+        {"ünïcödé/quillet", false},
+    };
+    for (const auto& [path, quoted] : cases) {
+        SCOPED_TRACE(path);
+        const fs::path program = makeProgram(path);
+        // Given with a detour, registered by its plain absolute path.
+        const fs::path detour = program.parent_path() / ".." / program.parent_path().filename() / "quillet";
+
+        const ProcessRun run = registerProgram(detour);
+        ASSERT_TRUE(run.finished);
+        ASSERT_EQ(run.exitStatus, 0) << run.errorOutput;
+
+        const auto located = Cli::locateDesktopEntry("co.ferrowin.Quillet", Cli::applicationFolders());
+        ASSERT_EQ(located, entryPath());
+        std::string error;
+        const auto exec = Cli::readDesktopEntryValue(entryPath(), "Exec", &error);
+        ASSERT_TRUE(exec) << error;
+        EXPECT_EQ(exec->front() == '"', quoted) << *exec;
+        EXPECT_EQ(Cli::parseDesktopExecLine(*exec, &error), std::vector<std::string>{program.string()})
+            << *exec << " " << error;
+        EXPECT_EQ(Cli::readDesktopEntryValue(entryPath(), "MimeType", &error), "x-scheme-handler/quillet;");
+        EXPECT_EQ((fs::status(entryPath()).permissions() & fs::perms::all),
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                      fs::perms::others_read);
+    }
+
+    const fs::path configHome = TestSupport::currentHome().configHome().toStdString();
+    EXPECT_NE(fileContents(configHome / "mimeapps.list")
+                  .find("x-scheme-handler/quillet=co.ferrowin.Quillet.desktop"),
+              std::string::npos);
+    EXPECT_NE(fileContents(entryPath().parent_path() / "mimeinfo.cache")
+                  .find("x-scheme-handler/quillet=co.ferrowin.Quillet.desktop;"),
+              std::string::npos);
+    // Only the entry and the database: no temporary file is left behind.
+    int files = 0;
+    for ([[maybe_unused]] const auto& item : fs::directory_iterator(entryPath().parent_path())) {
+        ++files;
+    }
+    EXPECT_EQ(files, 2);
+}
+
+TEST(RegisterDesktopEntry, RefusesWhatCannotBeStarted) {
+    const fs::path notExecutable =
+        makeProgram("plain/quillet", fs::perms::owner_read | fs::perms::owner_write);
+    const fs::path folder = testFolder() / "folder";
+    fs::create_directories(folder);
+    const fs::path newline = makeProgram("new\nline/quillet");
+    for (const fs::path& program : {notExecutable, folder, testFolder() / "missing", newline}) {
+        SCOPED_TRACE(program);
+        const ProcessRun run = registerProgram(program);
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.exitStatus, 2);
+        EXPECT_NE(run.errorOutput, "");
+        EXPECT_FALSE(fs::exists(entryPath()));
+    }
+}
