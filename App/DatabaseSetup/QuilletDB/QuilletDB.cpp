@@ -64,6 +64,10 @@ Error errorOf(const std::exception& exception) {
     return Error(QStringLiteral("Exception"), 0, QString::fromUtf8(exception.what()));
 }
 
+// The next use after a grant opens the database again and attaches the Shortcuts database anew.
+[[maybe_unused]] const bool resetAtEveryGrant =
+    ShortcutsFolderAccess::addGrantReaction([] { QuilletDB::shared().resetDatabaseQueue(); });
+
 } // namespace
 
 QuilletDB& QuilletDB::shared() {

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 #include <system_error>
+#include <vector>
 
 #include <QDir>
 #include <QFile>
@@ -11,7 +12,6 @@
 
 #include "Concurrency/AsyncChannel.h"
 #include "Concurrency/MainThread.h"
-#include "DatabaseSetup/QuilletDB/QuilletDB.h"
 #include "DatabaseSetup/WorkflowStateManager.h"
 #include "Platform/Bookmarks/Bookmarks.h"
 #include "Platform/Panels/OpenPanel.h"
@@ -26,6 +26,11 @@ using Concurrency::Task;
 namespace {
 
 const QString folderBookmarkKey = QStringLiteral("folderBookmark");
+
+std::vector<std::function<void()>>& grantReactions() {
+    static std::vector<std::function<void()>> reactions;
+    return reactions;
+}
 
 SharedInstance<ShortcutsFolderAccess>& sharedSlot() {
     static SharedInstance<ShortcutsFolderAccess> instance;
@@ -82,6 +87,11 @@ ShortcutsFolderAccess& ShortcutsFolderAccess::shared() {
         [] { return std::unique_ptr<ShortcutsFolderAccess>(new ShortcutsFolderAccess); });
 }
 
+bool ShortcutsFolderAccess::addGrantReaction(std::function<void()> reaction) {
+    grantReactions().push_back(std::move(reaction));
+    return true;
+}
+
 void ShortcutsFolderAccess::resetSharedForTesting() {
     sharedSlot().reset();
 }
@@ -132,9 +142,11 @@ void ShortcutsFolderAccess::publishStatusInNextTurn(const SecurityScopedFolderBo
 void ShortcutsFolderAccess::afterIsGrantedSet() {
     AppState::shared().updateAllPermissionsGranted();
     if (m_isGranted.get()) {
-        // The next use of the tag database opens it again and attaches the Shortcuts database anew; the
-        // reload right after is that next use.
-        QuilletDB::shared().resetDatabaseQueue();
+        // Users of the folder start anew (the tag database attaches the Shortcuts database again), then
+        // the reload reads through them.
+        for (const auto& reaction : grantReactions()) {
+            reaction();
+        }
         WorkflowStateManager::shared().updateFromDatabase();
     }
 }

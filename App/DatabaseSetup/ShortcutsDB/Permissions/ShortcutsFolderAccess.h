@@ -38,6 +38,10 @@ public:
     static ShortcutsFolderAccess& shared();
     // Drops the shared instance; the next request creates a fresh one that restores the stored bookmark.
     static void resetSharedForTesting();
+    // Runs reaction each time access becomes granted, before the tagged workflows reload, so that what uses
+    // the folder can start anew without this class knowing it. Returns true, so a file can register once as
+    // the program starts.
+    static bool addGrantReaction(std::function<void()> reaction);
 
     ~ShortcutsFolderAccess() override;
 
