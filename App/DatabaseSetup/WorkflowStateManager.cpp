@@ -26,6 +26,11 @@ QMap<QString, QList<TaggedWorkflow>> groupedByBundleID(const QList<TaggedWorkflo
     return groups;
 }
 
+// A grant makes the library readable: the lists reload once the tag database has started anew.
+[[maybe_unused]] const bool reloadAtEveryGrant =
+    ShortcutsFolderAccess::addGrantReaction(ShortcutsFolderAccess::GrantReactionStage::reload,
+                                            [] { WorkflowStateManager::shared().updateFromDatabase(); });
+
 } // namespace
 
 WorkflowStateManager& WorkflowStateManager::shared() {

@@ -65,8 +65,8 @@ Error errorOf(const std::exception& exception) {
 }
 
 // The next use after a grant opens the database again and attaches the Shortcuts database anew.
-[[maybe_unused]] const bool resetAtEveryGrant =
-    ShortcutsFolderAccess::addGrantReaction([] { QuilletDB::shared().resetDatabaseQueue(); });
+[[maybe_unused]] const bool resetAtEveryGrant = ShortcutsFolderAccess::addGrantReaction(
+    ShortcutsFolderAccess::GrantReactionStage::startAnew, [] { QuilletDB::shared().resetDatabaseQueue(); });
 
 } // namespace
 

@@ -1,9 +1,9 @@
 #include "ShortcutsFolderAccess.h"
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <system_error>
-#include <vector>
 
 #include <QDir>
 #include <QFile>
@@ -12,7 +12,6 @@
 
 #include "Concurrency/AsyncChannel.h"
 #include "Concurrency/MainThread.h"
-#include "DatabaseSetup/WorkflowStateManager.h"
 #include "Platform/Bookmarks/Bookmarks.h"
 #include "Platform/Panels/OpenPanel.h"
 #include "Platform/UserDefaults/UserDefaults.h"
@@ -27,8 +26,9 @@ namespace {
 
 const QString folderBookmarkKey = QStringLiteral("folderBookmark");
 
-std::vector<std::function<void()>>& grantReactions() {
-    static std::vector<std::function<void()>> reactions;
+// In stage order, then in the order they were added.
+std::multimap<ShortcutsFolderAccess::GrantReactionStage, std::function<void()>>& grantReactions() {
+    static std::multimap<ShortcutsFolderAccess::GrantReactionStage, std::function<void()>> reactions;
     return reactions;
 }
 
@@ -87,8 +87,8 @@ ShortcutsFolderAccess& ShortcutsFolderAccess::shared() {
         [] { return std::unique_ptr<ShortcutsFolderAccess>(new ShortcutsFolderAccess); });
 }
 
-bool ShortcutsFolderAccess::addGrantReaction(std::function<void()> reaction) {
-    grantReactions().push_back(std::move(reaction));
+bool ShortcutsFolderAccess::addGrantReaction(GrantReactionStage stage, std::function<void()> reaction) {
+    grantReactions().emplace(stage, std::move(reaction));
     return true;
 }
 
@@ -142,12 +142,9 @@ void ShortcutsFolderAccess::publishStatusInNextTurn(const SecurityScopedFolderBo
 void ShortcutsFolderAccess::afterIsGrantedSet() {
     AppState::shared().updateAllPermissionsGranted();
     if (m_isGranted.get()) {
-        // Users of the folder start anew (the tag database attaches the Shortcuts database again), then
-        // the reload reads through them.
-        for (const auto& reaction : grantReactions()) {
+        for (const auto& [stage, reaction] : grantReactions()) {
             reaction();
         }
-        WorkflowStateManager::shared().updateFromDatabase();
     }
 }
 

@@ -38,10 +38,12 @@ public:
     static ShortcutsFolderAccess& shared();
     // Drops the shared instance; the next request creates a fresh one that restores the stored bookmark.
     static void resetSharedForTesting();
-    // Runs reaction each time access becomes granted, before the tagged workflows reload, so that what uses
-    // the folder can start anew without this class knowing it. Returns true, so a file can register once as
-    // the program starts.
-    static bool addGrantReaction(std::function<void()> reaction);
+    // What happens each time access becomes granted, registered by those who use the folder so that this
+    // class knows none of them: first they start anew (the tag database attaches the Shortcuts database
+    // again), then the lists reload through them. Returns true, so a file can register once as the program
+    // starts.
+    enum class GrantReactionStage { startAnew, reload };
+    static bool addGrantReaction(GrantReactionStage stage, std::function<void()> reaction);
 
     ~ShortcutsFolderAccess() override;
 
