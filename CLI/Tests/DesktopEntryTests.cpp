@@ -4,17 +4,15 @@
 
 #include "CLI/DesktopEntryFile.h"
 #include "CLI/DesktopEntryLocator.h"
+#include "CLI/Tests/TestFiles.h"
 #include "TestSupport/TemporaryHome.h"
 
 using namespace Cli;
 namespace fs = std::filesystem;
+using TestFiles::testFolder;
 using Folders = std::vector<fs::path>;
 
 namespace {
-
-fs::path testFolder() {
-    return TestSupport::currentHome().path().toStdString();
-}
 
 void writeFile(const fs::path& path, const std::string& contents) {
     fs::create_directories(path.parent_path());

@@ -9,20 +9,13 @@
 #include <gtest/gtest.h>
 
 #include "CLI/DetachedProcess.h"
-#include "TestSupport/TemporaryHome.h"
+#include "CLI/Tests/TestFiles.h"
 
 namespace fs = std::filesystem;
+using TestFiles::fileContents;
+using TestFiles::testFolder;
 
 namespace {
-
-fs::path testFolder() {
-    return TestSupport::currentHome().path().toStdString();
-}
-
-std::string fileContents(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), {});
-}
 
 // Waits (bounded, as a guard) until something is written into the FIFO and returns it.
 std::string readFifo(const fs::path& fifo) {

@@ -12,27 +12,21 @@
 
 #include "CLI/DataExportReader.h"
 #include "CLI/Tests/ProcessRun.h"
+#include "CLI/Tests/TestFiles.h"
 #include "Platform/Pasteboard/NamedPasteboard.h"
 #include "Platform/RuntimeFolder/InstanceSocket.h"
 #include "Platform/RuntimeFolder/PrivateRuntimeFolder.h"
 #include "TestSupport/TemporaryHome.h"
 
 namespace fs = std::filesystem;
+using TestFiles::fileContents;
+using TestFiles::testFolder;
 
 namespace {
 
 // Resolved on each use: every test case has its own runtime folder.
 Platform::NamedPasteboard exportPasteboard() {
     return Platform::NamedPasteboard("co.ferrowin.Quillet.des.combo");
-}
-
-fs::path testFolder() {
-    return TestSupport::currentHome().path().toStdString();
-}
-
-std::string fileContents(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), {});
 }
 
 // What "unchanged" means for the pasteboard file: same bytes, same file, same modification time.

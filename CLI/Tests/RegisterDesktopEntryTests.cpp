@@ -7,20 +7,14 @@
 #include "CLI/DesktopEntryLocator.h"
 #include "CLI/DesktopExecLine.h"
 #include "CLI/Tests/ProcessRun.h"
+#include "CLI/Tests/TestFiles.h"
 #include "TestSupport/TemporaryHome.h"
 
 namespace fs = std::filesystem;
+using TestFiles::fileContents;
+using TestFiles::testFolder;
 
 namespace {
-
-fs::path testFolder() {
-    return TestSupport::currentHome().path().toStdString();
-}
-
-std::string fileContents(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), {});
-}
 
 fs::path makeProgram(const std::string& relativePath, fs::perms permissions = fs::perms::owner_all) {
     const fs::path program = testFolder() / relativePath;
