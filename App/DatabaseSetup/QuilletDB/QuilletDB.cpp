@@ -134,12 +134,13 @@ std::shared_ptr<DatabaseQueue> QuilletDB::openDatabase() {
 }
 
 void QuilletDB::attachShortcutsDatabase(DatabaseQueue& queue) {
-    if (m_isAttached) {
+    if (m_attachedFile) {
         return;
     }
+    DatabaseFileState attached;
     try {
         ShortcutsFolderAccess::shared().withFolderAccess([&] {
-            m_attachedFile = DatabaseFileState::of(m_shortcutsDatabasePath);
+            attached = DatabaseFileState::of(m_shortcutsDatabasePath);
             queue.writeWithoutTransaction([&](DatabaseConnection& db) {
                 db.execute(QStringLiteral("ATTACH DATABASE ? AS shortcuts"),
                            {readOnlyDatabaseURI(m_shortcutsDatabasePath)});
@@ -149,16 +150,16 @@ void QuilletDB::attachShortcutsDatabase(DatabaseQueue& queue) {
         QLOG_ERROR_WITH(errorOf(exception), QStringLiteral("Failed to attach Shortcuts database"));
         throw ErrorException(toError(QuilletDBError::unableToAttachShortcutsDB));
     }
-    m_isAttached = true;
+    m_attachedFile = attached;
     QLOG_INFO(QStringLiteral("Attached Shortcuts database for JOIN operations (read-only)"));
 }
 
 bool QuilletDB::refreshShortcutsAttachment() {
     if (!m_dbQueue ||
-        (m_isAttached && m_attachedFile.isSameFile(DatabaseFileState::of(m_shortcutsDatabasePath)))) {
+        (m_attachedFile && m_attachedFile->isSameFile(DatabaseFileState::of(m_shortcutsDatabasePath)))) {
         return false;
     }
-    if (m_isAttached) {
+    if (m_attachedFile) {
         // The attachment still reads the file that was replaced.
         try {
             m_dbQueue->writeWithoutTransaction(
@@ -168,7 +169,7 @@ bool QuilletDB::refreshShortcutsAttachment() {
                             QStringLiteral("Failed to detach the replaced Shortcuts database"));
             return false;
         }
-        m_isAttached = false;
+        m_attachedFile.reset();
     }
     try {
         attachShortcutsDatabase(*m_dbQueue);
@@ -182,7 +183,7 @@ bool QuilletDB::refreshShortcutsAttachment() {
 
 void QuilletDB::resetDatabaseQueue() {
     m_dbQueue.reset();
-    m_isAttached = false;
+    m_attachedFile.reset();
     QLOG_INFO(QStringLiteral("Database queue reset for re-initialization"));
 }
 

@@ -65,7 +65,7 @@ public:
     // A change flag: its value carries no meaning, only its changes do.
     bool taggedWorkflowsDidChange() const { return m_taggedWorkflowsDidChange.get(); }
     void setTaggedWorkflowsDidChange(bool value);
-    bool isAttached() const { return m_isAttached; }
+    bool isAttached() const { return m_attachedFile.has_value(); }
 
     QString databaseFolder() const { return m_databaseFolder; }
     QString databasePath() const { return m_databasePath; }
@@ -91,7 +91,6 @@ private:
     Concurrency::ObservedProperty<bool> m_taggedWorkflowsDidChange{
         this, &QuilletDB::taggedWorkflowsDidChangeChanged, false};
     std::shared_ptr<DatabaseQueue> m_dbQueue;
-    bool m_isAttached = false;
-    // The library file the attachment reads.
-    DatabaseFileState m_attachedFile;
+    // The library file the attachment reads; none while nothing is attached.
+    std::optional<DatabaseFileState> m_attachedFile;
 };
