@@ -376,11 +376,12 @@ bool AtSpiAccessibility::isProcessTrusted() {
 }
 
 bool AtSpiAccessibility::isProcessTrustedWithOptions(bool prompt) {
-    const bool trusted = isProcessTrusted();
-    if (prompt && !trusted) {
+    const std::optional<bool> trusted = m_state->bus.isEnabled();
+    // Without an accessibility bus to answer there is nobody to ask.
+    if (prompt && trusted == false) {
         m_state->bus.requestEnabled();
     }
-    return trusted;
+    return trusted.value_or(false);
 }
 
 AXUIElement AtSpiAccessibility::createApplication(qint64 processIdentifier) {

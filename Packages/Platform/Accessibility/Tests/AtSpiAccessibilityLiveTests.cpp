@@ -82,7 +82,8 @@ protected:
     void SetUp() override {
         ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "these tests need a display (label x11)";
         ASSERT_TRUE(s_bus && s_bus->isRunning()) << "dbus-daemon did not start";
-        ASSERT_FALSE(s_accessibilityBus.isEmpty()) << "the accessibility bus (at-spi2-core) did not start: " << s_failure.toStdString();
+        ASSERT_FALSE(s_accessibilityBus.isEmpty())
+            << "the accessibility bus (at-spi2-core) did not start: " << s_failure.toStdString();
         m_accessibility = std::make_unique<AtSpiAccessibility>(s_bus->connect());
     }
 
@@ -144,6 +145,10 @@ TEST_F(AtSpiAccessibilityLive, ReadsTheEditorWindowOfTheApplicationOfAProcess) {
     EXPECT_EQ(m_accessibility->copyAttributeValue(*window, AXAttribute::document).error,
               AXError::attributeUnsupported);
     EXPECT_EQ(m_accessibility->copyAttributeValue(application, AXAttribute::focusedWindow).element(), window);
+
+    // Once the editor has quit, its window cannot be read any more.
+    editor.reset();
+    EXPECT_EQ(m_accessibility->copyAttributeValue(*window, AXAttribute::title).error, AXError::cannotComplete);
 
     // A process that shows no application on the bus.
     const AXUIElement nobody = m_accessibility->createApplication(QCoreApplication::applicationPid());

@@ -14,10 +14,10 @@ PrivateSessionBus::PrivateSessionBus(Services services) {
         configuration = m_folder.filePath(QStringLiteral("bus.conf"));
         QFile file(configuration);
         if (file.open(QIODevice::WriteOnly)) {
-            file.write(
-                "<busconfig><type>session</type><listen>unix:tmpdir=/tmp</listen>"
-                "<policy context=\"default\"><allow send_destination=\"*\"/><allow own=\"*\"/></policy>"
-                "</busconfig>");
+            // The session configuration's policy, without its service folders.
+            file.write("<busconfig><type>session</type><listen>unix:tmpdir=/tmp</listen><auth>EXTERNAL</auth>"
+                       "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+                       "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>");
         }
     }
     m_daemon.setProcessEnvironment(environment());
