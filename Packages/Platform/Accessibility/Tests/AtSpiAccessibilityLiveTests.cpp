@@ -1,3 +1,4 @@
+#include <csignal>
 #include <memory>
 
 #include <QDBusMessage>
@@ -145,6 +146,13 @@ TEST_F(AtSpiAccessibilityLive, ReadsTheEditorWindowOfTheApplicationOfAProcess) {
     EXPECT_EQ(m_accessibility->copyAttributeValue(*window, AXAttribute::document).error,
               AXError::attributeUnsupported);
     EXPECT_EQ(m_accessibility->copyAttributeValue(application, AXAttribute::focusedWindow).element(), window);
+
+    // An editor that does not answer in time cannot complete; once it runs again it answers again.
+    ASSERT_EQ(::kill(static_cast<pid_t>(editor->processIdentifier()), SIGSTOP), 0);
+    EXPECT_EQ(m_accessibility->copyAttributeValue(*window, AXAttribute::title).error,
+              AXError::cannotComplete);
+    ASSERT_EQ(::kill(static_cast<pid_t>(editor->processIdentifier()), SIGCONT), 0);
+    EXPECT_EQ(text(*window, AXAttribute::title), QStringLiteral("Morning Routine"));
 
     // Once the editor has quit, its window cannot be read any more.
     editor.reset();
