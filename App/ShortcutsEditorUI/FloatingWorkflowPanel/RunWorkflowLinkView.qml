@@ -12,17 +12,18 @@ ColumnLayout {
     id: root
 
     required property RunWorkflowLinkModel model
-    readonly property font calloutFont: Qt.font({
-            "pointSize": Qt.application.font.pointSize - 1
-        })
+    // Qt 6.4's qmllint has no type for the application font.
+    // qmllint disable type property
+    readonly property real calloutPointSize: Qt.application.font.pointSize - 1
 
+    // qmllint enable type property
     RowLayout {
         Layout.fillWidth: true
 
         Label {
             objectName: "runLinkTitle"
             text: Texts.text("shortcutsEditor.runLink.title", "Local link for running workflow", "Heading in the floating Shortcuts-editor panel above the local URL used to run the selected workflow.")
-            font: root.calloutFont
+            font.pointSize: root.calloutPointSize
             wrapMode: Text.Wrap
             Layout.fillWidth: true
         }
@@ -33,7 +34,7 @@ ColumnLayout {
             readonly property string symbolName: root.model.showCopySuccess ? "checkmark" : "doc.on.clipboard"
 
             text: Texts.text("shortcutsEditor.runLink.copy", "Copy", "Button in the floating Shortcuts-editor panel that copies the selected workflow's local Run URL to the clipboard.")
-            font: root.calloutFont
+            font.pointSize: root.calloutPointSize
             icon.source: "image://symbol/" + symbolName
             enabled: !root.model.showCopySuccess
             onClicked: root.model.copy()
@@ -46,7 +47,7 @@ ColumnLayout {
         key: "shortcutsEditor.runLink.hint"
         defaultText: "**Hint:** Quillet can run your workflows from anywhere on your Mac. Just paste the link in any other app, like Notes, Calendar, or Obsidian. When you click it, this workflow will be executed."
         translatorComment: "Hint in the floating Shortcuts-editor panel below the run link. Keep the bold 'Hint:' prefix, 'Quillet', 'Mac' and 'Obsidian' unchanged; use the official localized names of Notes and Calendar."
-        font: root.calloutFont
+        font.pointSize: root.calloutPointSize
         opacity: 0.7
         Layout.fillWidth: true
     }
@@ -56,7 +57,7 @@ ColumnLayout {
         visible: root.model.showHints && root.model.learnMoreURL !== ""
         title: Texts.text("shortcutsEditor.runLink.learnMore", "Learn more…", "Link in the floating Shortcuts-editor panel that opens documentation about local workflow Run URLs.")
         url: root.model.learnMoreURL
-        font: root.calloutFont
+        font.pointSize: root.calloutPointSize
         wrapMode: Text.Wrap
         Layout.fillWidth: true
     }
