@@ -52,13 +52,20 @@ ColumnLayout {
         Layout.fillWidth: true
     }
 
-    RefLink {
+    // Without a documentation address there is no page to link to.
+    Loader {
         objectName: "runLinkLearnMore"
-        visible: root.model.showHints && root.model.learnMoreURL !== ""
-        title: Texts.text("shortcutsEditor.runLink.learnMore", "Learn more…", "Link in the floating Shortcuts-editor panel that opens documentation about local workflow Run URLs.")
-        url: root.model.learnMoreURL
-        font.pointSize: root.calloutPointSize
-        wrapMode: Text.Wrap
+        active: root.model.learnMoreURL !== ""
+        visible: root.model.showHints && active
         Layout.fillWidth: true
+
+        // Qt 6.4's qmllint does not see the file's ids inside a component; they resolve at run time.
+        // qmllint disable unqualified
+        sourceComponent: RefLink {
+            title: Texts.text("shortcutsEditor.runLink.learnMore", "Learn more…", "Link in the floating Shortcuts-editor panel that opens documentation about local workflow Run URLs.")
+            url: root.model.learnMoreURL
+            font.pointSize: root.calloutPointSize
+            wrapMode: Text.Wrap
+        }
     }
 }

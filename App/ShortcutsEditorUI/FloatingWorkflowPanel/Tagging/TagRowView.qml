@@ -39,11 +39,19 @@ Rectangle {
             Layout.fillWidth: true
 
             RowLayout {
-                Symbol {
-                    objectName: "targetSymbol"
-                    systemName: root.isGlobal ? "globe" : "app.fill"
-                    font: callout.font
-                    color: palette.placeholderText
+                // A layout sizes an image by its source; the glyph takes the size of the text's line.
+                Item {
+                    implicitWidth: glyph.width
+                    implicitHeight: glyph.height
+
+                    Symbol {
+                        id: glyph
+
+                        objectName: "targetSymbol"
+                        systemName: root.isGlobal ? "globe" : "app.fill"
+                        font: callout.font
+                        color: palette.placeholderText
+                    }
                 }
 
                 Label {
