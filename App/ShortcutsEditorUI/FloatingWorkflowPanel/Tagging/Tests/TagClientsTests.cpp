@@ -13,8 +13,11 @@
 #include "PasteboardDataExchange/DataExportStore.h"
 #include "Platform/UnifiedLog/LogCapture.h"
 #include "Plinth/CustomProtocols/ErrorException.h"
+#include "Reducer/Testing/TestStore.h"
+#include "ShortcutsEditorUI/FloatingWorkflowPanel/Tagging/InstalledAppsDependency.h"
 #include "ShortcutsEditorUI/FloatingWorkflowPanel/Tagging/QuilletDBClient.h"
 #include "ShortcutsEditorUI/FloatingWorkflowPanel/Tagging/TagSorter.h"
+#include "ShortcutsEditorUI/FloatingWorkflowPanel/Tagging/WorkflowTaggingFeature.h"
 #include "State/Testing/GrantedLibrary.h"
 #include "State/Testing/SharedInstancesTesting.h"
 #include "TestSupport/ShortcutsTestEnvironment.h"
@@ -197,4 +200,44 @@ TEST_F(TagClientsTest, TheTestSorterOrdersStablyByWorkflowIdentifier) {
     const std::vector<WorkflowTag> sorted =
         TagSorterKey::testValue().sort({tag("b", "1"), tag("B", "2"), tag("a", "3"), tag("b", "4")});
     EXPECT_EQ(sorted, (std::vector<WorkflowTag>{tag("B", "2"), tag("a", "3"), tag("b", "1"), tag("b", "4")}));
+}
+
+TEST_F(TagClientsTest, TheTagEditorsSaveOverTheLiveClientsIsListedForItsApplicationAtOnce) {
+    using namespace WorkflowTaggingFeature;
+    grant();
+    const QString count = idOf(m_count);
+    const InstalledApp textEditor(editor, QStringLiteral("Text Editor"));
+    Reducer::TestStore<State, Action> store({}, reduce, [](Reducer::DependencyValues& values) {
+        values.set<QuilletDBClientKey>(QuilletDBClientKey::liveValue());
+        values.set<InstalledAppsDependencyKey>(InstalledAppsDependencyKey::liveValue());
+        values.set<TagSorterKey>(TagSorterKey::liveValue());
+    });
+    store.send(LoadInitialData{count}, [&](State& state) {
+        state.isLoading = true;
+        state.workflowID = count;
+    });
+    const QList<InstalledApp> apps = InstalledApp::installedApps();
+    store.receive(InitialDataLoaded{count, {}, apps, m_count}, [&](State& state) {
+        state.availableApps = apps;
+        state.workflowPK = m_count;
+        state.isLoading = false;
+    });
+    store.send(StartAddingTag{}, [](State& state) { state.isAddingNewTag = true; });
+    store.send(SetSelectedApp{textEditor}, [&](State& state) { state.selectedApp = textEditor; });
+    store.send(SaveNewTag{count}, [](State& state) { state.isLoading = true; });
+
+    // The write has happened before the result reaches the feature: the menu's read sees it.
+    const auto listed = WorkflowDatabaseManager::shared().getWorkflowsFor(editor);
+    ASSERT_EQ(listed.size(), 1);
+    EXPECT_EQ(listed.first().workflowID, count);
+    const std::vector<WorkflowTag> stored = m_client.getWorkflowTags(count);
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].targetBundleID, editor);
+    EXPECT_EQ(stored[0].submenu, std::nullopt);
+    store.receive(TagCreated{stored[0]}, [&](State& state) {
+        state.currentTags = stored;
+        state.isAddingNewTag = false;
+        state.selectedApp.reset();
+        state.isLoading = false;
+    });
 }
