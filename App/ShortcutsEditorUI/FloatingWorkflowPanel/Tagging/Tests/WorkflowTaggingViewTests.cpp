@@ -152,3 +152,40 @@ TEST_F(WorkflowTaggingViewTest, TheFormSendsItsEditsSaveAndCancelToTheFeature) {
     m_harness.click(m_harness.find(u"cancelButton"_s));
     EXPECT_FALSE(m_store->state().isAddingNewTag);
 }
+
+TEST_F(WorkflowTaggingViewTest, TheTargetMenuStartsWithGlobalAndADividerWhateverTheAppsAre) {
+    for (const auto& apps :
+         {QList<InstalledApp>{},
+          QList<InstalledApp>{InstalledApp(u"com.apple.finder"_s, u"Finder"_s),
+                              InstalledApp(u"org.gnome.texteditor"_s, u"Text Editor"_s)}}) {
+        State state;
+        state.availableApps = apps;
+        state.isAddingNewTag = true;
+        show(state);
+        auto* menu = m_harness.root()->findChild<QObject*>(u"targetAppMenuItems"_s);
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->property("count").toInt(), 2 + apps.size());
+        QQuickItem* first = nullptr;
+        QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, first), Q_ARG(int, 0));
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first->property("text").toString(), u"Global (All Apps)"_s);
+        for (qsizetype index = 0; index < apps.size(); ++index) {
+            QQuickItem* entry = nullptr;
+            QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, entry),
+                                      Q_ARG(int, int(index) + 2));
+            ASSERT_NE(entry, nullptr);
+            EXPECT_EQ(entry->property("text").toString(), apps[index].name());
+        }
+    }
+}
+
+TEST_F(WorkflowTaggingViewTest, MoreTagsThanFitIn300PointsScrollInsideTheList) {
+    State state;
+    for (qint64 id = 1; id <= 12; ++id) {
+        state.currentTags.push_back(tag(id, u"Submenu %1"_s.arg(id)));
+    }
+    show(state);
+    QQuickItem* list = m_harness.find(u"tagList"_s);
+    EXPECT_EQ(list->height(), 300);
+    EXPECT_GT(list->property("contentHeight").toReal(), 300);
+}
