@@ -28,6 +28,8 @@ QString describe(const std::exception_ptr& failure) {
         return error.error().description();
     } catch (const std::exception& error) {
         return QString::fromUtf8(error.what());
+    } catch (...) {
+        return {};
     }
 }
 

@@ -52,6 +52,7 @@ struct FakeDatabase {
     std::vector<WorkflowTag> created;
     bool failReads = false;
     bool failDeletes = false;
+    bool failCreates = false;
 
     static void fail() { throw ErrorException(toError(QuilletDBError::connectionFailed)); }
 
@@ -78,6 +79,9 @@ struct FakeDatabase {
                 });
             },
             [self](const WorkflowTag& tag) {
+                if (self->failCreates) {
+                    fail();
+                }
                 WorkflowTag stored = tag;
                 stored.id = 100 + static_cast<qint64>(self->created.size());
                 self->created.push_back(stored);
@@ -337,4 +341,20 @@ TEST_F(WorkflowTaggingFeatureTest, SwitchingWorkflowsKeepsAnOpenFormAndIgnoresSa
         state.isLoading = false;
     });
     EXPECT_TRUE(m_db->created.empty());
+}
+
+TEST_F(WorkflowTaggingFeatureTest, AFailedInsertKeepsTheFormOpenWithTheDatabasesDescription) {
+    m_db->failCreates = true;
+    Store store({}, reduce, dependencies());
+    load(store);
+    store.send(StartAddingTag{}, [](State& state) { state.isAddingNewTag = true; });
+    store.send(SetSubmenuText{u"Tools"_s}, [](State& state) { state.submenuText = u"Tools"_s; });
+    store.send(SaveNewTag{u"A"_s}, [](State& state) { state.isLoading = true; });
+    store.receive(TagCreationFailed{u"A"_s, UserFacingError::saveFailed(
+                                                u"Quillet couldn't connect to its database."_s)},
+                  [](State& state) {
+                      state.isLoading = false;
+                      state.errorMessage = u"Failed to save tag: Quillet couldn't connect to its database."_s;
+                  });
+    store.send(ClearError{}, [](State& state) { state.errorMessage.reset(); });
 }
