@@ -23,6 +23,9 @@ Q_IMPORT_QML_PLUGIN(Plinth_MarkdownExtensionsPlugin)
 Q_IMPORT_QML_PLUGIN(Plinth_CustomViewsPlugin)
 Q_IMPORT_QML_PLUGIN(Plinth_ViewExtensionsPlugin)
 Q_IMPORT_QML_PLUGIN(Reducer_Tests_ExamplePlugin)
+Q_IMPORT_QML_PLUGIN(ShortcutsEditorUI_FloatingWorkflowPanelPlugin)
+Q_IMPORT_QML_PLUGIN(ShortcutsEditorUI_FloatingWorkflowPanel_TaggingPlugin)
+Q_IMPORT_QML_PLUGIN(ShortcutsEditorUI_FloatingWorkflowPanel_TaggerActionNoticePlugin)
 
 namespace {
 

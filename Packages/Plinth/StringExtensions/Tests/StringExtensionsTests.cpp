@@ -2,6 +2,8 @@
 
 #include "Plinth/StringExtensions/StringExtensions.h"
 
+using namespace Qt::StringLiterals;
+
 TEST(Blank, OnlyWhiteSpaceAndLineBreaksAreBlank) {
     for (const char16_t* blank : {u"", u" ", u"\n\t\r", u"\u00A0\u2028\u3000"}) {
         EXPECT_TRUE(isBlank(QString::fromUtf16(blank)));
@@ -106,4 +108,25 @@ TEST(CapitalizingFirstLetter, UpperCasesTheFirstCharacterOnly) {
     EXPECT_EQ(capitalizingFirstLetter(QStringLiteral("éa")), QStringLiteral("Éa"));
     EXPECT_EQ(capitalizingFirstLetter(QStringLiteral("ßa")), QStringLiteral("SSa"));
     EXPECT_EQ(capitalizingFirstLetter(QString()), QString());
+}
+
+TEST(CompareCodePoints, ByScalarValueNotByUtf16UnitOrLocale) {
+    const struct {
+        QString left;
+        QString right;
+        int sign;
+    } cases[] = {
+        {u"Zebra"_s, u"apple"_s, -1},
+        {u"abc"_s, u"abc"_s, 0},
+        {u"ab"_s, u"abc"_s, -1},
+        {u"é"_s, u"f"_s, 1},
+        // U+1F600 (a surrogate pair) comes after U+FFFD by code point, before it by UTF-16 unit.
+        {u"\U0001F600"_s, u"\uFFFD"_s, 1},
+        {u"\uFFFD"_s, u"\U0001F600"_s, -1},
+    };
+    for (const auto& c : cases) {
+        const int result = compareCodePoints(c.left, c.right);
+        EXPECT_EQ((result > 0) - (result < 0), c.sign)
+            << c.left.toStdString() << " vs " << c.right.toStdString();
+    }
 }

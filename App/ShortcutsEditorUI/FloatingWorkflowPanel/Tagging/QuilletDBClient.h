@@ -1,0 +1,31 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include <QString>
+
+#include "DatabaseSetup/QuilletDB/WorkflowInfo.h"
+#include "DatabaseSetup/QuilletDB/WorkflowTag.h"
+
+// The tag database as the tag editor uses it. Each operation is synchronous and main-thread only; a
+// failing one throws ErrorException (connectionFailed without folder access, SQLite's errors as they are).
+struct QuilletDBClient {
+    std::function<std::optional<WorkflowInfo>(const QString& workflowID)> getWorkflowInfo;
+    std::function<std::vector<WorkflowTag>(const QString& workflowID)> getWorkflowTags;
+    std::function<bool(const QString& workflowID, const std::optional<QString>& targetBundleID,
+                       const std::optional<QString>& submenu)>
+        workflowTagExists;
+    std::function<WorkflowTag(const WorkflowTag& tag)> createWorkflowTag;
+    std::function<void(qint64 id)> deleteWorkflowTag;
+};
+
+// Live and preview: the shared tag database at the moment of each call. Test: fixed samples that touch no
+// file ("test-workflow" is workflow 1, "Test Workflow"; a created tag comes back as id 999).
+struct QuilletDBClientKey {
+    using Value = QuilletDBClient;
+    static Value liveValue();
+    static Value previewValue() { return liveValue(); }
+    static Value testValue();
+};

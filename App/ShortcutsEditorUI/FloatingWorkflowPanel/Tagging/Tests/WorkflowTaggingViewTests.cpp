@@ -1,0 +1,191 @@
+#include <QQuickItem>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <gtest/gtest.h>
+
+#include "Concurrency/Testing/TestClockScope.h"
+#include "DesktopUI/Testing/QmlHarness.h"
+#include "Reducer/Store.h"
+#include "ShortcutsEditorUI/FloatingWorkflowPanel/Tagging/WorkflowTaggingModel.h"
+
+Q_IMPORT_QML_PLUGIN(ShortcutsEditorUI_FloatingWorkflowPanel_TaggingPlugin)
+
+using namespace Qt::StringLiterals;
+using namespace WorkflowTaggingFeature;
+
+namespace {
+
+WorkflowTag tag(qint64 id, std::optional<QString> submenu) {
+    return {id, u"A"_s, 7, std::nullopt, std::move(submenu), {}, {}};
+}
+
+// The view over the feature in a state the test gives: the loads the view asks for are recorded, not run.
+class WorkflowTaggingViewTest : public ::testing::Test {
+protected:
+    void show(State state) {
+        state.workflowID = u"A"_s;
+        m_store = std::make_shared<Reducer::Store<State, Action>>(
+            std::move(state),
+            [loads = m_loads](State& current, const Action& action) {
+                if (const auto* load = std::get_if<LoadInitialData>(&action)) {
+                    loads->append(load->workflowID);
+                    return Reducer::Effect<Action>::none();
+                }
+                return reduce(current, action);
+            },
+            Reducer::DependencyValues(Reducer::DependencyContext::test));
+        m_model = std::make_unique<WorkflowTaggingModel>(m_store);
+        ASSERT_NE(m_harness.load(u"ShortcutsEditorUI.FloatingWorkflowPanel.Tagging"_s,
+                                 u"WorkflowTaggingView"_s,
+                                 {{u"model"_s, QVariant::fromValue<QObject*>(m_model.get())},
+                                  {u"workflowID"_s, u"A"_s}}),
+                  nullptr)
+            << m_harness.errors().toStdString();
+    }
+
+    QString text(const QString& objectName) const {
+        return m_harness.find(objectName)->property("text").toString();
+    }
+    bool visible(const QString& objectName) const { return m_harness.find(objectName)->isVisible(); }
+
+    Concurrency::TestClockScope m_clock;
+    std::shared_ptr<QStringList> m_loads = std::make_shared<QStringList>();
+    std::shared_ptr<Reducer::Store<State, Action>> m_store;
+    std::unique_ptr<WorkflowTaggingModel> m_model;
+    QmlHarness m_harness{QSize(256, 600)};
+};
+
+} // namespace
+
+TEST_F(WorkflowTaggingViewTest, AWorkflowWithoutTagsSaysNoAppYetAndOffersTheFirstApp) {
+    show({});
+    EXPECT_EQ(text(u"heading"_s), u"Workflow is shown in Quillet for …"_s);
+    EXPECT_TRUE(visible(u"emptyText"_s));
+    EXPECT_EQ(text(u"emptyText"_s), u"No app yet"_s);
+    EXPECT_FALSE(visible(u"tagList"_s));
+    EXPECT_EQ(text(u"addButton"_s), u"Add to an app"_s);
+    EXPECT_FALSE(visible(u"errorLine"_s));
+}
+
+TEST_F(WorkflowTaggingViewTest, TagsAreListedWithTheirSubmenuLineEvenWhenItIsEmpty) {
+    State state;
+    state.currentTags = {tag(1, std::nullopt), tag(2, QString()), tag(3, u"Tools"_s)};
+    state.isLoading = true;
+    show(state);
+    EXPECT_FALSE(visible(u"emptyText"_s));
+    EXPECT_TRUE(visible(u"tagList"_s));
+    EXPECT_EQ(text(u"addButton"_s), u"Add to another app"_s);
+    const auto rows = m_harness.findAll(u"tagRow"_s);
+    ASSERT_EQ(rows.size(), 3);
+    const auto submenuLine = [](QQuickItem* row) { return row->findChild<QQuickItem*>(u"submenuLine"_s); };
+    EXPECT_FALSE(submenuLine(rows[0])->isVisible());
+    EXPECT_TRUE(submenuLine(rows[1])->isVisible());
+    EXPECT_EQ(submenuLine(rows[1])->property("text").toString(), u"Submenu: "_s);
+    EXPECT_EQ(submenuLine(rows[2])->property("text").toString(), u"Submenu: Tools"_s);
+    EXPECT_EQ(rows[0]->findChild<QQuickItem*>(u"targetName"_s)->property("text").toString(),
+              u"Global (All Apps)"_s);
+}
+
+TEST_F(WorkflowTaggingViewTest, WhileLoadingTheAddButtonIsDisabledButSaveInAnOpenFormIsNot) {
+    State state;
+    state.isLoading = true;
+    show(state);
+    EXPECT_FALSE(m_harness.find(u"addButton"_s)->isEnabled());
+    EXPECT_FALSE(visible(u"addForm"_s));
+
+    m_store->send(StartAddingTag{});
+    m_harness.settle();
+    EXPECT_FALSE(visible(u"addButton"_s));
+    EXPECT_TRUE(visible(u"addForm"_s));
+    EXPECT_TRUE(m_harness.find(u"saveButton"_s)->isEnabled());
+    EXPECT_TRUE(m_harness.find(u"cancelButton"_s)->isEnabled());
+    EXPECT_EQ(text(u"targetAppMenu"_s), u"Global (All Apps)"_s);
+}
+
+TEST_F(WorkflowTaggingViewTest, OnlyTheRowBeingDeletedShowsProgressAndDeleting) {
+    State state;
+    state.currentTags = {tag(1, u"A"_s), tag(2, u"B"_s), tag(3, u"C"_s)};
+    state.deletingTagID = 2;
+    show(state);
+    const auto rows = m_harness.findAll(u"tagRow"_s);
+    ASSERT_EQ(rows.size(), 3);
+    for (int index = 0; index < 3; ++index) {
+        SCOPED_TRACE(index);
+        const bool deleting = index == 1;
+        auto* button = rows[index]->findChild<QQuickItem*>(u"deleteButton"_s);
+        EXPECT_EQ(button->isEnabled(), !deleting);
+        EXPECT_EQ(rows[index]->findChild<QQuickItem*>(u"deleteProgress"_s)->isVisible(), deleting);
+        EXPECT_EQ(rows[index]->findChild<QQuickItem*>(u"trashSymbol"_s)->isVisible(), !deleting);
+        EXPECT_EQ(rows[index]->property("deleteToolTip").toString(),
+                  deleting ? u"Deleting…"_s : u"Delete tag"_s);
+    }
+}
+
+TEST_F(WorkflowTaggingViewTest, TheErrorLineShowsTheMessage) {
+    State state;
+    state.errorMessage = u"This tag already exists"_s;
+    show(state);
+    EXPECT_TRUE(visible(u"errorLine"_s));
+    EXPECT_EQ(text(u"errorLine"_s), u"This tag already exists"_s);
+}
+
+TEST_F(WorkflowTaggingViewTest, TheViewLoadsItsWorkflowWhenShownAndWhenTheWorkflowChanges) {
+    show({});
+    EXPECT_EQ(*m_loads, QStringList{u"A"_s});
+    m_harness.root()->setProperty("workflowID", u"B"_s);
+    EXPECT_EQ(*m_loads, (QStringList{u"A"_s, u"B"_s}));
+}
+
+TEST_F(WorkflowTaggingViewTest, TheFormSendsItsEditsSaveAndCancelToTheFeature) {
+    State state;
+    state.availableApps = {InstalledApp(u"com.apple.finder"_s, u"Finder"_s)};
+    state.workflowPK = 7;
+    show(state);
+    m_harness.click(m_harness.find(u"addButton"_s));
+    EXPECT_TRUE(m_store->state().isAddingNewTag);
+    m_model->selectApp(0);
+    m_harness.settle();
+    EXPECT_EQ(text(u"targetAppMenu"_s), u"Finder"_s);
+    m_model->selectApp(-1);
+    m_harness.settle();
+    EXPECT_EQ(text(u"targetAppMenu"_s), u"Global (All Apps)"_s);
+    m_harness.click(m_harness.find(u"cancelButton"_s));
+    EXPECT_FALSE(m_store->state().isAddingNewTag);
+}
+
+TEST_F(WorkflowTaggingViewTest, TheTargetMenuStartsWithGlobalAndADividerWhateverTheAppsAre) {
+    for (const auto& apps :
+         {QList<InstalledApp>{},
+          QList<InstalledApp>{InstalledApp(u"com.apple.finder"_s, u"Finder"_s),
+                              InstalledApp(u"org.gnome.texteditor"_s, u"Text Editor"_s)}}) {
+        State state;
+        state.availableApps = apps;
+        state.isAddingNewTag = true;
+        show(state);
+        auto* menu = m_harness.root()->findChild<QObject*>(u"targetAppMenuItems"_s);
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->property("count").toInt(), 2 + apps.size());
+        QQuickItem* first = nullptr;
+        QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, first), Q_ARG(int, 0));
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first->property("text").toString(), u"Global (All Apps)"_s);
+        for (qsizetype index = 0; index < apps.size(); ++index) {
+            QQuickItem* entry = nullptr;
+            QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, entry),
+                                      Q_ARG(int, int(index) + 2));
+            ASSERT_NE(entry, nullptr);
+            EXPECT_EQ(entry->property("text").toString(), apps[index].name());
+        }
+    }
+}
+
+TEST_F(WorkflowTaggingViewTest, MoreTagsThanFitIn300PointsScrollInsideTheList) {
+    State state;
+    for (qint64 id = 1; id <= 12; ++id) {
+        state.currentTags.push_back(tag(id, u"Submenu %1"_s.arg(id)));
+    }
+    show(state);
+    QQuickItem* list = m_harness.find(u"tagList"_s);
+    EXPECT_EQ(list->height(), 300);
+    EXPECT_GT(list->property("contentHeight").toReal(), 300);
+}

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <optional>
+#include <variant>
+#include <vector>
+
+#include <QList>
+#include <QString>
+
+#include "DatabaseSetup/QuilletDB/WorkflowTag.h"
+#include "Intents/InstalledApp.h"
+#include "Reducer/Effect.h"
+#include "ShortcutsEditorUI/FloatingWorkflowPanel/Tagging/UserFacingError.h"
+
+// The tag editor of the floating panel: the edited workflow's tags, the form that adds one, deleting, and
+// one message for every failure. Reaches the tag database, the installed applications and the tag order
+// only through its dependency clients. Main thread.
+namespace WorkflowTaggingFeature {
+
+struct State {
+    QList<InstalledApp> availableApps;
+    // In TagSorter order after a load, a save and a failed delete.
+    std::vector<WorkflowTag> currentTags;
+    std::optional<qint64> deletingTagID;
+    std::optional<QString> errorMessage;
+    bool isAddingNewTag = false;
+    // A load or a save is running; a save asked for meanwhile is ignored.
+    bool isLoading = false;
+    // None: a global tag.
+    std::optional<InstalledApp> selectedApp;
+    QString submenuText;
+    // None until loaded, or when the workflow is not in the Shortcuts database.
+    std::optional<qint64> workflowPK;
+    // The workflow the newest load asked for: results about another one are late and change nothing.
+    std::optional<QString> workflowID;
+
+    bool operator==(const State&) const = default;
+};
+
+struct LoadInitialData {
+    QString workflowID;
+    bool operator==(const LoadInitialData&) const = default;
+};
+struct InitialDataLoaded {
+    QString workflowID;
+    std::vector<WorkflowTag> tags;
+    QList<InstalledApp> apps;
+    std::optional<qint64> workflowPK;
+    bool operator==(const InitialDataLoaded&) const = default;
+};
+struct LoadingFailed {
+    QString workflowID;
+    UserFacingError error;
+    bool operator==(const LoadingFailed&) const = default;
+};
+struct SaveNewTag {
+    QString workflowID;
+    bool operator==(const SaveNewTag&) const = default;
+};
+// The stored copy; its workflowID says which workflow it belongs to.
+struct TagCreated {
+    WorkflowTag tag;
+    bool operator==(const TagCreated&) const = default;
+};
+struct TagCreationFailed {
+    QString workflowID;
+    UserFacingError error;
+    bool operator==(const TagCreationFailed&) const = default;
+};
+struct DeleteTag {
+    WorkflowTag tag;
+    bool operator==(const DeleteTag&) const = default;
+};
+struct TagDeleted {
+    WorkflowTag tag;
+    bool operator==(const TagDeleted&) const = default;
+};
+struct TagDeletionFailed {
+    WorkflowTag tag;
+    UserFacingError error;
+    bool operator==(const TagDeletionFailed&) const = default;
+};
+struct SetSelectedApp {
+    std::optional<InstalledApp> app;
+    bool operator==(const SetSelectedApp&) const = default;
+};
+struct SetSubmenuText {
+    QString text;
+    bool operator==(const SetSubmenuText&) const = default;
+};
+struct StartAddingTag {
+    bool operator==(const StartAddingTag&) const = default;
+};
+struct CancelAddingTag {
+    bool operator==(const CancelAddingTag&) const = default;
+};
+struct ClearError {
+    bool operator==(const ClearError&) const = default;
+};
+
+using Action = std::variant<LoadInitialData, InitialDataLoaded, LoadingFailed, SaveNewTag, TagCreated,
+                            TagCreationFailed, DeleteTag, TagDeleted, TagDeletionFailed, SetSelectedApp,
+                            SetSubmenuText, StartAddingTag, CancelAddingTag, ClearError>;
+
+Reducer::Effect<Action> reduce(State& state, const Action& action);
+
+} // namespace WorkflowTaggingFeature

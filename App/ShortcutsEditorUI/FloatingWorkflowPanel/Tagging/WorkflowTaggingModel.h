@@ -1,0 +1,61 @@
+#pragma once
+
+#include <memory>
+
+#include <QString>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include "Reducer/StoreAdaptor.h"
+#include "ShortcutsEditorUI/FloatingWorkflowPanel/Tagging/WorkflowTaggingFeature.h"
+
+// What the tagging views bind to: the tag editor's state as properties, its view actions as invokables.
+// A row of `tags` holds key, isGlobal, appName, hasSubmenu, submenu and isDeleting; an entry of
+// `availableApps` holds id and name.
+class WorkflowTaggingModel
+    : public Reducer::StoreAdaptor<WorkflowTaggingFeature::State, WorkflowTaggingFeature::Action> {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the panel that owns the store")
+    Q_PROPERTY(QVariantList tags READ tags NOTIFY tagsChanged)
+    Q_PROPERTY(bool hasError READ hasError NOTIFY errorMessageChanged)
+    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorMessageChanged)
+    Q_PROPERTY(bool isAddingNewTag READ isAddingNewTag NOTIFY isAddingNewTagChanged)
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
+    Q_PROPERTY(QVariantList availableApps READ availableApps NOTIFY availableAppsChanged)
+    Q_PROPERTY(bool hasSelectedApp READ hasSelectedApp NOTIFY selectedAppChanged)
+    Q_PROPERTY(QString selectedAppName READ selectedAppName NOTIFY selectedAppChanged)
+    Q_PROPERTY(QString submenuText READ submenuText WRITE setSubmenuText NOTIFY submenuTextChanged)
+
+public:
+    explicit WorkflowTaggingModel(std::shared_ptr<Store> store, QObject* parent = nullptr);
+
+    QVariantList tags() const;
+    bool hasError() const { return state().errorMessage.has_value(); }
+    QString errorMessage() const { return state().errorMessage.value_or(QString()); }
+    bool isAddingNewTag() const { return state().isAddingNewTag; }
+    bool isLoading() const { return state().isLoading; }
+    QVariantList availableApps() const;
+    bool hasSelectedApp() const { return state().selectedApp.has_value(); }
+    QString selectedAppName() const { return state().selectedApp ? state().selectedApp->name() : QString(); }
+    QString submenuText() const { return state().submenuText; }
+    void setSubmenuText(const QString& text);
+
+    Q_INVOKABLE void loadInitialData(const QString& workflowID);
+    Q_INVOKABLE void startAddingTag();
+    Q_INVOKABLE void cancelAddingTag();
+    Q_INVOKABLE void saveNewTag(const QString& workflowID);
+    // The row at that index of `tags`.
+    Q_INVOKABLE void deleteTag(int row);
+    // The entry at that index of `availableApps`; -1 for "Global (All Apps)".
+    Q_INVOKABLE void selectApp(int index);
+
+signals:
+    void tagsChanged();
+    void errorMessageChanged();
+    void isAddingNewTagChanged();
+    void isLoadingChanged();
+    void availableAppsChanged();
+    void selectedAppChanged();
+    void submenuTextChanged();
+};

@@ -1,0 +1,130 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import DesktopUI
+import ShortcutsEditorUI.FloatingWorkflowPanel.Tagging
+
+// The tag editor of the floating panel for the edited workflow: heading, the error line, the tags and the
+// add button or form. Loads the workflow when shown and whenever the workflow changes.
+ColumnLayout {
+    id: root
+
+    required property WorkflowTaggingModel model
+    required property string workflowID
+
+    // Setting the initial workflow also signals a change; the first load waits for completion.
+    property bool shown: false
+
+    spacing: 12
+    onWorkflowIDChanged: {
+        if (shown)
+            model.loadInitialData(workflowID);
+    }
+    Component.onCompleted: {
+        shown = true;
+        model.loadInitialData(workflowID);
+    }
+
+    SystemPalette {
+        id: palette
+    }
+
+    Label {
+        objectName: "heading"
+        text: Texts.text("shortcutsEditor.tagging.header", "Workflow is shown in Quillet for …", "Heading of the tagging section in the floating Shortcuts-editor panel, above the applications the workflow is shown for.")
+        wrapMode: Text.Wrap
+        Layout.fillWidth: true
+    }
+
+    Label {
+        objectName: "errorLine"
+        visible: root.model.hasError
+        text: root.model.errorMessage
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        color: "red"
+        font.pointSize: Qt.application.font.pointSize - 2 // qmllint disable type property
+        leftPadding: 8
+        rightPadding: 8
+        topPadding: 4
+        bottomPadding: 4
+        Layout.fillWidth: true
+
+        background: Rectangle {
+            radius: 4
+            color: Qt.rgba(1, 0, 0, 0.1)
+        }
+    }
+
+    Label {
+        objectName: "emptyText"
+        visible: root.model.tags.length === 0
+        text: Texts.text("shortcutsEditor.tagging.empty", "No app yet", "Shown in the floating Shortcuts-editor panel in place of the list when the workflow has no tag.")
+        color: palette.placeholderText
+        wrapMode: Text.Wrap
+        Layout.fillWidth: true
+    }
+
+    ScrollView {
+        id: tagList
+
+        objectName: "tagList"
+        visible: root.model.tags.length > 0
+        clip: true
+        contentWidth: availableWidth
+        Layout.fillWidth: true
+        Layout.preferredHeight: Math.min(rows.implicitHeight, 300)
+        ScrollBar.vertical.policy: rows.implicitHeight > 300 ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+
+        ColumnLayout {
+            id: rows
+
+            width: tagList.availableWidth
+            spacing: 6
+
+            Repeater {
+                model: root.model.tags
+
+                // Qt 6.4's qmllint does not see the file's ids inside a delegate; they resolve at run time.
+                // qmllint disable unqualified
+                delegate: TagRowView {
+                    required property var modelData
+                    required property int index
+
+                    objectName: "tagRow"
+                    appName: modelData.appName
+                    isGlobal: modelData.isGlobal
+                    hasSubmenu: modelData.hasSubmenu
+                    submenu: modelData.submenu
+                    isDeleting: modelData.isDeleting
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 2
+                    Layout.rightMargin: 2
+                    onDeleteRequested: root.model.deleteTag(index)
+                }
+            }
+        }
+    }
+
+    Button {
+        objectName: "addButton"
+        visible: !root.model.isAddingNewTag
+        enabled: !root.model.isLoading
+        text: root.model.tags.length === 0 ? Texts.text("shortcutsEditor.tagging.addFirst", "Add to an app", "Button in the floating Shortcuts-editor panel that opens the form to show the workflow for a first application.") : Texts.text("shortcutsEditor.tagging.addAnother", "Add to another app", "Button in the floating Shortcuts-editor panel that opens the form to show the workflow for one more application.")
+        onClicked: root.model.startAddingTag()
+    }
+
+    AddTagFormView {
+        objectName: "addForm"
+        visible: root.model.isAddingNewTag
+        hasSelectedApp: root.model.hasSelectedApp
+        selectedAppName: root.model.selectedAppName
+        submenuText: root.model.submenuText
+        availableApps: root.model.availableApps
+        Layout.fillWidth: true
+        onAppChosen: index => root.model.selectApp(index)
+        onSubmenuEdited: text => root.model.submenuText = text
+        onSave: root.model.saveNewTag(root.workflowID)
+        onCancel: root.model.cancelAddingTag()
+    }
+}
