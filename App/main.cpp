@@ -6,6 +6,8 @@
 #include <QTimer>
 
 #include "Concurrency/Task.h"
+#include "Intents/QuilletIntents.h"
+#include "Platform/AppIntents/IntentBusService.h"
 #include "Platform/RuntimeFolder/PrivateRuntimeFolder.h"
 #include "Platform/SingleInstance/SingleInstanceClient.h"
 #include "Platform/SingleInstance/SingleInstanceServer.h"
@@ -83,6 +85,10 @@ int main(int argc, char** argv) {
     delegate.applicationWillFinishLaunching();
     QLOG_INFO(QStringLiteral("Starting ") + AppDetails::processDescription());
     app.showMenuBarExtra();
+    // Only the instance that holds the single-instance socket gets here, so the bus name is owned once; a
+    // call that started Quillet through its service file waits for the name and is answered by the loop.
+    Platform::AppIntents::IntentBusService intents(QuilletIntents::liveRegistry(), QuilletIntents::interfaceName());
+    intents.publish(QDBusConnection::sessionBus(), QuilletIntents::busName(), QuilletIntents::objectPath());
 
     QObject::connect(&singleInstance, &Platform::SingleInstanceServer::urlsReceived, &application,
                      [&delegate](const QStringList& urls) { delegate.open(urls); });
