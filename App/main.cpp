@@ -87,7 +87,8 @@ int main(int argc, char** argv) {
     app.showMenuBarExtra();
     // Only the instance that holds the single-instance socket gets here, so the bus name is owned once; a
     // call that started Quillet through its service file waits for the name and is answered by the loop.
-    Platform::AppIntents::IntentBusService intents(QuilletIntents::liveRegistry(), QuilletIntents::interfaceName());
+    Platform::AppIntents::IntentBusService intents(QuilletIntents::liveRegistry(),
+                                                   QuilletIntents::interfaceName());
     intents.publish(QDBusConnection::sessionBus(), QuilletIntents::busName(), QuilletIntents::objectPath());
 
     QObject::connect(&singleInstance, &Platform::SingleInstanceServer::urlsReceived, &application,
