@@ -99,10 +99,6 @@ IntentParameterSummary Kelto_Release_Tagger::parameterSummary() const {
     return summaries().back();
 }
 
-QList<IntentParameterSummary> Kelto_Release_Tagger::parameterSummaries() {
-    return summaries();
-}
-
 IntentDefinition Kelto_Release_Tagger::definition(std::shared_ptr<const InstalledAppCatalogue> catalogue) {
     return {QStringLiteral("Kelto_Release_Tagger"),
             QStringLiteral("Tagger"),

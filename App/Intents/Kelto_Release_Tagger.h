@@ -28,7 +28,6 @@ public:
 
     // Chosen first by the tag type, then by the placement.
     Platform::AppIntents::IntentParameterSummary parameterSummary() const;
-    static QList<Platform::AppIntents::IntentParameterSummary> parameterSummaries();
 
     // The intent as other programs call it; the application parameter offers the catalogue's listing.
     static Platform::AppIntents::IntentDefinition
