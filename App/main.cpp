@@ -6,6 +6,8 @@
 #include <QTimer>
 
 #include "Concurrency/Task.h"
+#include "Intents/QuilletIntents.h"
+#include "Platform/AppIntents/IntentBusService.h"
 #include "Platform/RuntimeFolder/PrivateRuntimeFolder.h"
 #include "Platform/SingleInstance/SingleInstanceClient.h"
 #include "Platform/SingleInstance/SingleInstanceServer.h"
@@ -93,6 +95,13 @@ int main(int argc, char** argv) {
     Platform::System::TerminationSignals terminationSignals;
     QObject::connect(&terminationSignals, &Platform::System::TerminationSignals::terminationRequested,
                      &application, [](int) { QApplication::quit(); });
+    // Published once termination is handled, as reaching the bus can take a while (the bus may be started
+    // for the display first). Only the instance that holds the single-instance socket gets here, so the bus
+    // name is owned once; a call that started Quillet through its service file waits for the name and is
+    // answered by the loop.
+    Platform::AppIntents::IntentBusService intents(QuilletIntents::liveRegistry(),
+                                                   QuilletIntents::interfaceName());
+    intents.publish(QDBusConnection::sessionBus(), QuilletIntents::busName(), QuilletIntents::objectPath());
 
     // Launching finishes once the event loop runs; URLs given to this start are handled after that.
     QTimer::singleShot(0, &application, [&delegate, &options] {

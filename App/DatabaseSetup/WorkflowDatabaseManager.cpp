@@ -81,9 +81,12 @@ QList<TaggedWorkflow> WorkflowDatabaseManager::getGlobalWorkflows() {
 // The global and the all-tags lists order equal titles by their stored text, as sorting by name in SQL
 // first would; sorted here once, not twice.
 QList<TaggedWorkflow> WorkflowDatabaseManager::getAllTaggedWorkflows() {
+    return readAllTaggedWorkflows().value_or(QList<TaggedWorkflow>());
+}
+
+std::optional<QList<TaggedWorkflow>> WorkflowDatabaseManager::readAllTaggedWorkflows() {
     return fetchTaggedWorkflows(QString(), {}, std::nullopt, EqualTitles::byStoredTitle,
-                                QStringLiteral("Failed to get all tagged workflows"))
-        .value_or(QList<TaggedWorkflow>());
+                                QStringLiteral("Failed to get all tagged workflows"));
 }
 
 std::optional<QList<TaggedWorkflow>> WorkflowDatabaseManager::readWorkflowsFor(const QString& bundleID) {

@@ -35,10 +35,11 @@ public:
     QList<TaggedWorkflow> getWorkflowsFor(const QString& bundleID);
     QList<TaggedWorkflow> getGlobalWorkflows();
     QList<TaggedWorkflow> getAllTaggedWorkflows();
-    // The same answers, but none when the query failed, for the export, which must not take a failure for
-    // an empty list.
+    // The same answers, but none when the query failed, for the export and the intents on the bus, which
+    // must not take a failure for an empty list.
     std::optional<QList<TaggedWorkflow>> readWorkflowsFor(const QString& bundleID);
     std::optional<QList<TaggedWorkflow>> readGlobalWorkflows();
+    std::optional<QList<TaggedWorkflow>> readAllTaggedWorkflows();
 
     // Goes up by one after every observed change of the tag database.
     qint64 taggedWorkflowsDidChange() const { return m_taggedWorkflowsDidChange.get(); }

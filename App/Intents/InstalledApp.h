@@ -23,6 +23,10 @@ public:
     // The listed application whose id equals the given identifier lower-cased. Any thread.
     static std::optional<InstalledApp> installedApp(const QString& bundleID);
 
+    // The name of the type where callers choose an application, and the key it is looked up under.
+    static QString typeDisplayText();
+    static QString typeDisplayTextKey();
+
 private:
     QString m_id;
     QString m_name;

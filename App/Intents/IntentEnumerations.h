@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include <QJsonValue>
 #include <QList>
 #include <QString>
 
@@ -15,14 +16,19 @@ enum class TagType { app, general };
 enum class WorkflowListType { tagged, active, global };
 
 // For each enumeration: every case in declaration order, construction from and to the raw value,
-// and the display texts.
+// the display texts, and the encoding of a case as its raw value, a bare JSON text.
 template <typename Enumeration>
 struct IntentEnumeration {
     static QList<Enumeration> allCases();
     static std::optional<Enumeration> fromRawValue(const QString& rawValue);
     static QString rawValue(Enumeration value);
+    // The texts are looked up once, on first use.
     static QString typeDisplayText();
     static QString displayText(Enumeration value);
+    // The keys the texts are looked up under.
+    static QString typeDisplayTextKey();
+    static QString displayTextKey(Enumeration value);
+    static QJsonValue toJson(Enumeration value) { return rawValue(value); }
 };
 
 extern template struct IntentEnumeration<MenuLevel>;

@@ -1,6 +1,10 @@
 // Runs scripts/register-desktop-entry in the test case's home and reads its work back as quillet_cli does.
 #include <fstream>
 
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 #include "CLI/DesktopEntryFile.h"
@@ -8,6 +12,7 @@
 #include "CLI/DesktopExecLine.h"
 #include "CLI/Tests/ProcessRun.h"
 #include "CLI/Tests/TestFiles.h"
+#include "TestSupport/PrivateSessionBus.h"
 #include "TestSupport/TemporaryHome.h"
 
 namespace fs = std::filesystem;
@@ -99,5 +104,48 @@ TEST(RegisterDesktopEntry, RefusesWhatCannotBeStarted) {
         EXPECT_EQ(run.exitStatus, 2);
         EXPECT_NE(run.errorOutput, "");
         EXPECT_FALSE(fs::exists(entryPath()));
+    }
+}
+
+// The session bus reads the service file's Exec line in its own way (a value of the file, then split as a
+// shell would): whatever the path, a call for Quillet's name starts the registered program, hidden.
+TEST(RegisterDesktopEntry, TheSessionBusStartsTheRegisteredProgramHiddenWhateverItsPath) {
+    const std::string paths[] = {
+        "bin/quillet",
+        "with space/and  two/quillet",
+        "quote\" apostrophe' dollar$HOME back\\slash `tick` percent%u semicolon; star* hash#/quillet",
+        "ünïcödé/quillet",
+    };
+    const fs::path marker = testFolder() / "started-with";
+    const fs::path services =
+        fs::path(TestSupport::currentHome().dataHome().toStdString()) / "dbus-1" / "services";
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path);
+        fs::remove(marker);
+        const fs::path program = makeProgram(path);
+        std::ofstream(program) << "#!/bin/sh\necho \"$@\" > '" << marker.string() << "'\n";
+
+        const ProcessRun run = registerProgram(program);
+        ASSERT_TRUE(run.finished);
+        ASSERT_EQ(run.exitStatus, 0) << run.errorOutput;
+        EXPECT_EQ((fs::status(services / "co.ferrowin.Quillet.service").permissions() & fs::perms::all),
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                      fs::perms::others_read);
+
+        TestSupport::PrivateSessionBus bus({QString::fromStdString(services.string())});
+        ASSERT_TRUE(bus.isRunning());
+        // The stand-in never takes the name, so the call itself is not answered; that it started is enough.
+        QProcess call;
+        call.start(QStringLiteral("gdbus"),
+                   {QStringLiteral("call"), QStringLiteral("--session"), QStringLiteral("--dest"),
+                    QStringLiteral("co.ferrowin.Quillet"), QStringLiteral("--object-path"),
+                    QStringLiteral("/co/ferrowin/Quillet"), QStringLiteral("--timeout"), QStringLiteral("20"),
+                    QStringLiteral("--method"), QStringLiteral("co.ferrowin.Quillet.Intents.GetWorkflows"),
+                    QStringLiteral("active")});
+        const bool started = QTest::qWaitFor(
+            [&] { return fs::exists(marker) && fileContents(marker) == "--hidden\n"; }, 20000);
+        call.kill();
+        call.waitForFinished();
+        EXPECT_TRUE(started) << (fs::exists(marker) ? fileContents(marker) : std::string("nothing started"));
     }
 }

@@ -10,6 +10,8 @@
 
 #include "Intents/InstalledApp.h"
 #include "Intents/InstalledAppCatalogue.h"
+#include "Intents/InstalledAppQuery.h"
+#include "Intents/InstalledAppsProvider.h"
 #include "Platform/Workspace/FakeWorkspace.h"
 #include "TestSupport/TemporaryHome.h"
 
@@ -182,4 +184,34 @@ TEST(InstalledAppCatalogue, ConcurrentFirstCallersShareOneScan) {
     for (const auto& result : results) {
         EXPECT_EQ(ids(result), QStringList{QStringLiteral("org.example.editor")});
     }
+}
+
+TEST(InstalledAppQuery, GivesTheWholeListingForAnyIdentifiersAndNothingForASearch) {
+    const auto catalogue = std::make_shared<InstalledAppCatalogue>(
+        [] {
+            return QList<InstalledApp>{
+                InstalledApp(QStringLiteral("org.example.viewer"), QStringLiteral("Viewer")),
+                InstalledApp(QStringLiteral("org.example.editor"), QStringLiteral("Editor"))};
+        },
+        [] { return QList<InstalledApp>(); });
+    const QStringList listing{QStringLiteral("org.example.editor"), QStringLiteral("org.example.viewer")};
+    const InstalledAppQuery query(catalogue);
+    for (const QStringList& asked : {QStringList{QStringLiteral("org.example.viewer")}, QStringList(),
+                                     QStringList{QStringLiteral("not.installed")}}) {
+        EXPECT_EQ(ids(query.entitiesFor(asked)), listing) << asked.join(QLatin1Char(',')).toStdString();
+    }
+    for (const QString& text : {QStringLiteral("Editor"), QStringLiteral("edit"), QString()}) {
+        EXPECT_TRUE(query.entitiesMatching(text).isEmpty()) << text.toStdString();
+    }
+    EXPECT_EQ(ids(InstalledAppsProvider(catalogue).results()), listing);
+}
+
+TEST_F(InstalledAppCatalogueTest, TheQueryAndTheProviderReadTheSharedCatalogueByDefault) {
+    writeDesktopFile(userApplications(), QStringLiteral("org.example.editor.desktop"),
+                     QStringLiteral("Type=Application\nExec=true\nName=Editor\n"));
+    m_workspace->setRunningApplications(
+        {FakeWorkspace::application(QStringLiteral("org.example.Viewer"), QStringLiteral("Viewer"))});
+    const QStringList listing{QStringLiteral("org.example.editor"), QStringLiteral("org.example.viewer")};
+    EXPECT_EQ(ids(InstalledAppQuery().entitiesFor({})), listing);
+    EXPECT_EQ(ids(InstalledAppsProvider().results()), listing);
 }

@@ -13,6 +13,7 @@
 #include "Plinth/AppDetails/AppDetails.h"
 #include "Shell/LiveDependencies.h"
 #include "Shell/Main.h"
+#include "Shell/Tests/OtherProgram.h"
 #include "State/AppState.h"
 #include "State/Testing/GrantedLibrary.h"
 #include "State/Testing/SharedInstancesTesting.h"
@@ -27,32 +28,6 @@ using MenuBarTesting::menuLines;
 using TestSupport::ShortcutsLibraryBuilder;
 
 namespace {
-
-// Another program with a window on the display: `cat` waiting on its input, for as long as the test needs
-// its process.
-class OtherProgram {
-public:
-    OtherProgram(X11TestWindows& windows, const QByteArray& desktopFileID, const QString& name) {
-        QDir().mkpath(TestSupport::currentHome().dataHome() + QStringLiteral("/applications"));
-        QFile entry(TestSupport::currentHome().dataHome() + QStringLiteral("/applications/") +
-                    QString::fromLatin1(desktopFileID) + QStringLiteral(".desktop"));
-        if (entry.open(QIODevice::WriteOnly)) {
-            entry.write("[Desktop Entry]\nType=Application\nExec=true\nName=" + name.toUtf8() + "\n");
-        }
-        m_process.start(QStringLiteral("cat"), {});
-        m_process.waitForStarted();
-        m_window = windows.createWindow(m_process.processId(), desktopFileID, desktopFileID);
-    }
-    ~OtherProgram() {
-        m_process.closeWriteChannel();
-        m_process.waitForFinished();
-    }
-    xcb_window_t window() const { return m_window; }
-
-private:
-    QProcess m_process;
-    xcb_window_t m_window = XCB_WINDOW_NONE;
-};
 
 // The application as started, on a real X display where other programs come to the front, over a granted
 // sample library and a fake `shortcuts` tool.

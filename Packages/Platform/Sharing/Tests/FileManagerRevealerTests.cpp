@@ -6,46 +6,11 @@
 #include <gtest/gtest.h>
 
 #include "Platform/Sharing/FileManagerRevealer.h"
+#include "TestSupport/PrivateSessionBus.h"
 #include "TestSupport/TemporaryHome.h"
 
 using Platform::Sharing::FileManagerRevealer;
-
-namespace {
-
-// A session bus of its own for each test, so no desktop's file manager is involved.
-class PrivateBus {
-public:
-    PrivateBus() {
-        m_daemon.start(QStringLiteral("dbus-daemon"),
-                       {QStringLiteral("--config-file=/usr/share/dbus-1/session.conf"),
-                        QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
-        if (m_daemon.waitForStarted() && m_daemon.waitForReadyRead()) {
-            m_address = QString::fromUtf8(m_daemon.readLine().trimmed());
-        }
-    }
-
-    ~PrivateBus() {
-        for (const QString& name : m_connectionNames) {
-            QDBusConnection::disconnectFromBus(name);
-        }
-        m_daemon.terminate();
-        m_daemon.waitForFinished();
-    }
-
-    QDBusConnection connect() {
-        static int counter = 0;
-        const QString name = QStringLiteral("revealer-test-%1").arg(++counter);
-        m_connectionNames << name;
-        return QDBusConnection::connectToBus(m_address, name);
-    }
-
-private:
-    QProcess m_daemon;
-    QString m_address;
-    QStringList m_connectionNames;
-};
-
-} // namespace
+using PrivateBus = TestSupport::PrivateSessionBus;
 
 // Plays the desktop's file manager on the private bus.
 class FakeFileManager : public QObject {

@@ -1,0 +1,152 @@
+#include "Kelto_Release_GetWorkflows.h"
+
+#include "ApplicationMonitoring/WorkspaceNotificationManager.h"
+#include "DatabaseSetup/ShortcutsDB/Permissions/ShortcutsFolderAccess.h"
+#include "DatabaseSetup/WorkflowDatabaseManager.h"
+#include "DatabaseSetup/WorkflowStateManager.h"
+#include "PasteboardDataExchange/SlimWorkflow.h"
+#include "Plinth/AppDetails/AppDetails.h"
+#include "Plinth/Localization/Localized.h"
+
+using namespace Platform::AppIntents;
+
+namespace {
+
+const QString parameterName = QStringLiteral("workflowListType");
+
+} // namespace
+
+Kelto_Release_GetWorkflows::Kelto_Release_GetWorkflows()
+    : Kelto_Release_GetWorkflows(&Kelto_Release_GetWorkflows::liveWorkflowLists) {}
+
+Kelto_Release_GetWorkflows::Kelto_Release_GetWorkflows(WorkflowLists workflowLists)
+    : m_workflowLists(std::move(workflowLists)) {}
+
+Concurrency::Task<QStringList> Kelto_Release_GetWorkflows::perform() const {
+    const QList<TaggedWorkflow> workflows = co_await m_workflowLists(workflowListType);
+    co_return sortedFullTitles(workflows);
+}
+
+QStringList Kelto_Release_GetWorkflows::sortedFullTitles(const QList<TaggedWorkflow>& workflows) {
+    QStringList titles;
+    for (const SlimWorkflow& workflow : SlimWorkflow::sortedList(workflows)) {
+        titles.append(workflow.fullTitle);
+    }
+    return titles;
+}
+
+Concurrency::Task<QList<TaggedWorkflow>>
+Kelto_Release_GetWorkflows::liveWorkflowLists(WorkflowListType type) {
+    switch (type) {
+    case WorkflowListType::tagged:
+        co_return WorkflowStateManager::shared().taggedWorkflows();
+    case WorkflowListType::active:
+        co_return WorkflowDatabaseManager::shared().getWorkflowsFor(
+            WorkspaceNotificationManager::shared()->currentActiveApp().bundleID);
+    case WorkflowListType::global:
+        co_return WorkflowDatabaseManager::shared().getGlobalWorkflows();
+    }
+    co_return QList<TaggedWorkflow>();
+}
+
+Concurrency::Task<Kelto_Release_GetWorkflows::ListsOrFailure>
+Kelto_Release_GetWorkflows::liveCheckedWorkflowLists(WorkflowListType type) {
+    if (!ShortcutsFolderAccess::shared().isGranted()) {
+        co_return ListsOrFailure::failure(ListFailure::noFolderAccess);
+    }
+    WorkflowDatabaseManager& database = WorkflowDatabaseManager::shared();
+    std::optional<QList<TaggedWorkflow>> workflows;
+    switch (type) {
+    case WorkflowListType::tagged:
+        workflows = database.readAllTaggedWorkflows();
+        break;
+    case WorkflowListType::active:
+        workflows =
+            database.readWorkflowsFor(WorkspaceNotificationManager::shared()->currentActiveApp().bundleID);
+        break;
+    case WorkflowListType::global:
+        workflows = database.readGlobalWorkflows();
+        break;
+    }
+    co_return workflows ? ListsOrFailure::success(*workflows)
+                        : ListsOrFailure::failure(ListFailure::queryFailed);
+}
+
+IntentDefinition Kelto_Release_GetWorkflows::definition(CheckedWorkflowLists workflowLists) {
+    return {QStringLiteral("Kelto_Release_GetWorkflows"),
+            QStringLiteral("GetWorkflows"),
+            title(),
+            std::nullopt,
+            {workflowListTypeParameter()},
+            {parameterSummary()},
+            IntentDefinition::ResultType::texts,
+            [workflowLists](IntentArguments arguments) -> Concurrency::Task<IntentOutcome> {
+                // The registry lets only the raw values of the options through.
+                const WorkflowListType type =
+                    IntentEnumeration<WorkflowListType>::fromRawValue(arguments.value(parameterName))
+                        .value_or(WorkflowListType::active);
+                const ListsOrFailure workflows = co_await workflowLists(type);
+                if (workflows.isFailure()) {
+                    co_return IntentOutcome::failure(failure(workflows.error()));
+                }
+                co_return IntentOutcome::success(sortedFullTitles(workflows.value()));
+            }};
+}
+
+QString Kelto_Release_GetWorkflows::title() {
+    return localized("intent.getWorkflows.title", "Get Workflows",
+                     "Title of the Quillet action that returns workflow names for use in Apple Shortcuts.");
+}
+
+IntentParameter Kelto_Release_GetWorkflows::workflowListTypeParameter() {
+    return {parameterName,
+            QStringLiteral("WorkflowListType"),
+            IntentEnumeration<WorkflowListType>::typeDisplayText(),
+            localized("intent.getWorkflows.parameter.workflowListType.title", "Workflow list type",
+                      "Title of the Get Workflows parameter that chooses which group of Quillet workflows to "
+                      "return."),
+            localized(
+                "intent.getWorkflows.parameter.workflowListType.description",
+                "Specify which list of workflows you want:\n\n- every tagged workflow\n- just the workflows "
+                "relevant to the currently active app\n- the always available workflows",
+                "Explains the three choices of the Get Workflows parameter."),
+            false,
+            IntentEnumeration<WorkflowListType>::rawValue(WorkflowListType::active),
+            [] {
+                QList<IntentOption> options;
+                for (const WorkflowListType type : IntentEnumeration<WorkflowListType>::allCases()) {
+                    options.append({IntentEnumeration<WorkflowListType>::rawValue(type),
+                                    IntentEnumeration<WorkflowListType>::displayText(type)});
+                }
+                return options;
+            },
+            true};
+}
+
+IntentParameterSummary Kelto_Release_GetWorkflows::parameterSummary() {
+    return {
+        {},
+        QStringLiteral("intent.getWorkflows.parameterSummary"),
+        localized("intent.getWorkflows.parameterSummary ${workflowListType}",
+                  "Get list of ${workflowListType} from Quillet",
+                  "Summary of the Get Workflows action; ${workflowListType} is replaced by the chosen list "
+                  "type, such as \"active workflows\". Keep the product name unchanged."),
+        {parameterName}};
+}
+
+IntentFailure Kelto_Release_GetWorkflows::failure(ListFailure reason) {
+    const QString prefix = AppDetails::bundleIdentifier() + QStringLiteral(".Error.");
+    switch (reason) {
+    case ListFailure::noFolderAccess:
+        return {
+            prefix + QStringLiteral("NoFolderAccess"),
+            QStringLiteral("%1 has no access to the Shortcuts folder, so it cannot read the workflow lists; "
+                           "grant it in %1's setup")
+                .arg(AppDetails::appName())};
+    case ListFailure::queryFailed:
+        break;
+    }
+    return {
+        prefix + QStringLiteral("QueryFailed"),
+        QStringLiteral("%1 could not read the workflow lists from its database").arg(AppDetails::appName())};
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "Platform/AppIntents/IntentRegistry.h"
+
+namespace AppIntentsTesting {
+
+// Two intents: "Colours" lists the colours of a shade ("light", the default, or "dark") and fails for
+// "dark" while the lights are out; "Note" takes a required text and an optional one and gives nothing.
+struct SampleIntents {
+    bool lightsOut = false;
+    QList<Platform::AppIntents::IntentArguments> notes;
+
+    Platform::AppIntents::IntentRegistry registry();
+};
+
+} // namespace AppIntentsTesting
