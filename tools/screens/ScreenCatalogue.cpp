@@ -5,7 +5,6 @@
 #include <QFile>
 
 #include "Concurrency/Sleep.h"
-
 #include "Platform/HotKeys/FakeHotKeyGrabber.h"
 #include "Platform/HotKeys/HotKeyRegistry.h"
 #include "Platform/LoginItems/FakeLoginItems.h"
@@ -118,7 +117,9 @@ SettingsPageModel* settingsModel(QObject* owner, const std::function<void(Platfo
         prepare(*defaults);
     }
     return new SettingsPageModel(
-        {defaults, std::make_shared<Platform::HotKeyRegistry>(defaults, std::make_unique<Platform::FakeHotKeyGrabber>()),
+        {defaults,
+         std::make_shared<Platform::HotKeyRegistry>(defaults,
+                                                    std::make_unique<Platform::FakeHotKeyGrabber>()),
          std::make_shared<Platform::FakeLoginItems>(), QString(),
          std::make_shared<StaticMigrationStatusSource>(migrationSnapshot(status)),
          QLocale(QLocale::English, QLocale::UnitedStates), [] { return settingsMoment; }},
@@ -131,8 +132,8 @@ Screen settingsScreen(const QString& state, std::function<void(Platform::UserDef
                            "Pane { id: pane; padding: 0; required property SettingsPageModel feature\n"
                            "  SettingsPage { anchors.fill: parent; model: pane.feature } }\n";
     return {QStringLiteral("settings"), state, {620, 1330}, qml, [prepare, status](QObject* owner) {
-                return QVariantMap{
-                    {QStringLiteral("feature"), QVariant::fromValue<QObject*>(settingsModel(owner, prepare, status))}};
+                return QVariantMap{{QStringLiteral("feature"),
+                                    QVariant::fromValue<QObject*>(settingsModel(owner, prepare, status))}};
             }};
 }
 
@@ -144,11 +145,12 @@ Screen migrationScreen(const QString& state, TaggerActionMigrationStatus status,
                 const auto prepare = [withError](Platform::UserDefaults& defaults) {
                     defaults.set(settingsMoment.addDays(-1), QStringLiteral("lastMigrationAttempt"));
                     if (withError) {
-                        defaults.set(QStringLiteral("Migration failed: disk full"), QStringLiteral("lastMigrationError"));
+                        defaults.set(QStringLiteral("Migration failed: disk full"),
+                                     QStringLiteral("lastMigrationError"));
                     }
                 };
-                return QVariantMap{
-                    {QStringLiteral("feature"), QVariant::fromValue<QObject*>(settingsModel(owner, prepare, status))}};
+                return QVariantMap{{QStringLiteral("feature"),
+                                    QVariant::fromValue<QObject*>(settingsModel(owner, prepare, status))}};
             }};
 }
 
@@ -159,9 +161,12 @@ Screen aboutScreen(const QString& state, bool withLinks, bool contacting) {
     return {QStringLiteral("about"), state, {620, 720}, qml, [withLinks, contacting](QObject* owner) {
                 AboutLinks links;
                 if (withLinks) {
-                    links = {QStringLiteral("https://example.com/history"), QStringLiteral("https://example.com/thanks"),
-                             QStringLiteral("https://example.com/privacy"), QStringLiteral("https://example.com/"),
-                             QStringLiteral("https://example.com/bluesky"), QStringLiteral("https://example.com/mastodon"),
+                    links = {QStringLiteral("https://example.com/history"),
+                             QStringLiteral("https://example.com/thanks"),
+                             QStringLiteral("https://example.com/privacy"),
+                             QStringLiteral("https://example.com/"),
+                             QStringLiteral("https://example.com/bluesky"),
+                             QStringLiteral("https://example.com/mastodon"),
                              QStringLiteral("https://example.com/maker")};
                 }
                 // A report that never finishes keeps the contact button busy for the picture.
@@ -222,17 +227,18 @@ QList<Screen> ScreenCatalogue::all() {
         copyLinkScreen(QStringLiteral("default"), false),
         copyLinkScreen(QStringLiteral("copied"), true),
         settingsScreen(QStringLiteral("defaults"), {}),
-        settingsScreen(QStringLiteral("recorded-hot-key"),
-                       [](Platform::UserDefaults& defaults) {
-                           defaults.set(Platform::HotKeyBinding{Qt::Key_K, Qt::ControlModifier | Qt::AltModifier}
-                                            .defaultsValue(),
-                                        Platform::HotKeyRegistry::defaultsKey(QStringLiteral("showWorkflowMenu")));
-                           defaults.set(false, QStringLiteral("showHints"));
-                           defaults.set(true, QStringLiteral("useAppleScriptWorkflowRunner"));
-                           defaults.set(QStringLiteral("title"), QStringLiteral("runWorkflowLinkFormat"));
-                           defaults.set(settingsMoment.addSecs(-2 * 3600), QStringLiteral("lastMigrationAttempt"));
-                       },
-                       TaggerActionMigrationStatus::completed),
+        settingsScreen(
+            QStringLiteral("recorded-hot-key"),
+            [](Platform::UserDefaults& defaults) {
+                defaults.set(
+                    Platform::HotKeyBinding{Qt::Key_K, Qt::ControlModifier | Qt::AltModifier}.defaultsValue(),
+                    Platform::HotKeyRegistry::defaultsKey(QStringLiteral("showWorkflowMenu")));
+                defaults.set(false, QStringLiteral("showHints"));
+                defaults.set(true, QStringLiteral("useAppleScriptWorkflowRunner"));
+                defaults.set(QStringLiteral("title"), QStringLiteral("runWorkflowLinkFormat"));
+                defaults.set(settingsMoment.addSecs(-2 * 3600), QStringLiteral("lastMigrationAttempt"));
+            },
+            TaggerActionMigrationStatus::completed),
         migrationScreen(QStringLiteral("not-started"), TaggerActionMigrationStatus::notStarted, false),
         migrationScreen(QStringLiteral("in-progress"), TaggerActionMigrationStatus::inProgress, false),
         migrationScreen(QStringLiteral("completed"), TaggerActionMigrationStatus::completed, false),

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Plinth.CustomViews
 import DesktopUI
 import UI.MainWindow
@@ -15,26 +14,24 @@ ScrollView {
     contentWidth: availableWidth
     clip: true
 
-    ColumnLayout {
+    Column {
         width: root.availableWidth
         spacing: 32
-
-        Item {
-            implicitHeight: 4
-        }
+        topPadding: 20
+        bottomPadding: 20
 
         AppTitlePartial {
             img: "qrc:/qt/qml/UI/MainWindow/Images/appIcon.svg"
             model: root.model
-            Layout.alignment: Qt.AlignHCenter
+            anchors.horizontalCenter: parent.horizontalCenter
         }
 
-        ColumnLayout {
+        Column {
             spacing: 4
-            Layout.alignment: Qt.AlignHCenter
+            anchors.horizontalCenter: parent.horizontalCenter
 
-            RowLayout {
-                Layout.alignment: Qt.AlignHCenter
+            Row {
+                anchors.horizontalCenter: parent.horizontalCenter
 
                 LinkButton {
                     objectName: "whatsNewButton"
@@ -54,6 +51,8 @@ ScrollView {
                     active: root.model.versionHistoryURL !== ""
                     visible: active
 
+                    // Qt 6.4's qmllint does not see the file's ids inside a component; they resolve at run time.
+                    // qmllint disable unqualified
                     sourceComponent: RefLink {
                         objectName: "versionHistoryLink"
                         title: Texts.text("about.versionHistory.open", "Version History", "About page link to the online version history.")
@@ -65,7 +64,7 @@ ScrollView {
             Loader {
                 active: root.model.acknowledgementsURL !== ""
                 visible: active
-                Layout.alignment: Qt.AlignHCenter
+                anchors.horizontalCenter: parent.horizontalCenter
 
                 sourceComponent: RefLink {
                     objectName: "acknowledgementsLink"
@@ -77,7 +76,7 @@ ScrollView {
             Loader {
                 active: root.model.privacyPolicyURL !== ""
                 visible: active
-                Layout.alignment: Qt.AlignHCenter
+                anchors.horizontalCenter: parent.horizontalCenter
 
                 sourceComponent: RefLink {
                     objectName: "privacyPolicyLink"
@@ -87,21 +86,21 @@ ScrollView {
             }
         }
 
-        ColumnLayout {
+        Column {
             spacing: 4
-            Layout.alignment: Qt.AlignHCenter
+            anchors.horizontalCenter: parent.horizontalCenter
 
             LinkButton {
                 objectName: "contactButton"
                 text: Texts.text("about.contactAuthor", "Contact the author", "About page button that writes to the author with a diagnostics report.")
                 systemName: "paperplane"
                 busy: root.model.contacting
-                Layout.alignment: Qt.AlignHCenter
+                anchors.horizontalCenter: parent.horizontalCenter
                 onClicked: root.model.contactAuthor()
             }
 
-            RowLayout {
-                Layout.alignment: Qt.AlignHCenter
+            Row {
+                anchors.horizontalCenter: parent.horizontalCenter
 
                 LinkButton {
                     objectName: "websiteButton"
@@ -143,13 +142,8 @@ ScrollView {
 
         MadeForYouPartial {
             model: root.model
-            Layout.fillWidth: true
-            Layout.leftMargin: 40
-            Layout.rightMargin: 40
-        }
-
-        Item {
-            implicitHeight: 4
+            width: Math.min(parent.width - 80, 480)
+            anchors.horizontalCenter: parent.horizontalCenter
         }
     }
 }

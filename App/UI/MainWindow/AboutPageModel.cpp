@@ -57,9 +57,10 @@ QString AboutPageModel::appIconAccessibilityLabel() const {
 }
 
 QString AboutPageModel::madeForYouAccessibilityLabel() const {
-    return localized("about.madeForYou.accessibilityLabel", "Made For You at %1",
-                     "Accessibility label of the maker's signature artwork on the About page; %1 is the place "
-                     "where the application was made.")
+    return localized(
+               "about.madeForYou.accessibilityLabel", "Made For You at %1",
+               "Accessibility label of the maker's signature artwork on the About page; %1 is the place "
+               "where the application was made.")
         .arg(placeOfMaking);
 }
 

@@ -1,24 +1,25 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import UI.MainWindow
 
 // The application's icon, name and version, centred.
-ColumnLayout {
+Column {
     id: root
 
     required property url img
     required property AboutPageModel model
 
     spacing: 0
+    leftPadding: 16
+    rightPadding: 16
 
     Image {
         objectName: "appIcon"
         source: root.img
-        sourceSize: Qt.size(192, 192)
-        Layout.preferredWidth: 96
-        Layout.preferredHeight: 96
-        Layout.alignment: Qt.AlignHCenter
+        width: 96
+        height: 96
+        fillMode: Image.PreserveAspectFit
+        anchors.horizontalCenter: parent.horizontalCenter
         Accessible.role: Accessible.Graphic
         Accessible.name: root.model.appIconAccessibilityLabel
     }
@@ -26,21 +27,24 @@ ColumnLayout {
     Label {
         objectName: "appName"
         text: root.model.appName
-        font.pointSize: Qt.application.font.pointSize * 2.4
+        font.pointSize: base.font.pointSize * 2.4
         font.bold: true
-        Layout.alignment: Qt.AlignHCenter
-        Layout.leftMargin: 16
-        Layout.rightMargin: 16
+        anchors.horizontalCenter: parent.horizontalCenter
     }
 
     Label {
         objectName: "appVersion"
         text: root.model.versionWithBuild
         color: palette.placeholderText
-        Layout.alignment: Qt.AlignHCenter
+        anchors.horizontalCenter: parent.horizontalCenter
     }
 
     SystemPalette {
         id: palette
+    }
+
+    // The default font, which the title's size is relative to.
+    TextMetrics {
+        id: base
     }
 }

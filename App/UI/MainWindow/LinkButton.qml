@@ -51,7 +51,6 @@ Item {
         Image {
             visible: String(root.imageSource) !== ""
             source: root.imageSource
-            sourceSize: Qt.size(label.implicitHeight, label.implicitHeight)
             Layout.preferredWidth: label.implicitHeight
             Layout.preferredHeight: label.implicitHeight
         }

@@ -1,8 +1,8 @@
 import QtQuick
-import QtQuick.Layouts
 import UI.MainWindow
 
-// The maker's signature artwork, as wide as the page allows; a click opens the maker's site.
+// The maker's signature artwork, as wide as it is given and exactly as tall as that width requires; a
+// click opens the maker's site.
 Image {
     id: root
 
@@ -11,11 +11,7 @@ Image {
     objectName: "madeForYou"
     source: "qrc:/qt/qml/UI/MainWindow/Images/madeForYou.svg"
     fillMode: Image.PreserveAspectFit
-    // The artwork's height for its width, so it is exactly as tall as the width requires.
-    readonly property real aspectRatio: 160 / 600
-
-    sourceSize.width: Math.max(1, Math.round(width * 2))
-    Layout.preferredHeight: width * aspectRatio
+    height: implicitWidth > 0 ? width * implicitHeight / implicitWidth : 0
     Accessible.role: Accessible.Graphic
     Accessible.name: root.model.madeForYouAccessibilityLabel
 

@@ -8,7 +8,8 @@ LiveMigrationStatusSource::LiveMigrationStatusSource(QObject* parent)
     TaggerActionMigration& migration = TaggerActionMigration::shared();
     connect(&migration, &TaggerActionMigration::statusChanged, this, &MigrationStatusSource::changed);
     connect(&migration, &TaggerActionMigration::progressChanged, this, &MigrationStatusSource::changed);
-    connect(&migration, &TaggerActionMigration::progressMessageChanged, this, &MigrationStatusSource::changed);
+    connect(&migration, &TaggerActionMigration::progressMessageChanged, this,
+            &MigrationStatusSource::changed);
     connect(&migration, &TaggerActionMigration::statisticsChanged, this, &MigrationStatusSource::changed);
 }
 
@@ -19,7 +20,6 @@ MigrationStatusSnapshot LiveMigrationStatusSource::snapshot() const {
 
 void LiveMigrationStatusSource::rerun() {
     // The result shows through the migration's state; the task runs on with the shared migration.
-    Concurrency::mainThreadTask([]() -> Concurrency::Task<void> {
-        co_await TaggerActionMigration::shared().performMigration(true);
-    });
+    Concurrency::mainThreadTask(
+        []() -> Concurrency::Task<void> { co_await TaggerActionMigration::shared().performMigration(true); });
 }

@@ -31,7 +31,8 @@ QList<Counter> counters() {
          localized("migration.statistics.successfullyMigrated", "Successfully Migrated",
                    "Migration card tile: tags stored in the database.")},
         {&TaggerActionMigrationStatistics::failed,
-         localized("migration.statistics.failed", "Failed", "Migration card tile: tags that could not be stored.")},
+         localized("migration.statistics.failed", "Failed",
+                   "Migration card tile: tags that could not be stored.")},
     };
 }
 
@@ -49,7 +50,8 @@ MigrationStatusModel::MigrationStatusModel(std::shared_ptr<MigrationStatusSource
     , m_lastMigrationAttempt(TaggerActionMigration::lastMigrationAttemptKey, QVariant(), m_defaults)
     , m_snapshot(m_source->snapshot()) {
     connect(m_source.get(), &MigrationStatusSource::changed, this, &MigrationStatusModel::reload);
-    connect(&m_lastMigrationError, &Reducer::PersistedSetting::valueChanged, this, &MigrationStatusModel::changed);
+    connect(&m_lastMigrationError, &Reducer::PersistedSetting::valueChanged, this,
+            &MigrationStatusModel::changed);
     connect(&m_lastMigrationAttempt, &Reducer::PersistedSetting::valueChanged, this,
             &MigrationStatusModel::changed);
 }
@@ -89,7 +91,8 @@ QString MigrationStatusModel::statusTint() const {
 }
 
 bool MigrationStatusModel::showsProgress() const {
-    return m_snapshot.status == TaggerActionMigrationStatus::inProgress && m_snapshot.progressMessage.has_value();
+    return m_snapshot.status == TaggerActionMigrationStatus::inProgress &&
+           m_snapshot.progressMessage.has_value();
 }
 
 QString MigrationStatusModel::progressText() const {

@@ -28,6 +28,11 @@ Rectangle {
         id: palette
     }
 
+    // The default font, which the sizes below are relative to.
+    TextMetrics {
+        id: base
+    }
+
     ColumnLayout {
         id: column
 
@@ -42,8 +47,7 @@ Rectangle {
                 objectName: "migrationStatusSymbol"
                 systemName: root.model.statusSymbol
                 color: root.tints[root.model.statusTint]
-                font.pointSize: Qt.application.font.pointSize * 1.7
-                Layout.alignment: Qt.AlignVCenter
+                font.pointSize: base.font.pointSize * 1.7
             }
 
             ColumnLayout {
@@ -58,7 +62,7 @@ Rectangle {
                     objectName: "migrationStatusLabel"
                     text: root.model.statusLabel
                     color: palette.placeholderText
-                    font.pointSize: Qt.application.font.pointSize * 0.92
+                    font.pointSize: base.font.pointSize * 0.92
                 }
             }
         }
@@ -80,7 +84,7 @@ Rectangle {
                 objectName: "migrationProgressText"
                 text: root.model.progressText
                 color: palette.placeholderText
-                font.pointSize: Qt.application.font.pointSize * 0.85
+                font.pointSize: base.font.pointSize * 0.85
             }
         }
 
@@ -148,7 +152,7 @@ Rectangle {
                 visible: text !== ""
                 text: root.model.lastAttemptText
                 color: palette.placeholderText
-                font.pointSize: Qt.application.font.pointSize * 0.85
+                font.pointSize: base.font.pointSize * 0.85
             }
         }
     }
@@ -171,7 +175,6 @@ Rectangle {
             Button {
                 objectName: "cancelRerunButton"
                 text: Texts.text("migration.rerun.confirmation.cancel", "Cancel", "Cancel button of the confirmation before the migration runs again.")
-                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
                 onClicked: root.model.cancelRerun()
             }
 
@@ -179,7 +182,6 @@ Rectangle {
                 objectName: "confirmRerunButton"
                 text: Texts.text("migration.rerun.confirmation.confirm", "Re-run Migration", "Destructive button of the confirmation that runs the migration again.")
                 palette.buttonText: "#d32f2f"
-                DialogButtonBox.buttonRole: DialogButtonBox.DestructiveRole
                 onClicked: root.model.confirmRerun()
             }
         }

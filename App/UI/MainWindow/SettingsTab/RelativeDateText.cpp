@@ -24,8 +24,8 @@ Offset offsetBetween(qint64 seconds) {
         qint64 length;
         URelativeDateTimeUnit unit;
     } units[] = {
-        {minute, 1, UDAT_REL_UNIT_SECOND}, {hour, minute, UDAT_REL_UNIT_MINUTE},
-        {day, hour, UDAT_REL_UNIT_HOUR},   {7 * day, day, UDAT_REL_UNIT_DAY},
+        {minute, 1, UDAT_REL_UNIT_SECOND},       {hour, minute, UDAT_REL_UNIT_MINUTE},
+        {day, hour, UDAT_REL_UNIT_HOUR},         {7 * day, day, UDAT_REL_UNIT_DAY},
         {30 * day, 7 * day, UDAT_REL_UNIT_WEEK}, {365 * day, 30 * day, UDAT_REL_UNIT_MONTH},
     };
     const qint64 size = std::llabs(seconds);
@@ -43,8 +43,8 @@ QString RelativeDateText::format(const QDateTime& date, const QDateTime& now, co
     const Offset offset = offsetBetween(now.secsTo(date));
     UErrorCode status = U_ZERO_ERROR;
     const icu::Locale icuLocale(locale.name().toUtf8().constData());
-    icu::RelativeDateTimeFormatter formatter(icuLocale, nullptr, UDAT_STYLE_LONG, UDISPCTX_CAPITALIZATION_NONE,
-                                             status);
+    icu::RelativeDateTimeFormatter formatter(icuLocale, nullptr, UDAT_STYLE_LONG,
+                                             UDISPCTX_CAPITALIZATION_NONE, status);
     icu::UnicodeString text;
     formatter.format(offset.amount, offset.unit, text, status);
     if (U_FAILURE(status)) {

@@ -12,8 +12,8 @@ ScrollView {
 
     property SettingsPageModel model: SettingsPages.livePage(root)
     readonly property font calloutFont: Qt.font({
-            "family": Qt.application.font.family,
-            "pointSize": Qt.application.font.pointSize * 0.92
+            "family": base.font.family,
+            "pointSize": base.font.pointSize * 0.92
         })
 
     objectName: "settingsPage"
@@ -22,6 +22,11 @@ ScrollView {
 
     SystemPalette {
         id: palette
+    }
+
+    // The default font, which the callout font is derived from.
+    TextMetrics {
+        id: base
     }
 
     ColumnLayout {
@@ -41,19 +46,25 @@ ScrollView {
                 spacing: 8
                 Layout.fillWidth: true
 
-                RowLayout {
-                    spacing: 8
-                    Layout.alignment: Qt.AlignHCenter
+                Item {
+                    implicitHeight: hotKeyRow.implicitHeight
+                    Layout.fillWidth: true
 
-                    Label {
-                        text: Texts.text("settings.menu.hotkey.label", "Menu bar hotkey:", "Label of the recorder of the keyboard shortcut that opens the menu.")
-                        Layout.alignment: Qt.AlignTop
-                        Layout.topMargin: 6
-                    }
+                    Row {
+                        id: hotKeyRow
 
-                    HotKeyRecorder {
-                        model: root.model.hotKeyRecorder
-                        Layout.maximumWidth: 320
+                        spacing: 8
+                        anchors.horizontalCenter: parent.horizontalCenter
+
+                        Label {
+                            topPadding: 6
+                            text: Texts.text("settings.menu.hotkey.label", "Menu bar hotkey:", "Label of the recorder of the keyboard shortcut that opens the menu.")
+                        }
+
+                        HotKeyRecorder {
+                            width: 300
+                            model: root.model.hotKeyRecorder
+                        }
                     }
                 }
 
@@ -133,6 +144,8 @@ ScrollView {
                 Repeater {
                     model: root.model.runWorkflowLinkFormats
 
+                    // Qt 6.4's qmllint does not see the file's ids inside a delegate; they resolve at run time.
+                    // qmllint disable unqualified
                     delegate: RadioButton {
                         required property var modelData
 

@@ -35,7 +35,8 @@ SettingsPageModel::SettingsPageModel(Dependencies dependencies, QObject* parent)
                                      dependencies.defaults)
     , m_runWorkflowLinkFormat(runWorkflowLinkFormatKey, linkByID, dependencies.defaults)
     , m_hotKeyRecorder(std::make_unique<HotKeyRecorderModel>(dependencies.hotKeys, showWorkflowMenuHotKey))
-    , m_launchAtLogin(std::make_unique<LaunchAtLoginSwitch>(dependencies.loginItems, dependencies.loginItemPath))
+    , m_launchAtLogin(
+          std::make_unique<LaunchAtLoginSwitch>(dependencies.loginItems, dependencies.loginItemPath))
     , m_migration(std::make_unique<MigrationStatusModel>(dependencies.migration, dependencies.defaults,
                                                          dependencies.locale, dependencies.now)) {
     notify(m_showHints, this, &SettingsPageModel::showHintsChanged);

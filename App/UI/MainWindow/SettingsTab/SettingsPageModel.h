@@ -30,8 +30,8 @@ class SettingsPageModel : public QObject {
     QML_ELEMENT
     QML_UNCREATABLE("made by SettingsPages.livePage() or a test")
     Q_PROPERTY(bool showHints READ showHints WRITE setShowHints NOTIFY showHintsChanged)
-    Q_PROPERTY(bool showEmptyAppSectionInMenu READ showEmptyAppSectionInMenu WRITE setShowEmptyAppSectionInMenu
-                   NOTIFY showEmptyAppSectionInMenuChanged)
+    Q_PROPERTY(bool showEmptyAppSectionInMenu READ showEmptyAppSectionInMenu WRITE
+                   setShowEmptyAppSectionInMenu NOTIFY showEmptyAppSectionInMenuChanged)
     Q_PROPERTY(bool showEmptyGeneralSectionInMenu READ showEmptyGeneralSectionInMenu WRITE
                    setShowEmptyGeneralSectionInMenu NOTIFY showEmptyGeneralSectionInMenuChanged)
     Q_PROPERTY(bool showWindowOnAppLaunch READ showWindowOnAppLaunch WRITE setShowWindowOnAppLaunch NOTIFY

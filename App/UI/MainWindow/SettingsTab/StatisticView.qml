@@ -30,15 +30,16 @@ Rectangle {
         Label {
             objectName: "statisticValue"
             text: root.value
-            font.pointSize: Qt.application.font.pointSize * 1.6
+            font.pointSize: base.font.pointSize * 1.6
             font.weight: Font.DemiBold
-            Layout.alignment: Qt.AlignHCenter
+            horizontalAlignment: Text.AlignHCenter
+            Layout.fillWidth: true
         }
 
         Label {
             objectName: "statisticTitle"
             text: root.title
-            font.pointSize: Qt.application.font.pointSize * 0.85
+            font.pointSize: base.font.pointSize * 0.85
             color: palette.placeholderText
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
@@ -50,5 +51,10 @@ Rectangle {
 
     SystemPalette {
         id: palette
+    }
+
+    // The default font, which the sizes above are relative to.
+    TextMetrics {
+        id: base
     }
 }

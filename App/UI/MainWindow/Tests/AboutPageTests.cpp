@@ -38,7 +38,8 @@ protected:
         Platform::URLOpener::setShared(nullptr);
     }
 
-    void show(AboutLinks links, AboutPageModel::ContactAuthor contact = [] { return noReport(); }) {
+    void show(
+        AboutLinks links, AboutPageModel::ContactAuthor contact = [] { return noReport(); }) {
         m_harness.reset();
         m_model = std::make_unique<AboutPageModel>(std::move(links), std::move(contact));
         m_harness = std::make_unique<QmlHarness>(QSize(620, 900));
@@ -101,8 +102,8 @@ TEST_F(AboutPageTest, EveryLinkOpensItsAddressWithTheRef) {
 
 TEST_F(AboutPageTest, AnEmptyAddressHidesItsLink) {
     show(AboutLinks{});
-    for (const char* name : {"versionHistoryLink", "acknowledgementsLink", "privacyPolicyLink", "websiteButton",
-                             "blueskyButton", "mastodonButton"}) {
+    for (const char* name : {"versionHistoryLink", "acknowledgementsLink", "privacyPolicyLink",
+                             "websiteButton", "blueskyButton", "mastodonButton"}) {
         EXPECT_FALSE(shown(name)) << name;
     }
     EXPECT_TRUE(shown("whatsNewButton"));

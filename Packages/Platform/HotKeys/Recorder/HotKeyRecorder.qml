@@ -15,8 +15,12 @@ ColumnLayout {
     spacing: 4
 
     RowLayout {
-        Layout.alignment: Qt.AlignHCenter
         spacing: 4
+        Layout.fillWidth: true
+
+        Item {
+            Layout.fillWidth: true
+        }
 
         Button {
             id: field
@@ -26,7 +30,6 @@ ColumnLayout {
             enabled: root.model.available
             checkable: false
             highlighted: root.model.recording
-            focusPolicy: Qt.StrongFocus
             Layout.preferredWidth: Math.max(implicitWidth, 160)
             Accessible.name: Texts.text("hotKeyRecorder.accessibilityLabel", "Keyboard shortcut", "Accessibility label of the keyboard shortcut recorder.")
             Accessible.description: root.model.bindingText
@@ -58,6 +61,10 @@ ColumnLayout {
             ToolTip.visible: hovered
             ToolTip.text: Accessible.name
             onClicked: root.model.clear()
+        }
+
+        Item {
+            Layout.fillWidth: true
         }
     }
 

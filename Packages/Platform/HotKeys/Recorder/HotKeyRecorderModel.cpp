@@ -74,12 +74,13 @@ HotKeyRecorderModel::HotKeyRecorderModel(std::shared_ptr<Platform::HotKeyRegistr
                               "Global keyboard shortcuts need an X11 session; this session has none.",
                               "Shown under the keyboard shortcut recorder on a desktop without X11.");
     }
-    connect(m_registry.get(), &Platform::HotKeyRegistry::bindingChanged, this, [this](const QString& changed) {
-        if (changed == m_name) {
-            emit bindingTextChanged();
-            emit fieldTextChanged();
-        }
-    });
+    connect(m_registry.get(), &Platform::HotKeyRegistry::bindingChanged, this,
+            [this](const QString& changed) {
+                if (changed == m_name) {
+                    emit bindingTextChanged();
+                    emit fieldTextChanged();
+                }
+            });
 }
 
 HotKeyRecorderModel::~HotKeyRecorderModel() {

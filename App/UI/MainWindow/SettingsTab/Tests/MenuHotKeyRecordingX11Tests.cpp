@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -49,16 +50,20 @@ protected:
         });
         m_main->showMenuBarExtra();
 
+        // The software renderer: the OpenGL driver's allocations cannot be told apart by the leak checker.
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+        m_harness = std::make_unique<QmlHarness>(QSize(640, 1400));
         SettingsPageModel::Dependencies dependencies = SettingsPageModel::liveDependencies();
         dependencies.migration = std::make_shared<StaticMigrationStatusSource>();
         m_model = std::make_unique<SettingsPageModel>(std::move(dependencies));
-        ASSERT_NE(m_harness.load(QStringLiteral("UI.MainWindow.SettingsTab"), QStringLiteral("SettingsPage"),
-                                 {{QStringLiteral("model"), QVariant::fromValue<QObject*>(m_model.get())}}),
+        ASSERT_NE(m_harness->load(QStringLiteral("UI.MainWindow.SettingsTab"), QStringLiteral("SettingsPage"),
+                                  {{QStringLiteral("model"), QVariant::fromValue<QObject*>(m_model.get())}}),
                   nullptr)
-            << m_harness.errors().toStdString();
+            << m_harness->errors().toStdString();
     }
 
     void TearDown() override {
+        m_harness.reset();
         m_model.reset();
         m_main.reset();
         resetSharedInstancesForTesting();
@@ -66,14 +71,14 @@ protected:
         Platform::AppleEvents::setShared(nullptr);
     }
 
-    QQuickItem* item(const char* name) const { return m_harness.find(QString::fromLatin1(name)); }
+    QQuickItem* item(const char* name) const { return m_harness->find(QString::fromLatin1(name)); }
 
     // Clicks the recorder and types the chord into it, as the user would in the window.
     void record(Qt::Key key, Qt::KeyboardModifiers modifiers) {
-        m_harness.click(item("hotKeyField"));
+        m_harness->click(item("hotKeyField"));
         ASSERT_TRUE(m_model->hotKeyRecorder()->isRecording());
-        QTest::keyClick(&m_harness.window(), key, modifiers);
-        m_harness.settle();
+        QTest::keyClick(&m_harness->window(), key, modifiers);
+        m_harness->settle();
     }
 
     bool menuShown(bool shown) const {
@@ -92,7 +97,7 @@ protected:
     Platform::Testing::XTestKeyboard m_keyboard;
     std::unique_ptr<Main> m_main;
     std::unique_ptr<SettingsPageModel> m_model;
-    QmlHarness m_harness{QSize(640, 1400)};
+    std::unique_ptr<QmlHarness> m_harness;
 };
 
 } // namespace
@@ -110,7 +115,7 @@ TEST_F(MenuHotKeyRecordingTest, ARecordedChordOpensTheMenuAndClearingItLetsGo) {
     m_main->menuBarExtra()->menu()->close();
     ASSERT_TRUE(menuShown(false));
 
-    m_harness.click(item("hotKeyClear"));
+    m_harness->click(item("hotKeyClear"));
     EXPECT_FALSE(Platform::HotKeyRegistry::shared()->binding(AppState::showWorkflowMenuHotKey).has_value());
     EXPECT_TRUE(takeableByAnotherProgram(ctrlAltK)) << "clearing lets go of the grab";
 }
@@ -121,7 +126,7 @@ TEST_F(MenuHotKeyRecordingTest, RefusesABareKeyAndAChordAnotherProgramHolds) {
     EXPECT_EQ(item("hotKeyRefusal")->property("text").toString(),
               QStringLiteral("“K” cannot be a shortcut on its own: hold Ctrl, Alt or Super with it."));
     EXPECT_FALSE(Platform::HotKeyRegistry::shared()->binding(AppState::showWorkflowMenuHotKey).has_value());
-    QTest::keyClick(&m_harness.window(), Qt::Key_Escape);
+    QTest::keyClick(&m_harness->window(), Qt::Key_Escape);
 
     const Platform::HotKeyBinding ctrlAltJ{Qt::Key_J, Qt::ControlModifier | Qt::AltModifier};
     const auto holder = Platform::XcbHotKeyGrabber::open();

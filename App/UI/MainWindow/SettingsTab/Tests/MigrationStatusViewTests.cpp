@@ -48,12 +48,14 @@ void collect(QQuickItem* item, const QString& name, QList<QQuickItem*>& found) {
 
 class MigrationStatusViewTest : public ::testing::Test {
 protected:
-    void show(MigrationStatusSnapshot state, QLocale locale = QLocale(QLocale::English, QLocale::UnitedStates)) {
+    void show(MigrationStatusSnapshot state,
+              QLocale locale = QLocale(QLocale::English, QLocale::UnitedStates)) {
         harness.reset();
         source->setSnapshot(std::move(state));
         model = std::make_unique<MigrationStatusModel>(source, defaults, locale, [] { return now; });
         harness = std::make_unique<QmlHarness>(QSize(520, 480));
-        ASSERT_NE(harness->load(QStringLiteral("UI.MainWindow.SettingsTab"), QStringLiteral("MigrationStatusView"),
+        ASSERT_NE(harness->load(QStringLiteral("UI.MainWindow.SettingsTab"),
+                                QStringLiteral("MigrationStatusView"),
                                 {{QStringLiteral("model"), QVariant::fromValue<QObject*>(model.get())}}),
                   nullptr)
             << harness->errors().toStdString();
@@ -111,7 +113,8 @@ TEST_F(MigrationStatusViewTest, EachStatusHasItsSymbolColourAndLabel) {
         EXPECT_EQ(model->statusSymbol(), QString::fromLatin1(row.symbol));
         EXPECT_EQ(model->statusTint(), QString::fromLatin1(row.tint));
         EXPECT_EQ(text("migrationStatusLabel"), QString::fromLatin1(row.label));
-        EXPECT_EQ(item("migrationStatusSymbol")->property("systemName").toString(), QString::fromLatin1(row.symbol));
+        EXPECT_EQ(item("migrationStatusSymbol")->property("systemName").toString(),
+                  QString::fromLatin1(row.symbol));
     }
 }
 
@@ -122,7 +125,8 @@ TEST_F(MigrationStatusViewTest, OnlyCountersOfAtLeastOneGetATileInTheirOrder) {
     ASSERT_EQ(shown.size(), 4);
     const QStringList titles{QStringLiteral("Total Workflows Found"), QStringLiteral("Total Tags Found"),
                              QStringLiteral("Valid Records"), QStringLiteral("Successfully Migrated")};
-    const QStringList values{QStringLiteral("3"), QStringLiteral("5"), QStringLiteral("5"), QStringLiteral("5")};
+    const QStringList values{QStringLiteral("3"), QStringLiteral("5"), QStringLiteral("5"),
+                             QStringLiteral("5")};
     for (int i = 0; i < shown.size(); ++i) {
         EXPECT_EQ(shown[i]->property("title").toString(), titles[i]);
         EXPECT_EQ(shown[i]->property("value").toString(), values[i]);
@@ -186,8 +190,10 @@ TEST_F(MigrationStatusViewTest, ClearErrorShowsOnlyForAFailureWithAStoredTextAnd
     } cases[] = {
         {"failed, empty text", Status::failed, QString(), false},
         {"failed, nothing stored", Status::failed, std::nullopt, false},
-        {"not started, old text", Status::notStarted, QStringLiteral("Shortcuts database is not available"), false},
-        {"completed, old text", Status::completed, QStringLiteral("Shortcuts database is not available"), false},
+        {"not started, old text", Status::notStarted, QStringLiteral("Shortcuts database is not available"),
+         false},
+        {"completed, old text", Status::completed, QStringLiteral("Shortcuts database is not available"),
+         false},
         {"failed with a text", Status::failed, QStringLiteral("Shortcuts database is not available"), true},
     };
     for (const auto& row : cases) {

@@ -53,12 +53,15 @@ protected:
         const QString entryPath = loginItems->entryPath();
         m_model = std::make_unique<SettingsPageModel>(SettingsPageModel::Dependencies{
             m_defaults,
-            std::make_shared<Platform::HotKeyRegistry>(m_defaults, std::make_unique<Platform::FakeHotKeyGrabber>()),
+            std::make_shared<Platform::HotKeyRegistry>(m_defaults,
+                                                       std::make_unique<Platform::FakeHotKeyGrabber>()),
             std::move(loginItems), entryPath, std::make_shared<StaticMigrationStatusSource>(),
-            QLocale(QLocale::English, QLocale::UnitedStates), [] { return QDateTime::currentDateTimeUtc(); }});
+            QLocale(QLocale::English, QLocale::UnitedStates),
+            [] { return QDateTime::currentDateTimeUtc(); }});
         m_harness = std::make_unique<QmlHarness>(QSize(640, 1600));
-        QQuickItem* page = m_harness->load(QStringLiteral("UI.MainWindow.SettingsTab"), QStringLiteral("SettingsPage"),
-                                           {{QStringLiteral("model"), QVariant::fromValue<QObject*>(m_model.get())}});
+        QQuickItem* page =
+            m_harness->load(QStringLiteral("UI.MainWindow.SettingsTab"), QStringLiteral("SettingsPage"),
+                            {{QStringLiteral("model"), QVariant::fromValue<QObject*>(m_model.get())}});
         EXPECT_NE(page, nullptr) << m_harness->errors().toStdString();
         return page;
     }
@@ -93,7 +96,8 @@ TEST_F(SettingsPageTest, EmptyDefaultsShowTheDesignedDefaults) {
     EXPECT_EQ(item("runLinkFormat_title")->property("text").toString(), QStringLiteral("by title"));
     EXPECT_EQ(item("hotKeyField")->property("text").toString(), QStringLiteral("Record Shortcut"))
         << "the menu hot key has no default";
-    EXPECT_TRUE(m_defaults->objectForKey(QStringLiteral("showHints")) == std::nullopt) << "showing writes nothing";
+    EXPECT_TRUE(m_defaults->objectForKey(QStringLiteral("showHints")) == std::nullopt)
+        << "showing writes nothing";
 
     const QStringList sections{QStringLiteral("Menu"), QStringLiteral("Startup"), QStringLiteral("Panel"),
                                QStringLiteral("Workflow Execution"), QStringLiteral("Migrations")};
@@ -149,7 +153,8 @@ TEST_F(SettingsPageTest, TheRunLinkFormatReadsAndStoresItsRawText) {
     m_harness->settle();
     EXPECT_TRUE(checked("runLinkFormat_id")) << "a text naming no format reads as the default";
     m_model->setRunWorkflowLinkFormat(QStringLiteral("nonsense"));
-    EXPECT_EQ(m_defaults->stringForKey(QStringLiteral("runWorkflowLinkFormat")), QStringLiteral("by-smoke-signal"))
+    EXPECT_EQ(m_defaults->stringForKey(QStringLiteral("runWorkflowLinkFormat")),
+              QStringLiteral("by-smoke-signal"))
         << "nonsense is not stored";
 }
 
@@ -187,7 +192,8 @@ TEST_F(SettingsPageTest, TheLaunchAtLoginSwitchCreatesAndRemovesTheAutostartEntr
     QFile written(entry);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_TRUE(written.readAll().contains("--hidden"));
-    EXPECT_FALSE(m_defaults->objectForKey(QStringLiteral("launchAtLogin")).has_value()) << "no setting of its own";
+    EXPECT_FALSE(m_defaults->objectForKey(QStringLiteral("launchAtLogin")).has_value())
+        << "no setting of its own";
 
     click("launchAtLoginSwitch");
     EXPECT_FALSE(QFile::exists(entry));
@@ -212,6 +218,8 @@ TEST_F(SettingsPageTest, AFailedRegistrationSaysWhyAndTheSwitchGoesBack) {
     click("launchAtLoginSwitch");
     EXPECT_FALSE(checked("launchAtLoginSwitch"));
     EXPECT_TRUE(item("launchAtLoginError")->isVisible());
-    EXPECT_TRUE(item("launchAtLoginError")->property("text").toString().startsWith(
-        QStringLiteral("Starting at login could not be turned on: ")));
+    EXPECT_TRUE(item("launchAtLoginError")
+                    ->property("text")
+                    .toString()
+                    .startsWith(QStringLiteral("Starting at login could not be turned on: ")));
 }

@@ -39,8 +39,9 @@ protected:
     }
 
     QQuickItem* load() {
-        QQuickItem* root = harness.load(QStringLiteral("Platform.HotKeys.Recorder"), QStringLiteral("HotKeyRecorder"),
-                                        {{QStringLiteral("model"), QVariant::fromValue<QObject*>(model.get())}});
+        QQuickItem* root =
+            harness.load(QStringLiteral("Platform.HotKeys.Recorder"), QStringLiteral("HotKeyRecorder"),
+                         {{QStringLiteral("model"), QVariant::fromValue<QObject*>(model.get())}});
         EXPECT_NE(root, nullptr) << harness.errors().toStdString();
         return root;
     }
@@ -90,7 +91,8 @@ TEST_F(HotKeyRecorderTest, RecordsAChordStoresItUnderTheNameAndGrabsItOnceRecord
 
     EXPECT_FALSE(model->isRecording());
     EXPECT_EQ(registry->binding(menuKey), ctrlAltK);
-    EXPECT_EQ(HotKeyBinding::fromDefaultsValue(*defaults->objectForKey(QStringLiteral("KeyboardShortcuts_showWorkflowMenu"))),
+    EXPECT_EQ(HotKeyBinding::fromDefaultsValue(
+                  *defaults->objectForKey(QStringLiteral("KeyboardShortcuts_showWorkflowMenu"))),
               ctrlAltK);
     EXPECT_EQ(text(QStringLiteral("hotKeyField")), QStringLiteral("Ctrl+Alt+K"));
     EXPECT_TRUE(visible(QStringLiteral("hotKeyClear")));
