@@ -131,7 +131,7 @@ Screen settingsScreen(const QString& state, std::function<void(Platform::UserDef
     const QByteArray qml = "import QtQuick.Controls\nimport UI.MainWindow.SettingsTab\n"
                            "Pane { id: pane; padding: 0; required property SettingsPageModel feature\n"
                            "  SettingsPage { anchors.fill: parent; model: pane.feature } }\n";
-    return {QStringLiteral("settings"), state, {620, 1330}, qml, [prepare, status](QObject* owner) {
+    return {QStringLiteral("settings"), state, {620, 1060}, qml, [prepare, status](QObject* owner) {
                 return QVariantMap{{QStringLiteral("feature"),
                                     QVariant::fromValue<QObject*>(settingsModel(owner, prepare, status))}};
             }};
@@ -151,6 +151,24 @@ Screen migrationScreen(const QString& state, TaggerActionMigrationStatus status,
                 };
                 return QVariantMap{{QStringLiteral("feature"),
                                     QVariant::fromValue<QObject*>(settingsModel(owner, prepare, status))}};
+            }};
+}
+
+// The menu hot key's recorder while recording, after the user pressed a bare key when refused is set.
+Screen recorderScreen(const QString& state, bool refused) {
+    const QByteArray qml = "import QtQuick.Controls\nimport Platform.HotKeys.Recorder\n"
+                           "Pane { id: pane; padding: 16; required property HotKeyRecorderModel feature\n"
+                           "  HotKeyRecorder { width: 368; model: pane.feature } }\n";
+    return {QStringLiteral("hot-key-recorder"), state, {400, 110}, qml, [refused](QObject* owner) {
+                HotKeyRecorderModel* recorder =
+                    settingsModel(owner, {}, TaggerActionMigrationStatus::notStarted)->hotKeyRecorder();
+                recorder->startRecording();
+                if (refused) {
+                    recorder->press(Qt::Key_K, Qt::NoModifier);
+                } else {
+                    recorder->press(Qt::Key_Control, Qt::NoModifier);
+                }
+                return QVariantMap{{QStringLiteral("feature"), QVariant::fromValue<QObject*>(recorder)}};
             }};
 }
 
@@ -243,6 +261,8 @@ QList<Screen> ScreenCatalogue::all() {
         migrationScreen(QStringLiteral("in-progress"), TaggerActionMigrationStatus::inProgress, false),
         migrationScreen(QStringLiteral("completed"), TaggerActionMigrationStatus::completed, false),
         migrationScreen(QStringLiteral("failed"), TaggerActionMigrationStatus::failed, true),
+        recorderScreen(QStringLiteral("recording"), false),
+        recorderScreen(QStringLiteral("refused-bare-key"), true),
         aboutScreen(QStringLiteral("all-links"), true, false),
         aboutScreen(QStringLiteral("no-addresses"), false, false),
         aboutScreen(QStringLiteral("contacting"), true, true),

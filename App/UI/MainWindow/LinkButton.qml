@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Plinth.CustomViews
 
 // A button drawn as a link: an optional symbol or image, then its text, in the link colour. A busy one
@@ -15,6 +14,11 @@ Item {
 
     signal clicked
 
+    function activate() {
+        if (!busy)
+            clicked();
+    }
+
     implicitWidth: row.implicitWidth
     implicitHeight: row.implicitHeight
     activeFocusOnTab: true
@@ -23,12 +27,7 @@ Item {
     Keys.onReturnPressed: activate()
     Keys.onSpacePressed: activate()
 
-    function activate() {
-        if (!busy)
-            clicked();
-    }
-
-    RowLayout {
+    Row {
         id: row
 
         spacing: 5
@@ -37,8 +36,10 @@ Item {
             objectName: "busyMark"
             visible: root.busy
             running: root.busy
-            Layout.preferredWidth: label.implicitHeight + 4
-            Layout.preferredHeight: label.implicitHeight + 4
+            width: label.implicitHeight + 6
+            height: label.implicitHeight + 6
+            padding: 0
+            anchors.verticalCenter: parent.verticalCenter
         }
 
         Symbol {
@@ -46,13 +47,16 @@ Item {
             systemName: root.systemName !== "" ? root.systemName : "questionmark.circle"
             color: palette.highlight
             font: label.font
+            anchors.verticalCenter: parent.verticalCenter
         }
 
         Image {
             visible: String(root.imageSource) !== ""
             source: root.imageSource
-            Layout.preferredWidth: label.implicitHeight
-            Layout.preferredHeight: label.implicitHeight
+            width: label.implicitHeight
+            height: label.implicitHeight
+            fillMode: Image.PreserveAspectFit
+            anchors.verticalCenter: parent.verticalCenter
         }
 
         Label {
@@ -61,6 +65,7 @@ Item {
             text: root.text
             color: palette.highlight
             font.underline: hover.hovered || root.activeFocus
+            anchors.verticalCenter: parent.verticalCenter
         }
     }
 

@@ -43,11 +43,19 @@ Rectangle {
         RowLayout {
             spacing: 10
 
-            Symbol {
-                objectName: "migrationStatusSymbol"
-                systemName: root.model.statusSymbol
-                color: root.tints[root.model.statusTint]
-                font.pointSize: base.font.pointSize * 1.7
+            // A layout sizes its items by their implicit size, which the symbol's own size becomes here.
+            Item {
+                implicitWidth: statusSymbol.width
+                implicitHeight: statusSymbol.height
+
+                Symbol {
+                    id: statusSymbol
+
+                    objectName: "migrationStatusSymbol"
+                    systemName: root.model.statusSymbol
+                    color: root.tints[root.model.statusTint]
+                    font.pointSize: base.font.pointSize * 1.7
+                }
             }
 
             ColumnLayout {
@@ -88,7 +96,12 @@ Rectangle {
             }
         }
 
-        GridLayout {
+        // Three flexible columns of one width, however few tiles there are; a counter of 0 leaves no gap.
+        Grid {
+            id: statisticsGrid
+
+            readonly property real tileWidth: Math.max(80, (width - 2 * columnSpacing) / 3)
+
             objectName: "migrationStatistics"
             visible: root.model.showsStatistics
             columns: 3
@@ -99,15 +112,14 @@ Rectangle {
             Repeater {
                 model: root.model.statistics
 
+                // Qt 6.4's qmllint does not see the file's ids inside a delegate; they resolve at run time.
+                // qmllint disable unqualified
                 delegate: StatisticView {
                     required property var modelData
 
                     title: modelData.title
                     value: modelData.value
-                    Layout.fillWidth: true
-                    Layout.fillHeight: true
-                    Layout.preferredWidth: 10
-                    Layout.minimumWidth: 80
+                    width: statisticsGrid.tileWidth
                 }
             }
         }

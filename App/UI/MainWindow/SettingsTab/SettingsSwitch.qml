@@ -16,7 +16,7 @@ RowLayout {
 
     Label {
         text: root.label
-        wrapMode: Text.Wrap
+        elide: Text.ElideRight
         Layout.fillWidth: true
     }
 
