@@ -1,0 +1,4 @@
+#pragma once
+
+// Who began an update check.
+enum class UpdateCheckOrigin { scheduled, userInitiated };

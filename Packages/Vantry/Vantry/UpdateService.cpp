@@ -1,0 +1,3 @@
+#include "UpdateService.h"
+
+UpdateService::~UpdateService() = default;
