@@ -160,6 +160,33 @@ private:
     bool m_takesValue;
 };
 
+// Waits for a task to finish, whatever its outcome. A cancellation of the waiting task is not passed
+// on: it keeps waiting, and the awaited task runs on untouched.
+class FinishAwaiter {
+public:
+    static constexpr bool isConcurrencyAwaitable = true;
+
+    explicit FinishAwaiter(std::shared_ptr<TaskStateBase> task)
+        : m_task(std::move(task)) {}
+
+    bool await_ready() const {
+        if (!m_task) {
+            throw std::logic_error("Awaiting an empty task handle");
+        }
+        return m_task->isFinished();
+    }
+    template <class P>
+    void await_suspend(std::coroutine_handle<P> awaiting) {
+        TaskStateBase* parent = awaiting.promise().taskState();
+        m_task->addContinuation(parent->suspend());
+        parent->setHooks({});
+    }
+    void await_resume() const noexcept {}
+
+private:
+    std::shared_ptr<TaskStateBase> m_task;
+};
+
 } // namespace detail
 
 // A coroutine on the main thread. It starts at once and runs until its first suspension; awaiting
@@ -207,6 +234,9 @@ public:
 
     detail::TaskAwaiter<T> operator co_await() const& { return {m_state, false}; }
     detail::TaskAwaiter<T> operator co_await() && { return {std::move(m_state), true}; }
+    // `co_await task.untilFinished()`: waits for the end without taking the result or rethrowing its
+    // error, and without passing the waiter's cancellation on to the task.
+    detail::FinishAwaiter untilFinished() const { return detail::FinishAwaiter(m_state); }
 
 private:
     friend class detail::Promise<T>;

@@ -19,8 +19,8 @@ namespace detail {
 template <class F>
 struct WorkerCall {
     static constexpr bool takesStopToken = std::is_invocable_v<F&, std::stop_token>;
-    using Result = std::conditional_t<takesStopToken, std::invoke_result<F&, std::stop_token>,
-                                      std::invoke_result<F&>>::type;
+    using Result = typename std::conditional_t<takesStopToken, std::invoke_result<F&, std::stop_token>,
+                                               std::invoke_result<F&>>::type;
 };
 
 // Shared by the worker thread (which writes the outcome before posting the completion) and the

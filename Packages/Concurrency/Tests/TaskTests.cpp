@@ -110,6 +110,24 @@ TEST(Task, CancellingTheParentCancelsTheAwaitedChild) {
     EXPECT_EQ(clock->elapsed(), std::chrono::seconds(1));
 }
 
+TEST(Task, WaitingUntilFinishedKeepsCancellationAndErrorsToItself) {
+    TestClockScope clock;
+    auto awaited = failAfter(3);
+    auto waiter = startTask([awaited]() -> Task<bool> {
+        co_await awaited.untilFinished();
+        co_return isCancelled();
+    });
+    clock->advance(1);
+    waiter.cancel();
+    clock->advance(1);
+    EXPECT_FALSE(waiter.isFinished()) << "the cancelled waiter still waits";
+    EXPECT_FALSE(awaited.isCancelled());
+    clock->advance(1);
+    ASSERT_TRUE(waiter.isFinished());
+    EXPECT_TRUE(waiter.value()) << "no error from the awaited task";
+    EXPECT_THROW(awaited.value(), std::runtime_error);
+}
+
 TEST(Task, IsCancelledIsTrueOnlyInsideACancelledTask) {
     TestClockScope clock;
     std::vector<bool> seen;

@@ -1,0 +1,5 @@
+#include "AccessDiagnostics.h"
+
+AccessDiagnostics AccessDiagnostics::disabled() {
+    return AccessDiagnostics{[](const AccessDiagnosticEvent&) {}};
+}

@@ -1,0 +1,7 @@
+#include "ChangelogStore.h"
+
+ChangelogStore::~ChangelogStore() = default;
+
+std::optional<SettingsLocation> ChangelogStore::markerLocation() const {
+    return std::nullopt;
+}
