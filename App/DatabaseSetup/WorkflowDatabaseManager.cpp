@@ -13,7 +13,7 @@
 #include "Plinth/CustomProtocols/ErrorException.h"
 #include "Plinth/CustomProtocols/SharedInstance.h"
 #include "Plinth/Diagnosing/Log.h"
-#include "Plinth/StringExtensions/StringExtensions.h"
+#include "Plinth/StringExtensions/TextOrder.h"
 
 QUILLET_LOG_COMPONENT("WorkflowDatabaseManager")
 

@@ -15,6 +15,7 @@
 #include "UI/MainWindow/SettingsTab/SettingsPageModel.h"
 #include "UI/MainWindow/SettingsTab/StaticMigrationStatusSource.h"
 #include "tools/screens/PanelSectionScreens.h"
+#include "tools/screens/UpdateWindowScreens.h"
 
 namespace {
 

@@ -128,21 +128,3 @@ QString capitalizingFirstLetter(const QString& text) {
     }
     return text.left(boundaries[1]).toUpper() + text.mid(boundaries[1]);
 }
-
-// UTF-16 order differs from code-point order only where a surrogate meets a unit from U+E000 to U+FFFF,
-// which code-point order puts first; comparing units avoids converting to UCS-4.
-int compareCodePoints(QStringView left, QStringView right) {
-    const qsizetype length = std::min(left.size(), right.size());
-    for (qsizetype index = 0; index < length; ++index) {
-        const char16_t a = left[index].unicode();
-        const char16_t b = right[index].unicode();
-        if (a != b) {
-            const bool aSurrogate = QChar::isSurrogate(a);
-            if (aSurrogate != QChar::isSurrogate(b) && std::max(a, b) >= 0xE000) {
-                return aSurrogate ? 1 : -1;
-            }
-            return a < b ? -1 : 1;
-        }
-    }
-    return left.size() < right.size() ? -1 : (left.size() > right.size() ? 1 : 0);
-}

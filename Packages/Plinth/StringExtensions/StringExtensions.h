@@ -4,7 +4,6 @@
 
 #include <QDateTime>
 #include <QString>
-#include <QStringView>
 
 // Text operations. Characters are counted as user-perceived characters (grapheme clusters); white space
 // is Unicode white space including line breaks.
@@ -39,7 +38,3 @@ QString sha256(const QString& text);
 
 // The first character upper-cased, the rest unchanged.
 QString capitalizingFirstLetter(const QString& text);
-
-// Orders two texts by Unicode scalar values (code points), as plain text without collation or locale:
-// negative, 0 or positive. Callers compose both to NFC first where canonically equal texts must tie.
-int compareCodePoints(QStringView left, QStringView right);

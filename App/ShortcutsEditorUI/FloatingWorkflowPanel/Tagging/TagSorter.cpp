@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "Plinth/StringExtensions/StringExtensions.h"
+#include "Plinth/StringExtensions/TextOrder.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Plinth/StringExtensions/StringExtensions.h"
+#include "Plinth/StringExtensions/TextOrder.h"
 
 using namespace Qt::StringLiterals;
 
