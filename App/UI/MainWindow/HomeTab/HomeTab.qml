@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Window
 import QtQuick.Controls
 import QtQuick.Layouts
 import DesktopUI
@@ -15,11 +16,13 @@ Item {
     // Without a tray host the menu-bar menu cannot be opened from a tray icon; one line says so.
     property bool trayHostMissing: false
     property bool appeared: false
+    // On screen: shown in its window, and the window is open.
+    readonly property bool shown: visible && Window.window !== null && Window.window.visible
 
     function follow() {
-        if (visible === appeared)
+        if (shown === appeared)
             return;
-        appeared = visible;
+        appeared = shown;
         if (appeared)
             setup.appear();
         else
@@ -28,7 +31,7 @@ Item {
 
     implicitWidth: scroller.implicitWidth
     implicitHeight: scroller.implicitHeight
-    onVisibleChanged: follow()
+    onShownChanged: follow()
     Component.onCompleted: follow()
     Component.onDestruction: if (appeared)
         setup.disappear()
