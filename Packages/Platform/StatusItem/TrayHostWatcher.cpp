@@ -17,8 +17,8 @@ namespace {
 const QString statusNotifierWatcher = QStringLiteral("org.kde.StatusNotifierWatcher");
 
 xcb_atom_t internAtom(xcb_connection_t* connection, const QByteArray& name) {
-    xcb_intern_atom_reply_t* reply =
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, name.size(), name.constData()), nullptr);
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, name.size(), name.constData()), nullptr);
     const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
     std::free(reply);
     return atom;
@@ -46,7 +46,8 @@ struct TrayHostWatcher::XTray {
 TrayHostWatcher::TrayHostWatcher(QObject* parent)
     : QObject(parent) {
     int screenNumber = 0;
-    xcb_connection_t* connection = qEnvironmentVariableIsEmpty("DISPLAY") ? nullptr : xcb_connect(nullptr, &screenNumber);
+    xcb_connection_t* connection =
+        qEnvironmentVariableIsEmpty("DISPLAY") ? nullptr : xcb_connect(nullptr, &screenNumber);
     if (connection && !xcb_connection_has_error(connection)) {
         xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
         for (int index = 0; index < screenNumber && screens.rem > 0; ++index) {
@@ -60,14 +61,15 @@ TrayHostWatcher::TrayHostWatcher(QObject* parent)
         // A new tray announces itself to the root with a MANAGER message.
         watchStructure(connection, m_x->root);
         xcb_flush(connection);
-        m_xNotifier = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(connection), QSocketNotifier::Read);
+        m_xNotifier =
+            std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(connection), QSocketNotifier::Read);
         connect(m_xNotifier.get(), &QSocketNotifier::activated, this, &TrayHostWatcher::readXEvents);
     } else if (connection) {
         xcb_disconnect(connection);
     }
-    m_busWatcher = std::make_unique<QDBusServiceWatcher>(
-        statusNotifierWatcher, QDBusConnection::sessionBus(),
-        QDBusServiceWatcher::WatchForRegistration | QDBusServiceWatcher::WatchForUnregistration);
+    m_busWatcher = std::make_unique<QDBusServiceWatcher>(statusNotifierWatcher, QDBusConnection::sessionBus(),
+                                                         QDBusServiceWatcher::WatchForRegistration |
+                                                             QDBusServiceWatcher::WatchForUnregistration);
     connect(m_busWatcher.get(), &QDBusServiceWatcher::serviceRegistered, this, &TrayHostWatcher::recheck);
     connect(m_busWatcher.get(), &QDBusServiceWatcher::serviceUnregistered, this, &TrayHostWatcher::recheck);
     m_available = hasXTray() || hasStatusNotifierHost();
@@ -80,7 +82,8 @@ bool TrayHostWatcher::hasStatusNotifierHost() const {
     if (!bus || !bus->isServiceRegistered(statusNotifierWatcher)) {
         return false;
     }
-    QDBusInterface watcher(statusNotifierWatcher, QStringLiteral("/StatusNotifierWatcher"), statusNotifierWatcher);
+    QDBusInterface watcher(statusNotifierWatcher, QStringLiteral("/StatusNotifierWatcher"),
+                           statusNotifierWatcher);
     return watcher.property("IsStatusNotifierHostRegistered").toBool();
 }
 
