@@ -123,7 +123,12 @@ void MainWindow::build() {
     auto window = std::make_unique<QQuickView>(&engine, nullptr);
     auto* setup = new SetupModel(setupStore, window.get());
     auto* cleanup = new TaggerActionRemovalModel(m_workflows, window.get());
-    auto* model = new RootViewModel(setup, cleanup, window.get());
+    auto* commands = new ApplicationCommands(
+        ApplicationCommands::Addresses::live(),
+        ApplicationCommands::liveActions([this] { show(RootViewTab::about); },
+                                         [this] { show(RootViewTab::settings); }, [this] { show(); }),
+        window.get());
+    auto* model = new RootViewModel(setup, cleanup, commands, window.get());
     model->setTrayHostMissing(m_trayHostMissing);
 
     const RootViewTabInfo home = tabInfo(RootViewTab::home, false);

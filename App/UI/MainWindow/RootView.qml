@@ -20,6 +20,11 @@ Pane {
         anchors.fill: parent
         spacing: 0
 
+        ApplicationMenuBar {
+            Layout.fillWidth: true
+            commands: root.model.commands
+        }
+
         TabBar {
             id: tabs
 

@@ -6,13 +6,18 @@
 #include "UI/MainWindow/HomeTab/TaggerActionRemovalModel.h"
 #include "UI/MainWindow/RootViewTabInfo.h"
 
-RootViewModel::RootViewModel(SetupModel* setup, TaggerActionRemovalModel* cleanup, QObject* parent)
+RootViewModel::RootViewModel(SetupModel* setup, TaggerActionRemovalModel* cleanup,
+                             ApplicationCommands* commands, QObject* parent)
     : QObject(parent)
     , m_setup(setup)
-    , m_cleanup(cleanup) {
+    , m_cleanup(cleanup)
+    , m_commands(commands) {
     connect(&AppState::shared(), &AppState::selectedTabChanged, this, &RootViewModel::selectedIndexChanged);
     connect(&ShortcutsFolderAccess::shared(), &ShortcutsFolderAccess::isGrantedChanged, this,
             &RootViewModel::tabLabelsChanged);
+    // The Help menu offers to remove the grant only while there is one.
+    connect(&ShortcutsFolderAccess::shared(), &ShortcutsFolderAccess::isGrantedChanged, commands,
+            &ApplicationCommands::refresh);
 }
 
 int RootViewModel::selectedIndex() const {

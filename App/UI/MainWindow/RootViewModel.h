@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
+#include "UI/MainWindow/ApplicationCommands.h"
 #include "UI/MainWindow/HomeTab/SetupModel.h"
 #include "UI/MainWindow/HomeTab/TaggerActionRemovalModel.h"
 
@@ -18,10 +19,12 @@ class RootViewModel : public QObject {
     Q_PROPERTY(QStringList tabSymbols READ tabSymbols CONSTANT)
     Q_PROPERTY(SetupModel* setup READ setup CONSTANT)
     Q_PROPERTY(TaggerActionRemovalModel* cleanup READ cleanup CONSTANT)
+    Q_PROPERTY(ApplicationCommands* commands READ commands CONSTANT)
     Q_PROPERTY(bool trayHostMissing READ trayHostMissing NOTIFY trayHostMissingChanged)
 
 public:
-    RootViewModel(SetupModel* setup, TaggerActionRemovalModel* cleanup, QObject* parent = nullptr);
+    RootViewModel(SetupModel* setup, TaggerActionRemovalModel* cleanup, ApplicationCommands* commands,
+                  QObject* parent = nullptr);
 
     int selectedIndex() const;
     void setSelectedIndex(int index);
@@ -29,6 +32,7 @@ public:
     QStringList tabSymbols() const;
     SetupModel* setup() const { return m_setup; }
     TaggerActionRemovalModel* cleanup() const { return m_cleanup; }
+    ApplicationCommands* commands() const { return m_commands; }
     bool trayHostMissing() const { return m_trayHostMissing; }
     void setTrayHostMissing(bool missing);
 
@@ -40,5 +44,6 @@ signals:
 private:
     SetupModel* m_setup;
     TaggerActionRemovalModel* m_cleanup;
+    ApplicationCommands* m_commands;
     bool m_trayHostMissing = false;
 };
