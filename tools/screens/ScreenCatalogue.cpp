@@ -6,6 +6,7 @@
 
 #include "Reducer/Store.h"
 #include "Reducer/Tests/Example/CopyLinkModel.h"
+#include "tools/screens/MainWindowScreens.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ Screen copyLinkScreen(const QString& state, bool copied) {
 } // namespace
 
 QList<Screen> ScreenCatalogue::all() {
-    return {
+    QList<Screen> screens{
         {QStringLiteral("markdown-sample"),
          QStringLiteral("localized-theme"),
          {600, 800},
@@ -112,5 +113,12 @@ QList<Screen> ScreenCatalogue::all() {
          disclosureScreen(true)},
         copyLinkScreen(QStringLiteral("default"), false),
         copyLinkScreen(QStringLiteral("copied"), true),
+        {QStringLiteral("build-tag"),
+         QStringLiteral("development"),
+         {300, 60},
+         inPane("import DesktopUI",
+                "Item { implicitHeight: 28; PreparedBuildTag { shown: true; anchors.right: "
+                "parent.right } }")},
     };
+    return screens + mainWindowScreens();
 }

@@ -17,20 +17,25 @@ MenuBar {
                     "title": menus[m].title
                 });
             const items = menus[m].items;
+            let widest = 0;
             for (let i = 0; i < items.length; ++i) {
                 if (items[i].separator) {
-                    menu.addItem(separatorComponent.createObject(menu));
+                    menu.addItem(separatorComponent.createObject(root));
                     continue;
                 }
-                menu.addItem(itemComponent.createObject(menu, {
-                            "menuIndex": m,
-                            "itemIndex": i,
-                            "text": items[i].title,
-                            "shortcutText": items[i].shortcut,
-                            "enabled": items[i].enabled,
-                            "busy": items[i].busy
-                        }));
+                const item = itemComponent.createObject(root, {
+                        "menuIndex": m,
+                        "itemIndex": i,
+                        "text": items[i].title,
+                        "shortcutText": items[i].shortcut,
+                        "enabled": items[i].enabled,
+                        "busy": items[i].busy
+                    });
+                widest = Math.max(widest, item.implicitWidth);
+                menu.addItem(item);
             }
+            // As wide as its longest command, never cut short.
+            menu.width = Math.max(menu.implicitWidth, widest + menu.leftPadding + menu.rightPadding);
             addMenu(menu);
         }
     }

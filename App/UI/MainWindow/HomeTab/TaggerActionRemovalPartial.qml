@@ -76,6 +76,9 @@ Rectangle {
                             systemName: "arrow.up.right.square"
                             font.pointSize: 9
                             opacity: 0.6
+                            // Layouts size by implicit size, which for an image is its source's.
+                            Layout.preferredWidth: width
+                            Layout.preferredHeight: height
                         }
                     }
                 }
