@@ -111,7 +111,6 @@ ColumnLayout {
             Button {
                 objectName: "folderErrorDismiss"
                 text: Texts.text("onboarding.folderAccess.error.dismiss", "OK", "Button that closes the folder access alert.")
-                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
                 onClicked: root.setup.dismissFolderError()
             }
         }
