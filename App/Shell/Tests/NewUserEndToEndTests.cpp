@@ -104,11 +104,6 @@ TEST(NewUserEndToEnd, GrantsTheFolderThroughTheSetupPageAndTheDialog) {
     WindowManager windowManager;
     ASSERT_TRUE(windowManager.isRunning()) << "openbox did not start: " << windowManager.output().constData();
     TestSupport::FakeCommandLineTool tool;
-    // Qt Quick draws in software: the OpenGL driver's own allocations would outlive LeakSanitizer's look.
-    qputenv("QT_QUICK_BACKEND", "software");
-    struct RestoreBackend {
-        ~RestoreBackend() { qunsetenv("QT_QUICK_BACKEND"); }
-    } restoreBackend;
     RunningQuillet quillet(tool.path());
     ASSERT_TRUE(quillet.start()) << quillet.errorOutput().constData();
     ASSERT_TRUE(quillet.waitForOutput("Launch task finished")) << quillet.errorOutput().constData();
