@@ -14,6 +14,7 @@
 #include "UI/MainWindow/AboutPageModel.h"
 #include "UI/MainWindow/SettingsTab/SettingsPageModel.h"
 #include "UI/MainWindow/SettingsTab/StaticMigrationStatusSource.h"
+#include "tools/screens/MainWindowScreens.h"
 #include "tools/screens/PanelSectionScreens.h"
 #include "tools/screens/UpdateWindowScreens.h"
 
@@ -271,6 +272,12 @@ QList<Screen> ScreenCatalogue::all() {
                aboutScreen(QStringLiteral("all-links"), true, false),
                aboutScreen(QStringLiteral("no-addresses"), false, false),
                aboutScreen(QStringLiteral("contacting"), true, true),
+               {QStringLiteral("build-tag"),
+                QStringLiteral("development"),
+                {300, 60},
+                inPane("import DesktopUI",
+                       "Item { implicitHeight: 28; PreparedBuildTag { shown: true; anchors.right: "
+                       "parent.right } }")},
            } +
-           panelSectionScreens();
+           mainWindowScreens() + panelSectionScreens() + updateWindowScreens();
 }
