@@ -11,29 +11,6 @@ namespace {
 const QString keyName = QStringLiteral("key");
 const QString modifiersName = QStringLiteral("modifiers");
 
-constexpr Qt::KeyboardModifiers allowedModifiers =
-    Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
-
-bool isModifierOrLockKey(Qt::Key key) {
-    switch (key) {
-    case Qt::Key_Shift:
-    case Qt::Key_Control:
-    case Qt::Key_Meta:
-    case Qt::Key_Alt:
-    case Qt::Key_AltGr:
-    case Qt::Key_Super_L:
-    case Qt::Key_Super_R:
-    case Qt::Key_Hyper_L:
-    case Qt::Key_Hyper_R:
-    case Qt::Key_CapsLock:
-    case Qt::Key_NumLock:
-    case Qt::Key_ScrollLock:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // Whole numbers only: a text or a real in the file is not a binding.
 std::optional<qint64> wholeNumber(const QVariant& value) {
     switch (value.typeId()) {
@@ -52,6 +29,26 @@ std::optional<qint64> wholeNumber(const QVariant& value) {
 }
 
 } // namespace
+
+bool HotKeyBinding::isModifierOrLockKey(Qt::Key key) {
+    switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Meta:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Hyper_L:
+    case Qt::Key_Hyper_R:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+    case Qt::Key_ScrollLock:
+        return true;
+    default:
+        return false;
+    }
+}
 
 bool HotKeyBinding::isValid() const {
     return key != Qt::Key_unknown && key != 0 && !isModifierOrLockKey(key) &&

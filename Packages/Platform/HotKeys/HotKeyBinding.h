@@ -14,6 +14,12 @@ struct HotKeyBinding {
     Qt::Key key = Qt::Key_unknown;
     Qt::KeyboardModifiers modifiers;
 
+    // The modifiers a binding may hold.
+    static constexpr Qt::KeyboardModifiers allowedModifiers =
+        Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+    // Keys that are held with a bound key, or toggle a lock, and so are never bound themselves.
+    static bool isModifierOrLockKey(Qt::Key key);
+
     // A real key (not a modifier or lock key on its own) with no modifiers beyond Shift, Ctrl, Alt, Meta.
     bool isValid() const;
 

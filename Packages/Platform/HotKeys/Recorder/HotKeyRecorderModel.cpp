@@ -7,26 +7,6 @@
 
 namespace {
 
-constexpr Qt::KeyboardModifiers recordedModifiers =
-    Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
-
-bool isModifierKey(int key) {
-    switch (key) {
-    case Qt::Key_Shift:
-    case Qt::Key_Control:
-    case Qt::Key_Meta:
-    case Qt::Key_Alt:
-    case Qt::Key_AltGr:
-    case Qt::Key_Super_L:
-    case Qt::Key_Super_R:
-    case Qt::Key_Hyper_L:
-    case Qt::Key_Hyper_R:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // The modifier a modifier key sets. X11 reports a key's event with the modifiers as they were before it,
 // so the key's own one is added on press and taken away on release.
 Qt::KeyboardModifiers modifierOf(int key) {
@@ -138,8 +118,8 @@ bool HotKeyRecorderModel::press(int key, int modifiers) {
     if (!m_recording) {
         return false;
     }
-    const auto held = Qt::KeyboardModifiers::fromInt(modifiers) & recordedModifiers;
-    if (isModifierKey(key)) {
+    const auto held = Qt::KeyboardModifiers::fromInt(modifiers) & Platform::HotKeyBinding::allowedModifiers;
+    if (Platform::HotKeyBinding::isModifierOrLockKey(static_cast<Qt::Key>(key))) {
         setHeldModifiers(held | modifierOf(key));
         return true;
     }
@@ -162,7 +142,8 @@ bool HotKeyRecorderModel::press(int key, int modifiers) {
 
 void HotKeyRecorderModel::release(int key, int modifiers) {
     if (m_recording) {
-        setHeldModifiers(Qt::KeyboardModifiers::fromInt(modifiers) & recordedModifiers & ~modifierOf(key));
+        setHeldModifiers(Qt::KeyboardModifiers::fromInt(modifiers) &
+                         Platform::HotKeyBinding::allowedModifiers & ~modifierOf(key));
     }
 }
 
