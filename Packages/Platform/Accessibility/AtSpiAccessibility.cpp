@@ -1,56 +1,476 @@
 #include "AtSpiAccessibility.h"
 
+#include <vector>
+
+#include <QDBusArgument>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QHash>
+#include <QList>
+
+#include "Platform/Accessibility/AXNames.h"
+#include "Platform/Accessibility/AtSpiBus.h"
+#include "Platform/Accessibility/AtSpiErrors.h"
+
 namespace Platform {
 
 namespace {
 
+const QString accessibleInterface = QStringLiteral("org.a11y.atspi.Accessible");
+const QString componentInterface = QStringLiteral("org.a11y.atspi.Component");
+const QString registryService = QStringLiteral("org.a11y.atspi.Registry");
+const QString registryInterface = QStringLiteral("org.a11y.atspi.Registry");
+const QString rootPath = QStringLiteral("/org/a11y/atspi/accessible/root");
+const QString windowEvents = QStringLiteral("org.a11y.atspi.Event.Window");
+const QString objectEvents = QStringLiteral("org.a11y.atspi.Event.Object");
+
+// AT-SPI state bits (AtspiStateType) and the screen coordinate type (AtspiCoordType).
+constexpr int activeState = 1;
+constexpr int resizableState = 21;
+constexpr uint screenCoordinates = 0;
+
+// The AT-SPI event behind each notification.
+QString eventFor(const QString& notification) {
+    if (notification == AXNotification::focusedWindowChanged) {
+        return QStringLiteral("window:activate");
+    }
+    if (notification == AXNotification::titleChanged) {
+        return QStringLiteral("object:property-change:accessible-name");
+    }
+    return {};
+}
+
 struct ApplicationReference : AXUIElement::Reference {
     explicit ApplicationReference(qint64 processIdentifierValue)
         : processIdentifier(processIdentifierValue) {}
+
     bool isSame(const Reference& other) const override {
         const auto* application = dynamic_cast<const ApplicationReference*>(&other);
         return application != nullptr && application->processIdentifier == processIdentifier;
     }
+
     const qint64 processIdentifier;
+    // Where the application answers, once found.
+    mutable QString busName;
+    mutable QString path;
 };
+
+struct ObjectReference : AXUIElement::Reference {
+    ObjectReference(QString busNameValue, QString pathValue)
+        : busName(std::move(busNameValue))
+        , path(std::move(pathValue)) {}
+
+    bool isSame(const Reference& other) const override {
+        const auto* object = dynamic_cast<const ObjectReference*>(&other);
+        return object != nullptr && object->busName == busName && object->path == path;
+    }
+
+    const QString busName;
+    const QString path;
+};
+
+// Where an element answers on the accessibility bus, or why it cannot.
+struct Target {
+    AXError error = AXError::success;
+    QString busName;
+    QString path;
+    bool isApplication = false;
+};
+
+struct ObjectPath {
+    QString busName;
+    QString path;
+};
+
+QList<ObjectPath> objectReferences(const QDBusMessage& reply) {
+    QList<ObjectPath> references;
+    if (reply.arguments().isEmpty()) {
+        return references;
+    }
+    const QDBusArgument argument = reply.arguments().constFirst().value<QDBusArgument>();
+    if (argument.currentSignature() != QLatin1String("a(so)")) {
+        return references;
+    }
+    argument.beginArray();
+    while (!argument.atEnd()) {
+        QString busName;
+        QDBusObjectPath path;
+        argument.beginStructure();
+        argument >> busName >> path;
+        argument.endStructure();
+        references.append({busName, path.path()});
+    }
+    argument.endArray();
+    return references;
+}
+
+// The state set of an object; nothing when the call failed.
+std::optional<QList<uint>> stateOf(AtSpiBus& bus, const QString& busName, const QString& path,
+                                   AXError& error) {
+    const QDBusMessage reply = bus.call(busName, path, accessibleInterface, QStringLiteral("GetState"));
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+        error = axErrorFor(QDBusError(reply).type());
+        return std::nullopt;
+    }
+    return qdbus_cast<QList<uint>>(reply.arguments().constFirst());
+}
+
+bool hasState(const QList<uint>& states, int state) {
+    const qsizetype word = state / 32;
+    return word < states.size() && (states[word] & (1u << (state % 32))) != 0;
+}
+
+AXAttributeResult failedReply(const QDBusMessage& reply) {
+    const AXError error = axErrorFor(QDBusError(reply).type());
+    return AXAttributeResult::failed(error == AXError::success ? AXError::failure : error);
+}
 
 } // namespace
 
-// The bus connection comes next; until then nothing is reachable.
-AtSpiAccessibility::AtSpiAccessibility() = default;
+struct Registration {
+    AXUIElement element;
+    QString notification;
+    QString busName;
+};
+
+struct ObserverReference;
+
+struct AtSpiState {
+    explicit AtSpiState(QDBusConnection sessionBus)
+        : bus(std::move(sessionBus)) {}
+
+    Target target(const AXUIElement& element);
+    AXError findApplication(const ApplicationReference& application);
+    AXAttributeResult focusedWindow(const Target& target);
+    AXAttributeResult textProperty(const Target& target, const QString& property, bool emptyIsNoValue);
+    AXAttributeResult extents(const Target& target, const QString& attribute);
+    AXAttributeResult fullScreenButton(const AXUIElement& element, const Target& target);
+    AXError useEvent(const QString& event);
+    void releaseEvent(const QString& event);
+    void deliver(const QDBusMessage& event);
+
+    AtSpiBus bus;
+    // How many registrations need each event, so the registry is told once and told when none do.
+    QHash<QString, int> eventUsers;
+    std::vector<std::weak_ptr<ObserverReference>> observers;
+};
+
+struct ObserverReference : AXObserver::Reference {
+    ObserverReference(std::weak_ptr<AtSpiState> stateValue, AXObserverCallback callbackValue)
+        : state(std::move(stateValue))
+        , callback(std::move(callbackValue)) {}
+
+    // A dropped observer no longer asks the applications for its events.
+    ~ObserverReference() override {
+        if (const auto owner = state.lock()) {
+            for (const Registration& registration : registrations) {
+                owner->releaseEvent(eventFor(registration.notification));
+            }
+        }
+    }
+
+    std::optional<qsizetype> indexOf(const AXUIElement& element, const QString& notification) const {
+        for (qsizetype i = 0; i < registrations.size(); ++i) {
+            if (registrations[i].notification == notification && registrations[i].element == element) {
+                return i;
+            }
+        }
+        return std::nullopt;
+    }
+
+    const std::weak_ptr<AtSpiState> state;
+    const AXObserverCallback callback;
+    bool runLoopSourceAdded = false;
+    QList<Registration> registrations;
+};
+
+Target AtSpiState::target(const AXUIElement& element) {
+    if (const auto* object = dynamic_cast<const ObjectReference*>(&element.reference())) {
+        return {AXError::success, object->busName, object->path, false};
+    }
+    const auto* application = dynamic_cast<const ApplicationReference*>(&element.reference());
+    if (application == nullptr) {
+        return {AXError::invalidUIElement, {}, {}, false};
+    }
+    if (application->busName.isEmpty()) {
+        if (const AXError error = findApplication(*application); error != AXError::success) {
+            return {error, {}, {}, true};
+        }
+    }
+    return {AXError::success, application->busName, application->path, true};
+}
+
+AXError AtSpiState::findApplication(const ApplicationReference& application) {
+    const QDBusMessage children =
+        bus.call(registryService, rootPath, accessibleInterface, QStringLiteral("GetChildren"));
+    if (children.type() != QDBusMessage::ReplyMessage) {
+        return axErrorFor(QDBusError(children).type());
+    }
+    for (const ObjectPath& child : objectReferences(children)) {
+        const QDBusMessage owner =
+            bus.call(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                     QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetConnectionUnixProcessID"),
+                     {child.busName});
+        if (owner.type() == QDBusMessage::ReplyMessage && !owner.arguments().isEmpty() &&
+            owner.arguments().constFirst().toLongLong() == application.processIdentifier) {
+            application.busName = child.busName;
+            application.path = child.path;
+            return AXError::success;
+        }
+    }
+    // Not (or not yet) on the accessibility bus.
+    return AXError::cannotComplete;
+}
+
+AXAttributeResult AtSpiState::focusedWindow(const Target& target) {
+    if (!target.isApplication) {
+        return AXAttributeResult::failed(AXError::attributeUnsupported);
+    }
+    const QDBusMessage children =
+        bus.call(target.busName, target.path, accessibleInterface, QStringLiteral("GetChildren"));
+    if (children.type() != QDBusMessage::ReplyMessage) {
+        return failedReply(children);
+    }
+    for (const ObjectPath& window : objectReferences(children)) {
+        AXError error = AXError::success;
+        const std::optional<QList<uint>> states = stateOf(bus, window.busName, window.path, error);
+        if (states && hasState(*states, activeState)) {
+            return AXAttributeResult::of(
+                AXUIElement(std::make_shared<ObjectReference>(window.busName, window.path)));
+        }
+    }
+    return AXAttributeResult::failed(AXError::noValue);
+}
+
+AXAttributeResult AtSpiState::textProperty(const Target& target, const QString& property,
+                                           bool emptyIsNoValue) {
+    const QDBusMessage reply =
+        bus.call(target.busName, target.path, QStringLiteral("org.freedesktop.DBus.Properties"),
+                 QStringLiteral("Get"), {accessibleInterface, property});
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+        return failedReply(reply);
+    }
+    const QVariant value = reply.arguments().constFirst().value<QDBusVariant>().variant();
+    if (value.typeId() != QMetaType::QString) {
+        return AXAttributeResult::failed(AXError::noValue);
+    }
+    const QString text = value.toString();
+    if (text.isEmpty() && emptyIsNoValue) {
+        return AXAttributeResult::failed(AXError::noValue);
+    }
+    return AXAttributeResult::of(text);
+}
+
+AXAttributeResult AtSpiState::extents(const Target& target, const QString& attribute) {
+    const QDBusMessage reply =
+        bus.call(target.busName, target.path, componentInterface, QStringLiteral("GetExtents"),
+                 {QVariant::fromValue(screenCoordinates)});
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+        return failedReply(reply);
+    }
+    const QDBusArgument argument = reply.arguments().constFirst().value<QDBusArgument>();
+    if (argument.currentSignature() != QLatin1String("(iiii)")) {
+        return AXAttributeResult::failed(AXError::noValue);
+    }
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    argument.beginStructure();
+    argument >> x >> y >> width >> height;
+    argument.endStructure();
+    if (attribute == AXAttribute::position) {
+        return AXAttributeResult::of(QPointF(x, y));
+    }
+    return AXAttributeResult::of(QSizeF(width, height));
+}
+
+AXAttributeResult AtSpiState::fullScreenButton(const AXUIElement& element, const Target& target) {
+    AXError error = AXError::success;
+    const std::optional<QList<uint>> states = stateOf(bus, target.busName, target.path, error);
+    if (!states) {
+        return AXAttributeResult::failed(error == AXError::success ? AXError::failure : error);
+    }
+    // A window that can be resized can go full screen; the window stands in for the button.
+    if (!hasState(*states, resizableState)) {
+        return AXAttributeResult::failed(AXError::noValue);
+    }
+    return AXAttributeResult::of(element);
+}
+
+AXError AtSpiState::useEvent(const QString& event) {
+    int& users = eventUsers[event];
+    if (users == 0) {
+        const QDBusMessage reply =
+            bus.call(registryService, QStringLiteral("/org/a11y/atspi/registry"), registryInterface,
+                     QStringLiteral("RegisterEvent"), {event, QStringList(), QString()});
+        if (reply.type() != QDBusMessage::ReplyMessage) {
+            eventUsers.remove(event);
+            const AXError error = axErrorFor(QDBusError(reply).type());
+            return error == AXError::success ? AXError::failure : error;
+        }
+    }
+    ++users;
+    return AXError::success;
+}
+
+void AtSpiState::releaseEvent(const QString& event) {
+    const auto users = eventUsers.find(event);
+    if (users == eventUsers.end()) {
+        return;
+    }
+    if (--users.value() == 0) {
+        eventUsers.erase(users);
+        bus.send(registryService, QStringLiteral("/org/a11y/atspi/registry"), registryInterface,
+                 QStringLiteral("DeregisterEvent"), {event});
+    }
+}
+
+void AtSpiState::deliver(const QDBusMessage& event) {
+    QString notification;
+    if (event.interface() == windowEvents && event.member() == QLatin1String("Activate")) {
+        notification = AXNotification::focusedWindowChanged;
+    } else if (event.interface() == objectEvents && event.member() == QLatin1String("PropertyChange") &&
+               !event.arguments().isEmpty() &&
+               event.arguments().constFirst().toString() == QLatin1String("accessible-name")) {
+        notification = AXNotification::titleChanged;
+    } else {
+        return;
+    }
+    const AXUIElement element(std::make_shared<ObjectReference>(event.service(), event.path()));
+    // A callback may create or drop observers: go over the ones there are now.
+    std::vector<std::shared_ptr<ObserverReference>> current;
+    for (const auto& weak : observers) {
+        if (auto observer = weak.lock()) {
+            current.push_back(std::move(observer));
+        }
+    }
+    for (const auto& observer : current) {
+        if (!observer->runLoopSourceAdded || !observer->callback) {
+            continue;
+        }
+        for (const Registration& registration : observer->registrations) {
+            if (registration.notification == notification && registration.busName == event.service()) {
+                observer->callback(AXObserver(observer), element, notification);
+                break;
+            }
+        }
+    }
+}
+
+AtSpiAccessibility::AtSpiAccessibility()
+    : AtSpiAccessibility(QDBusConnection::sessionBus()) {}
+
+AtSpiAccessibility::AtSpiAccessibility(QDBusConnection sessionBus)
+    : m_state(std::make_shared<AtSpiState>(std::move(sessionBus))) {
+    AtSpiState* state = m_state.get();
+    m_state->bus.setEventHandler([state](const QDBusMessage& event) { state->deliver(event); });
+}
 
 AtSpiAccessibility::~AtSpiAccessibility() = default;
 
 bool AtSpiAccessibility::isProcessTrusted() {
-    return false;
+    return m_state->bus.isEnabled().value_or(false);
 }
 
-bool AtSpiAccessibility::isProcessTrustedWithOptions(bool) {
-    return false;
+bool AtSpiAccessibility::isProcessTrustedWithOptions(bool prompt) {
+    const std::optional<bool> trusted = m_state->bus.isEnabled();
+    // Without an accessibility bus to answer there is nobody to ask.
+    if (prompt && trusted == false) {
+        m_state->bus.requestEnabled();
+    }
+    return trusted.value_or(false);
 }
 
 AXUIElement AtSpiAccessibility::createApplication(qint64 processIdentifier) {
     return AXUIElement(std::make_shared<ApplicationReference>(processIdentifier));
 }
 
-AXAttributeResult AtSpiAccessibility::copyAttributeValue(const AXUIElement&, const QString&) {
-    return AXAttributeResult::failed(AXError::cannotComplete);
+AXAttributeResult AtSpiAccessibility::copyAttributeValue(const AXUIElement& element,
+                                                         const QString& attribute) {
+    const Target target = m_state->target(element);
+    if (target.error != AXError::success) {
+        return AXAttributeResult::failed(target.error);
+    }
+    if (attribute == AXAttribute::focusedWindow) {
+        return m_state->focusedWindow(target);
+    }
+    if (attribute == AXAttribute::title) {
+        return m_state->textProperty(target, QStringLiteral("Name"), false);
+    }
+    if (attribute == AXAttribute::identifier) {
+        return m_state->textProperty(target, QStringLiteral("AccessibleId"), true);
+    }
+    if (attribute == AXAttribute::position || attribute == AXAttribute::size) {
+        return m_state->extents(target, attribute);
+    }
+    if (attribute == AXAttribute::fullScreenButton) {
+        return m_state->fullScreenButton(element, target);
+    }
+    return AXAttributeResult::failed(AXError::attributeUnsupported);
 }
 
-AXObserverCreation AtSpiAccessibility::createObserver(qint64, AXObserverCallback) {
-    return {AXError::cannotComplete, std::nullopt};
+AXObserverCreation AtSpiAccessibility::createObserver(qint64 processIdentifier, AXObserverCallback callback) {
+    if (processIdentifier <= 0) {
+        return {AXError::illegalArgument, std::nullopt};
+    }
+    auto observer = std::make_shared<ObserverReference>(m_state, std::move(callback));
+    std::erase_if(m_state->observers, [](const auto& weak) { return weak.expired(); });
+    m_state->observers.push_back(observer);
+    return {AXError::success, AXObserver(observer)};
 }
 
-AXError AtSpiAccessibility::addNotification(const AXObserver&, const AXUIElement&, const QString&) {
-    return AXError::cannotComplete;
+AXError AtSpiAccessibility::addNotification(const AXObserver& observer, const AXUIElement& element,
+                                            const QString& notification) {
+    auto* state = dynamic_cast<ObserverReference*>(&observer.reference());
+    if (state == nullptr) {
+        return AXError::invalidUIElementObserver;
+    }
+    const QString event = eventFor(notification);
+    if (event.isEmpty()) {
+        return AXError::notificationUnsupported;
+    }
+    if (state->indexOf(element, notification)) {
+        return AXError::notificationAlreadyRegistered;
+    }
+    const Target target = m_state->target(element);
+    if (target.error != AXError::success) {
+        return target.error;
+    }
+    if (const AXError error = m_state->useEvent(event); error != AXError::success) {
+        return error;
+    }
+    state->registrations.append({element, notification, target.busName});
+    return AXError::success;
 }
 
-AXError AtSpiAccessibility::removeNotification(const AXObserver&, const AXUIElement&, const QString&) {
-    return AXError::cannotComplete;
+AXError AtSpiAccessibility::removeNotification(const AXObserver& observer, const AXUIElement& element,
+                                               const QString& notification) {
+    auto* state = dynamic_cast<ObserverReference*>(&observer.reference());
+    if (state == nullptr) {
+        return AXError::invalidUIElementObserver;
+    }
+    const std::optional<qsizetype> index = state->indexOf(element, notification);
+    if (!index) {
+        return AXError::notificationNotRegistered;
+    }
+    state->registrations.removeAt(*index);
+    m_state->releaseEvent(eventFor(notification));
+    return AXError::success;
 }
 
-void AtSpiAccessibility::addRunLoopSource(const AXObserver&) {}
+void AtSpiAccessibility::addRunLoopSource(const AXObserver& observer) {
+    if (auto* state = dynamic_cast<ObserverReference*>(&observer.reference())) {
+        state->runLoopSourceAdded = true;
+    }
+}
 
-void AtSpiAccessibility::removeRunLoopSource(const AXObserver&) {}
+void AtSpiAccessibility::removeRunLoopSource(const AXObserver& observer) {
+    if (auto* state = dynamic_cast<ObserverReference*>(&observer.reference())) {
+        state->runLoopSourceAdded = false;
+    }
+}
 
 } // namespace Platform

@@ -1,0 +1,146 @@
+#include "AtSpiBus.h"
+
+#include <atomic>
+
+#include <QDBusReply>
+#include <QDBusVariant>
+
+#include "Platform/UnifiedLog/UnifiedLog.h"
+
+namespace Platform {
+
+namespace {
+
+constexpr const char* logComponent = "Accessibility";
+
+const QString busService = QStringLiteral("org.a11y.Bus");
+const QString busPath = QStringLiteral("/org/a11y/bus");
+const QString propertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
+const QString statusInterface = QStringLiteral("org.a11y.Status");
+const QString enabledProperty = QStringLiteral("IsEnabled");
+
+QString uniqueConnectionName() {
+    static std::atomic<int> counter{0};
+    return QStringLiteral("co.ferrowin.Quillet.accessibility-%1").arg(++counter);
+}
+
+} // namespace
+
+AtSpiBus::AtSpiBus(QDBusConnection sessionBus, QObject* parent)
+    : QObject(parent)
+    , m_session(std::move(sessionBus))
+    , m_connectionName(uniqueConnectionName()) {}
+
+AtSpiBus::~AtSpiBus() {
+    if (m_connected) {
+        QDBusConnection::disconnectFromBus(m_connectionName);
+    }
+}
+
+std::optional<bool> AtSpiBus::isEnabled() {
+    if (!m_session.isConnected()) {
+        reportOnce(QStringLiteral("No session bus: accessibility is unavailable"));
+        return std::nullopt;
+    }
+    QDBusMessage get =
+        QDBusMessage::createMethodCall(busService, busPath, propertiesInterface, QStringLiteral("Get"));
+    get << statusInterface << enabledProperty;
+    const QDBusReply<QVariant> reply = m_session.call(get, QDBus::Block, statusTimeoutMilliseconds);
+    if (!reply.isValid()) {
+        reportOnce(QStringLiteral("The accessibility bus does not answer (%1): accessibility is unavailable")
+                       .arg(reply.error().name()));
+        return std::nullopt;
+    }
+    return reply.value().toBool();
+}
+
+void AtSpiBus::requestEnabled() {
+    if (!m_session.isConnected()) {
+        reportOnce(QStringLiteral("No session bus: accessibility is unavailable"));
+        return;
+    }
+    QDBusMessage set =
+        QDBusMessage::createMethodCall(busService, busPath, propertiesInterface, QStringLiteral("Set"));
+    set << statusInterface << enabledProperty << QVariant::fromValue(QDBusVariant(true));
+    m_session.asyncCall(set);
+    UnifiedLog::write(logComponent, UnifiedLog::Level::Info,
+                      QStringLiteral("Asked the desktop to turn accessibility on"));
+}
+
+QDBusMessage AtSpiBus::call(const QString& service, const QString& path, const QString& interface,
+                            const QString& method, const QVariantList& arguments) {
+    QDBusMessage message = QDBusMessage::createMethodCall(service, path, interface, method);
+    message.setArguments(arguments);
+    const std::optional<QDBusConnection> bus = accessibilityBus();
+    if (!bus) {
+        return message.createErrorReply(QDBusError::Disconnected, QStringLiteral("No accessibility bus"));
+    }
+    return bus->call(message, QDBus::Block, callTimeoutMilliseconds);
+}
+
+void AtSpiBus::send(const QString& service, const QString& path, const QString& interface,
+                    const QString& method, const QVariantList& arguments) {
+    QDBusMessage message = QDBusMessage::createMethodCall(service, path, interface, method);
+    message.setArguments(arguments);
+    if (const std::optional<QDBusConnection> bus = accessibilityBus()) {
+        bus->asyncCall(message);
+    }
+}
+
+void AtSpiBus::setEventHandler(std::function<void(const QDBusMessage&)> handler) {
+    m_eventHandler = std::move(handler);
+}
+
+void AtSpiBus::receiveEvent(const QDBusMessage& event) {
+    if (m_eventHandler) {
+        m_eventHandler(event);
+    }
+}
+
+std::optional<QDBusConnection> AtSpiBus::accessibilityBus() {
+    if (m_connected) {
+        QDBusConnection bus(m_connectionName);
+        if (bus.isConnected()) {
+            return bus;
+        }
+        QDBusConnection::disconnectFromBus(m_connectionName);
+        m_connected = false;
+    }
+    if (!m_session.isConnected()) {
+        reportOnce(QStringLiteral("No session bus: accessibility is unavailable"));
+        return std::nullopt;
+    }
+    const QDBusMessage getAddress =
+        QDBusMessage::createMethodCall(busService, busPath, busService, QStringLiteral("GetAddress"));
+    const QDBusReply<QString> address = m_session.call(getAddress, QDBus::Block, statusTimeoutMilliseconds);
+    if (!address.isValid() || address.value().isEmpty()) {
+        reportOnce(QStringLiteral("No accessibility bus (%1): other applications' windows cannot be read")
+                       .arg(address.isValid() ? QStringLiteral("no address") : address.error().name()));
+        return std::nullopt;
+    }
+    QDBusConnection bus = QDBusConnection::connectToBus(address.value(), m_connectionName);
+    m_connected = true;
+    if (!bus.isConnected()) {
+        reportOnce(
+            QStringLiteral("The accessibility bus cannot be reached (%1)").arg(bus.lastError().name()));
+        QDBusConnection::disconnectFromBus(m_connectionName);
+        m_connected = false;
+        return std::nullopt;
+    }
+    m_reported = false;
+    // Any sender, any object: the handler tells the applications apart.
+    bus.connect(QString(), QString(), QStringLiteral("org.a11y.atspi.Event.Window"),
+                QStringLiteral("Activate"), this, SLOT(receiveEvent(QDBusMessage)));
+    bus.connect(QString(), QString(), QStringLiteral("org.a11y.atspi.Event.Object"),
+                QStringLiteral("PropertyChange"), this, SLOT(receiveEvent(QDBusMessage)));
+    return bus;
+}
+
+void AtSpiBus::reportOnce(const QString& message) {
+    if (!m_reported) {
+        m_reported = true;
+        UnifiedLog::write(logComponent, UnifiedLog::Level::Error, message);
+    }
+}
+
+} // namespace Platform

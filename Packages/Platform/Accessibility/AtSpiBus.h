@@ -1,0 +1,61 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+
+namespace Platform {
+
+// The two buses AT-SPI2 speaks over: the session bus, where org.a11y.Bus tells whether accessibility is
+// on and where the accessibility bus is, and the accessibility bus itself, where applications show
+// their elements and send their events. Main thread only. Every call waits a short time at most; a
+// missing bus is logged once and answers as an application that is not there.
+class AtSpiBus : public QObject {
+    Q_OBJECT
+
+public:
+    // How long a call waits for its answer.
+    static constexpr int callTimeoutMilliseconds = 250;
+    static constexpr int statusTimeoutMilliseconds = 500;
+
+    explicit AtSpiBus(QDBusConnection sessionBus, QObject* parent = nullptr);
+    ~AtSpiBus() override;
+
+    // Whether the desktop has accessibility turned on; nothing when the status cannot be read.
+    std::optional<bool> isEnabled();
+    // Asks the bus to turn accessibility on (the desktop keeps that as its toolkit-accessibility
+    // setting). Does not wait.
+    void requestEnabled();
+
+    // A call on the accessibility bus, waiting at most callTimeoutMilliseconds. Without the bus the
+    // reply is a Disconnected error.
+    QDBusMessage call(const QString& service, const QString& path, const QString& interface,
+                      const QString& method, const QVariantList& arguments = {});
+    // The same without waiting for the answer.
+    void send(const QString& service, const QString& path, const QString& interface, const QString& method,
+              const QVariantList& arguments = {});
+
+    // Receives the window and object events of every application on the accessibility bus.
+    void setEventHandler(std::function<void(const QDBusMessage&)> handler);
+
+private slots:
+    void receiveEvent(const QDBusMessage& event);
+
+private:
+    // The accessibility bus, connected when first needed and again after it went away.
+    std::optional<QDBusConnection> accessibilityBus();
+    void reportOnce(const QString& message);
+
+    QDBusConnection m_session;
+    const QString m_connectionName;
+    bool m_connected = false;
+    bool m_reported = false;
+    std::function<void(const QDBusMessage&)> m_eventHandler;
+};
+
+} // namespace Platform

@@ -1,0 +1,222 @@
+#include <memory>
+
+#include <QDBusMessage>
+#include <QDBusReply>
+#include <QProcess>
+#include <QStringList>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "Platform/Accessibility/AXNames.h"
+#include "Platform/Accessibility/AtSpiAccessibility.h"
+#include "Platform/Accessibility/Tests/PrivateSessionBus.h"
+
+using namespace Platform;
+
+namespace {
+
+constexpr int answerMilliseconds = 10000;
+
+// The stand-in Shortcuts editor (a GTK window) on the private session bus and the display of the tests.
+class ShortcutsEditor {
+public:
+    ShortcutsEditor(const PrivateSessionBus& bus, const QString& accessibilityBus,
+                    const QStringList& arguments) {
+        QProcessEnvironment environment = bus.environment();
+        // GTK finds the accessibility bus through the display too; the test's bus is the one to use.
+        environment.insert(QStringLiteral("AT_SPI_BUS_ADDRESS"), accessibilityBus);
+        environment.insert(QStringLiteral("GDK_BACKEND"), QStringLiteral("x11"));
+        m_process.setProcessEnvironment(environment);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(QStringLiteral(QUILLET_SHORTCUTS_EDITOR), arguments);
+        m_process.waitForStarted();
+    }
+
+    ~ShortcutsEditor() {
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished(answerMilliseconds)) {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+    }
+
+    qint64 processIdentifier() const { return m_process.processId(); }
+    void send(const QString& command) { m_process.write((command + QLatin1Char('\n')).toUtf8()); }
+
+private:
+    QProcess m_process;
+};
+
+struct Received {
+    AXUIElement element;
+    QString notification;
+};
+
+} // namespace
+
+// The desktop's own accessibility bus (at-spi-bus-launcher and its registry), started by the private
+// session bus on the first call, and real GTK windows on the test display.
+class AtSpiAccessibilityLive : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        s_bus = std::make_unique<PrivateSessionBus>(PrivateSessionBus::Services::standard);
+        if (!s_bus->isRunning()) {
+            return;
+        }
+        // The first call starts the accessibility bus; it may take longer than a call is allowed to.
+        QDBusConnection connection = s_bus->connect();
+        const QDBusReply<QString> address = connection.call(
+            QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+                                           QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress")),
+            QDBus::Block, answerMilliseconds);
+        if (address.isValid()) {
+            s_accessibilityBus = address.value();
+        } else {
+            s_failure = address.error().name() + QStringLiteral(": ") + address.error().message();
+        }
+    }
+
+    static void TearDownTestSuite() { s_bus.reset(); }
+
+    void SetUp() override {
+        ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "these tests need a display (label x11)";
+        ASSERT_TRUE(s_bus && s_bus->isRunning()) << "dbus-daemon did not start";
+        ASSERT_FALSE(s_accessibilityBus.isEmpty())
+            << "the accessibility bus (at-spi2-core) did not start: " << s_failure.toStdString();
+        m_accessibility = std::make_unique<AtSpiAccessibility>(s_bus->connect());
+    }
+
+    std::unique_ptr<ShortcutsEditor> startEditor(const QStringList& arguments) {
+        return std::make_unique<ShortcutsEditor>(*s_bus, s_accessibilityBus, arguments);
+    }
+
+    // The focused window once the application shows one.
+    std::optional<AXUIElement> focusedWindow(const AXUIElement& application) {
+        std::optional<AXUIElement> window;
+        (void)QTest::qWaitFor(
+            [&] {
+                window =
+                    m_accessibility->copyAttributeValue(application, AXAttribute::focusedWindow).element();
+                return window.has_value();
+            },
+            answerMilliseconds);
+        return window;
+    }
+
+    std::optional<QString> text(const AXUIElement& element, const QString& attribute) {
+        return m_accessibility->copyAttributeValue(element, attribute).text();
+    }
+
+    static inline std::unique_ptr<PrivateSessionBus> s_bus;
+    static inline QString s_accessibilityBus;
+    static inline QString s_failure;
+    std::unique_ptr<AtSpiAccessibility> m_accessibility;
+};
+
+TEST_F(AtSpiAccessibilityLive, TrustIsTheBusStatusAndThePromptTurnsItOn) {
+    EXPECT_FALSE(m_accessibility->isProcessTrusted());
+    EXPECT_FALSE(m_accessibility->isProcessTrustedWithOptions(false));
+    EXPECT_FALSE(m_accessibility->isProcessTrusted());
+
+    // The prompt answers the trust of the moment; the request shows in a later check.
+    EXPECT_FALSE(m_accessibility->isProcessTrustedWithOptions(true));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_accessibility->isProcessTrusted(); }, answerMilliseconds));
+    EXPECT_TRUE(m_accessibility->isProcessTrustedWithOptions(true));
+}
+
+TEST_F(AtSpiAccessibilityLive, ReadsTheEditorWindowOfTheApplicationOfAProcess) {
+    auto editor = startEditor({QStringLiteral("--title"), QStringLiteral("Morning Routine"),
+                               QStringLiteral("--workflow-id"), QStringLiteral("4A5E1F1C-7B1D-4C38"),
+                               QStringLiteral("--geometry"), QStringLiteral("100,80,640,480")});
+    const AXUIElement application = m_accessibility->createApplication(editor->processIdentifier());
+    const std::optional<AXUIElement> window = focusedWindow(application);
+    ASSERT_TRUE(window);
+
+    EXPECT_EQ(text(*window, AXAttribute::title), QStringLiteral("Morning Routine"));
+    EXPECT_EQ(text(*window, AXAttribute::identifier), QStringLiteral("4A5E1F1C-7B1D-4C38"));
+    // Screen coordinates with the origin at the top left, as the window was placed.
+    EXPECT_EQ(m_accessibility->copyAttributeValue(*window, AXAttribute::position).point(), QPointF(100, 80));
+    EXPECT_EQ(m_accessibility->copyAttributeValue(*window, AXAttribute::size).size(), QSizeF(640, 480));
+    const AXAttributeResult fullScreen =
+        m_accessibility->copyAttributeValue(*window, AXAttribute::fullScreenButton);
+    EXPECT_EQ(fullScreen.error, AXError::success);
+    EXPECT_TRUE(fullScreen.hasValue());
+    EXPECT_EQ(m_accessibility->copyAttributeValue(*window, AXAttribute::document).error,
+              AXError::attributeUnsupported);
+    EXPECT_EQ(m_accessibility->copyAttributeValue(application, AXAttribute::focusedWindow).element(), window);
+
+    // Once the editor has quit, its window cannot be read any more.
+    editor.reset();
+    EXPECT_EQ(m_accessibility->copyAttributeValue(*window, AXAttribute::title).error, AXError::cannotComplete);
+
+    // A process that shows no application on the bus.
+    const AXUIElement nobody = m_accessibility->createApplication(QCoreApplication::applicationPid());
+    EXPECT_EQ(m_accessibility->copyAttributeValue(nobody, AXAttribute::focusedWindow).error,
+              AXError::cannotComplete);
+}
+
+TEST_F(AtSpiAccessibilityLive, AFixedSizeWindowWithoutIdentifierStillHasItsTitle) {
+    auto editor =
+        startEditor({QStringLiteral("--title"), QStringLiteral(""), QStringLiteral("--fixed-size")});
+    const std::optional<AXUIElement> window =
+        focusedWindow(m_accessibility->createApplication(editor->processIdentifier()));
+    ASSERT_TRUE(window);
+
+    EXPECT_EQ(text(*window, AXAttribute::title), QString());
+    EXPECT_EQ(m_accessibility->copyAttributeValue(*window, AXAttribute::identifier).error, AXError::noValue);
+    EXPECT_EQ(m_accessibility->copyAttributeValue(*window, AXAttribute::fullScreenButton).error,
+              AXError::noValue);
+}
+
+TEST_F(AtSpiAccessibilityLive, ObserversHearActivationsAndRenamesOfTheirApplication) {
+    auto editor = startEditor({QStringLiteral("--title"), QStringLiteral("Morning Routine"),
+                               QStringLiteral("--workflow-id"), QStringLiteral("WF-1")});
+    const AXUIElement application = m_accessibility->createApplication(editor->processIdentifier());
+    ASSERT_TRUE(focusedWindow(application));
+
+    QList<Received> received;
+    const AXObserverCreation made = m_accessibility->createObserver(
+        editor->processIdentifier(),
+        [&](const AXObserver&, const AXUIElement& element, const QString& notification) {
+            received.append({element, notification});
+        });
+    ASSERT_EQ(made.error, AXError::success);
+    const AXObserver observer = *made.observer;
+    for (const QString& notification : {AXNotification::focusedWindowChanged, AXNotification::titleChanged}) {
+        EXPECT_EQ(m_accessibility->addNotification(observer, application, notification), AXError::success);
+        EXPECT_EQ(m_accessibility->addNotification(observer, application, notification),
+                  AXError::notificationAlreadyRegistered);
+    }
+    m_accessibility->addRunLoopSource(observer);
+    const auto heard = [&](const QString& notification) {
+        return QTest::qWaitFor(
+            [&] {
+                return std::any_of(received.cbegin(), received.cend(),
+                                   [&](const Received& r) { return r.notification == notification; });
+            },
+            answerMilliseconds);
+    };
+
+    editor->send(QStringLiteral("title Evening Routine"));
+    ASSERT_TRUE(heard(AXNotification::titleChanged));
+    EXPECT_EQ(text(*focusedWindow(application), AXAttribute::title), QStringLiteral("Evening Routine"));
+
+    received.clear();
+    editor->send(QStringLiteral("dialog Settings"));
+    ASSERT_TRUE(heard(AXNotification::focusedWindowChanged));
+    const std::optional<AXUIElement> dialog = focusedWindow(application);
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return text(*focusedWindow(application), AXAttribute::title) == QStringLiteral("Settings"); },
+        answerMilliseconds));
+    EXPECT_EQ(
+        m_accessibility->copyAttributeValue(*focusedWindow(application), AXAttribute::fullScreenButton).error,
+        AXError::noValue);
+
+    for (const QString& notification : {AXNotification::focusedWindowChanged, AXNotification::titleChanged}) {
+        EXPECT_EQ(m_accessibility->removeNotification(observer, application, notification), AXError::success);
+        EXPECT_EQ(m_accessibility->removeNotification(observer, application, notification),
+                  AXError::notificationNotRegistered);
+    }
+}
