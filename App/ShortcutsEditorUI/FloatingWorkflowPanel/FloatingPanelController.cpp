@@ -1,5 +1,6 @@
 #include "FloatingPanelController.h"
 
+#include <QCoreApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQmlEngineExtensionPlugin>
@@ -22,6 +23,12 @@ FloatingPanelController::FloatingPanelController(Dependencies dependencies, QObj
     : QObject(parent)
     , m_dependencies(std::move(dependencies)) {
     setupPanel();
+    // The controller lives as long as the process; its window and view go while the application and the
+    // view engine still exist.
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] {
+        delete m_content.data();
+        delete m_panel.data();
+    });
 }
 
 FloatingPanelController::~FloatingPanelController() {
