@@ -112,5 +112,10 @@ QList<Screen> ScreenCatalogue::all() {
          disclosureScreen(true)},
         copyLinkScreen(QStringLiteral("default"), false),
         copyLinkScreen(QStringLiteral("copied"), true),
+        // The floating panel's content as its window shows it, on a transparent window.
+        {QStringLiteral("floating-panel"),
+         QStringLiteral("placeholder"),
+         {280, 80},
+         "import ShortcutsEditorUI.FloatingWorkflowPanel\nFloatingPanelView { width: 280 }\n"},
     };
 }

@@ -23,6 +23,7 @@ Q_IMPORT_QML_PLUGIN(Plinth_MarkdownExtensionsPlugin)
 Q_IMPORT_QML_PLUGIN(Plinth_CustomViewsPlugin)
 Q_IMPORT_QML_PLUGIN(Plinth_ViewExtensionsPlugin)
 Q_IMPORT_QML_PLUGIN(Reducer_Tests_ExamplePlugin)
+Q_IMPORT_QML_PLUGIN(ShortcutsEditorUI_FloatingWorkflowPanelPlugin)
 
 namespace {
 
