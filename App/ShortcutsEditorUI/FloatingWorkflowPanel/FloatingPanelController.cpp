@@ -9,6 +9,7 @@
 
 #include "DesktopUI/Qml/ViewEngine.h"
 #include "Platform/System/Gui/Screens.h"
+#include "Platform/Workspace/AllDesktops.h"
 #include "Plinth/AppDetails/AppDetails.h"
 #include "Plinth/Diagnosing/Log.h"
 #include "Plinth/Localization/Localized.h"
@@ -79,6 +80,7 @@ void FloatingPanelController::show() {
         positionPanel();
     }
     m_panel->show();
+    Platform::showOnAllDesktops(m_panel->winId());
     m_panel->raise();
 }
 
