@@ -6,6 +6,7 @@
 
 #include "Reducer/Store.h"
 #include "Reducer/Tests/Example/CopyLinkModel.h"
+#include "tools/screens/MainWindowScreens.h"
 #include "tools/screens/PanelSectionScreens.h"
 
 namespace {
@@ -69,51 +70,56 @@ Screen copyLinkScreen(const QString& state, bool copied) {
 } // namespace
 
 QList<Screen> ScreenCatalogue::all() {
-    return QList<Screen>{
-               {QStringLiteral("markdown-sample"),
-                QStringLiteral("localized-theme"),
-                {600, 800},
-                markdownScreen("theme")},
-               {QStringLiteral("markdown-sample"),
-                QStringLiteral("base-theme"),
-                {600, 720},
-                markdownScreen("baseTheme")},
-               {QStringLiteral("symbols"), QStringLiteral("all"), {460, 420}, symbolsScreen()},
-               {QStringLiteral("gold-symbol-in-laurels"),
-                QStringLiteral("star"),
-                {300, 68},
-                inPane(
-                    "import Plinth.CustomViews",
-                    "GoldSymbolInLaurels { width: 268; systemName: \"star.fill\"; label: \"Top rated\" }")},
-               {QStringLiteral("ref-link"),
-                QStringLiteral("default"),
-                {300, 56},
-                inPane("import Plinth.CustomViews",
-                       "RefLink { title: \"Visit the website\"; url: \"https://example.com\" }")},
-               {QStringLiteral("show-in-debug-only"),
-                QStringLiteral("shown"),
-                {300, 90},
-                inPane("import Plinth.CustomViews",
-                       "ColumnLayout { Label { text: \"Above\" } ShowInDebugOnly { shown: true; Label { "
-                       "text: \"Debug "
-                       "only\"; color: \"firebrick\" } } Label { text: \"Below\" } }")},
-               {QStringLiteral("show-in-debug-only"),
-                QStringLiteral("hidden"),
-                {300, 90},
-                inPane("import Plinth.CustomViews",
-                       "ColumnLayout { Label { text: \"Above\" } ShowInDebugOnly { shown: false; Label { "
-                       "text: \"Debug "
-                       "only\"; color: \"firebrick\" } } Label { text: \"Below\" } }")},
-               {QStringLiteral("title-clickable-disclosure-group"),
-                QStringLiteral("collapsed"),
-                {400, 64},
-                disclosureScreen(false)},
-               {QStringLiteral("title-clickable-disclosure-group"),
-                QStringLiteral("expanded"),
-                {400, 160},
-                disclosureScreen(true)},
-               copyLinkScreen(QStringLiteral("default"), false),
-               copyLinkScreen(QStringLiteral("copied"), true),
-           } +
-           panelSectionScreens();
+    QList<Screen> screens{
+        {QStringLiteral("markdown-sample"),
+         QStringLiteral("localized-theme"),
+         {600, 800},
+         markdownScreen("theme")},
+        {QStringLiteral("markdown-sample"),
+         QStringLiteral("base-theme"),
+         {600, 720},
+         markdownScreen("baseTheme")},
+        {QStringLiteral("symbols"), QStringLiteral("all"), {460, 420}, symbolsScreen()},
+        {QStringLiteral("gold-symbol-in-laurels"),
+         QStringLiteral("star"),
+         {300, 68},
+         inPane("import Plinth.CustomViews",
+                "GoldSymbolInLaurels { width: 268; systemName: \"star.fill\"; label: \"Top rated\" }")},
+        {QStringLiteral("ref-link"),
+         QStringLiteral("default"),
+         {300, 56},
+         inPane("import Plinth.CustomViews",
+                "RefLink { title: \"Visit the website\"; url: \"https://example.com\" }")},
+        {QStringLiteral("show-in-debug-only"),
+         QStringLiteral("shown"),
+         {300, 90},
+         inPane(
+             "import Plinth.CustomViews",
+             "ColumnLayout { Label { text: \"Above\" } ShowInDebugOnly { shown: true; Label { text: \"Debug "
+             "only\"; color: \"firebrick\" } } Label { text: \"Below\" } }")},
+        {QStringLiteral("show-in-debug-only"),
+         QStringLiteral("hidden"),
+         {300, 90},
+         inPane(
+             "import Plinth.CustomViews",
+             "ColumnLayout { Label { text: \"Above\" } ShowInDebugOnly { shown: false; Label { text: \"Debug "
+             "only\"; color: \"firebrick\" } } Label { text: \"Below\" } }")},
+        {QStringLiteral("title-clickable-disclosure-group"),
+         QStringLiteral("collapsed"),
+         {400, 64},
+         disclosureScreen(false)},
+        {QStringLiteral("title-clickable-disclosure-group"),
+         QStringLiteral("expanded"),
+         {400, 160},
+         disclosureScreen(true)},
+        copyLinkScreen(QStringLiteral("default"), false),
+        copyLinkScreen(QStringLiteral("copied"), true),
+        {QStringLiteral("build-tag"),
+         QStringLiteral("development"),
+         {300, 60},
+         inPane("import DesktopUI",
+                "Item { implicitHeight: 28; PreparedBuildTag { shown: true; anchors.right: "
+                "parent.right } }")},
+    };
+    return screens + mainWindowScreens() + panelSectionScreens();
 }

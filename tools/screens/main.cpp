@@ -26,6 +26,9 @@ Q_IMPORT_QML_PLUGIN(Reducer_Tests_ExamplePlugin)
 Q_IMPORT_QML_PLUGIN(ShortcutsEditorUI_FloatingWorkflowPanelPlugin)
 Q_IMPORT_QML_PLUGIN(ShortcutsEditorUI_FloatingWorkflowPanel_TaggingPlugin)
 Q_IMPORT_QML_PLUGIN(ShortcutsEditorUI_FloatingWorkflowPanel_TaggerActionNoticePlugin)
+Q_IMPORT_QML_PLUGIN(UI_MainWindow_HomeTabPlugin)
+Q_IMPORT_QML_PLUGIN(UI_MainWindow_SettingsTabPlugin)
+Q_IMPORT_QML_PLUGIN(UI_MainWindowPlugin)
 
 namespace {
 
