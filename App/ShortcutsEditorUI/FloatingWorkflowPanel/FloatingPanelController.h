@@ -11,7 +11,6 @@
 
 #include "ShortcutsEditorUI/FloatingWorkflowPanel/EditorWindowFrame.h"
 
-
 namespace Platform::System {
 class Screens;
 }
