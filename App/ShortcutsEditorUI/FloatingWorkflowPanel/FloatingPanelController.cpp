@@ -54,7 +54,9 @@ void FloatingPanelController::setupPanel() {
     QQmlComponent component(&ViewEngine::shared());
     component.setData("import ShortcutsEditorUI.FloatingWorkflowPanel\nFloatingPanelView {}\n",
                       QUrl(QStringLiteral("qrc:/FloatingPanelController/Panel.qml")));
-    auto* content = qobject_cast<QQuickItem*>(component.create());
+    QObject* model = m_dependencies.makeContentModel ? m_dependencies.makeContentModel(this) : nullptr;
+    auto* content = qobject_cast<QQuickItem*>(
+        component.createWithInitialProperties({{QStringLiteral("model"), QVariant::fromValue(model)}}));
     if (!content) {
         QLOG_ERROR(QStringLiteral("Floating panel view failed to load: ") + component.errorString());
     } else {

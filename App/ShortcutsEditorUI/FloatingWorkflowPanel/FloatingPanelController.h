@@ -29,6 +29,9 @@ public:
         std::function<QPointF()> position;
         std::function<void(QPointF)> setPosition;
         std::function<EditorWindowFrame()> editorWindow;
+        // Makes the content's model, owned by the given object; without one the content shows its idle
+        // header.
+        std::function<QObject*(QObject* owner)> makeContentModel = {};
     };
 
     explicit FloatingPanelController(Dependencies dependencies, QObject* parent = nullptr);

@@ -11,6 +11,7 @@
 #include "Plinth/CustomProtocols/Error.h"
 #include "Plinth/CustomProtocols/SharedInstance.h"
 #include "Plinth/Diagnosing/Log.h"
+#include "ShortcutsEditorUI/FloatingWorkflowPanel/FloatingPanelModel.h"
 #include "ShortcutsEditorUI/FloatingWorkflowPanel/PanelGeometry.h"
 #include "ShortcutsEditorUI/Inspector/ShortcutsAccessibility.h"
 #include "State/AppState.h"
@@ -80,7 +81,8 @@ ShortcutsInspectorState& ShortcutsInspectorState::shared() {
         return std::make_unique<ShortcutsInspectorState>(
             Dependencies{WorkspaceNotificationManager::shared(), Platform::Workspace::shared(),
                          Platform::Accessibility::shared(), Platform::System::Screens::shared(),
-                         [] { AppState::shared().updateAllPermissionsGranted(); }});
+                         [] { AppState::shared().updateAllPermissionsGranted(); },
+                         [](QObject* owner) -> QObject* { return FloatingPanelModel::makeLive(owner); }});
     });
 }
 
@@ -158,7 +160,7 @@ FloatingPanelController& ShortcutsInspectorState::panelController() {
             std::make_unique<FloatingPanelController>(FloatingPanelController::Dependencies{
                 m_dependencies.screens, [this] { return floatingPanelPosition(); },
                 [this](QPointF position) { setFloatingPanelPosition(position); },
-                [this] { return editorWindowFrame(); }});
+                [this] { return editorWindowFrame(); }, m_dependencies.makePanelModel});
     }
     return *m_floatingPanelController;
 }

@@ -43,6 +43,9 @@ public:
         std::shared_ptr<Platform::System::Screens> screens;
         // Told one main-thread turn after each change of the status.
         std::function<void()> statusDidChange;
+        // Makes the panel content's model, owned by the given object; without one the panel shows only
+        // its idle header.
+        std::function<QObject*(QObject* owner)> makePanelModel = {};
     };
 
     explicit ShortcutsInspectorState(Dependencies dependencies, QObject* parent = nullptr);

@@ -36,6 +36,11 @@ struct PanelFixture {
     // The window system reports moves and resizes in a later turn.
     static void settle() { QCoreApplication::processEvents(); }
     QQuickItem* content() const { return controller->panel()->contentItem()->childItems().value(0); }
+    // The panel's frame with its top-left corner there, as high as its content.
+    QRectF hangingFrom(QPointF topLeft) const {
+        const qreal height = content()->implicitHeight();
+        return {topLeft.x(), topLeft.y() - height, 280, height};
+    }
 };
 
 } // namespace
@@ -46,7 +51,7 @@ TEST(FloatingPanelController, IsBuiltHiddenAtTheDefaultPlaceAsAFloatingToolWindo
     QQuickWindow* panel = fixture.controller->panel();
     ASSERT_NE(panel, nullptr);
     EXPECT_FALSE(panel->isVisible());
-    EXPECT_EQ(fixture.controller->frame(), QRectF(1136, 772, 280, 80));
+    EXPECT_EQ(fixture.controller->frame(), fixture.hangingFrom({1136, 852}));
     EXPECT_EQ(PanelGeometry::topLeft(fixture.controller->frame()), QPointF(1136, 852));
     EXPECT_TRUE(panel->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
     EXPECT_TRUE(panel->flags().testFlag(Qt::WindowStaysOnTopHint));
@@ -60,11 +65,11 @@ TEST(FloatingPanelController, WithoutAMainScreenIsBuiltFromTheFallbackPosition) 
     PanelFixture fixture;
     fixture.screens->setScreens({}, std::nullopt);
     fixture.make();
-    EXPECT_EQ(fixture.controller->frame(), QRectF(24, -32, 280, 80));
+    EXPECT_EQ(fixture.controller->frame(), fixture.hangingFrom({24, 48}));
     // Nowhere to place it: show() keeps its frame.
     fixture.controller->show();
     EXPECT_TRUE(fixture.controller->panel()->isVisible());
-    EXPECT_EQ(fixture.controller->frame(), QRectF(24, -32, 280, 80));
+    EXPECT_EQ(fixture.controller->frame(), fixture.hangingFrom({24, 48}));
 }
 
 TEST(FloatingPanelController, ShowPlacesItOnTheEditorsScreenAndFurtherShowsOnlyRaiseIt) {
@@ -73,18 +78,18 @@ TEST(FloatingPanelController, ShowPlacesItOnTheEditorsScreenAndFurtherShowsOnlyR
     fixture.putEditorAt({2000, 100});
     fixture.controller->show();
     EXPECT_TRUE(fixture.controller->panel()->isVisible());
-    EXPECT_EQ(fixture.controller->frame(), QRectF(3056, 772, 280, 80));
+    EXPECT_EQ(fixture.controller->frame(), fixture.hangingFrom({3056, 852}));
     EXPECT_EQ(fixture.saved, QPointF(3056, 852));
 
     fixture.putEditorAt({100, 100});
     fixture.controller->show();
-    EXPECT_EQ(fixture.controller->frame(), QRectF(3056, 772, 280, 80));
+    EXPECT_EQ(fixture.controller->frame(), fixture.hangingFrom({3056, 852}));
 
     // Hidden and shown again: placed anew, now on the first screen.
     fixture.controller->orderOut();
     EXPECT_FALSE(fixture.controller->panel()->isVisible());
     fixture.controller->show();
-    EXPECT_EQ(fixture.controller->frame(), QRectF(1136, 772, 280, 80));
+    EXPECT_EQ(fixture.controller->frame(), fixture.hangingFrom({1136, 852}));
     EXPECT_EQ(fixture.saved, QPointF(1136, 852));
 }
 
@@ -99,7 +104,7 @@ TEST(FloatingPanelController, AMovedPanelIsSavedAndReturnsThereWhenItFits) {
     EXPECT_EQ(fixture.saved, QPointF(200, 600));
     fixture.controller->orderOut();
     fixture.controller->show();
-    EXPECT_EQ(fixture.controller->frame(), QRectF(200, 520, 280, 80));
+    EXPECT_EQ(fixture.controller->frame(), fixture.hangingFrom({200, 600}));
 }
 
 TEST(FloatingPanelController, ContentThatGrowsKeepsTheTopLeftCorner) {

@@ -5,6 +5,7 @@
 
 #include <xcb/xcb.h>
 
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
 
@@ -49,7 +50,8 @@ TEST(FloatingPanelWindow, ShowsOnEveryDesktopAtItsPlaceWithoutTakingTheFocus) {
     controller.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
     const QRect screen = panel->screen()->geometry();
-    EXPECT_EQ(panel->geometry(), QRect(screen.right() + 1 - 280 - 24, screen.top() + 48, 280, 80));
+    const int height = qRound(panel->contentItem()->childItems().value(0)->implicitHeight());
+    EXPECT_EQ(panel->geometry(), QRect(screen.right() + 1 - 280 - 24, screen.top() + 48, 280, height));
     EXPECT_EQ(cardinalProperty(static_cast<xcb_window_t>(panel->winId()), "_NET_WM_DESKTOP"), 0xFFFFFFFFu);
     EXPECT_NE(QGuiApplication::focusWindow(), panel);
 

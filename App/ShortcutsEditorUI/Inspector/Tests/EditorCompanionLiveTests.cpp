@@ -116,8 +116,10 @@ TEST(EditorCompanionLive, ThePanelFollowsTheEditorWindowInFront) {
     // 24 points from the right edge and 48 from the top of the editor's screen.
     QQuickWindow* panel = state.existingPanelController()->panel();
     const QRect screen = panel->screen()->geometry();
+    // As high as its content.
+    const int height = qRound(panel->contentItem()->childItems().value(0)->implicitHeight());
     EXPECT_TRUE(QTest::qWaitFor([&] {
-        return panel->geometry() == QRect(screen.right() + 1 - 280 - 24, screen.top() + 48, 280, 80);
+        return panel->geometry() == QRect(screen.right() + 1 - 280 - 24, screen.top() + 48, 280, height);
     })) << panel->geometry().x()
         << "," << panel->geometry().y() << " " << panel->geometry().width() << "x"
         << panel->geometry().height();
