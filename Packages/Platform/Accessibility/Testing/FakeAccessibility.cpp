@@ -132,7 +132,7 @@ int FakeAccessibility::post(const AXUIElement& element, const QString& notificat
     const QList<AXObserver> observers = m_observers;
     for (const AXObserver& handle : observers) {
         const Observer& state = observer(handle);
-        if (state.runLoopSourceAdded && state.indexOf(element, notification)) {
+        if (state.callback && state.runLoopSourceAdded && state.indexOf(element, notification)) {
             state.callback(handle, about.value_or(element), notification);
             ++delivered;
         }

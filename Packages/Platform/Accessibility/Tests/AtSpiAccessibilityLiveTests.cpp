@@ -1,3 +1,4 @@
+#include <csignal>
 #include <memory>
 
 #include <QDBusMessage>
@@ -146,9 +147,17 @@ TEST_F(AtSpiAccessibilityLive, ReadsTheEditorWindowOfTheApplicationOfAProcess) {
               AXError::attributeUnsupported);
     EXPECT_EQ(m_accessibility->copyAttributeValue(application, AXAttribute::focusedWindow).element(), window);
 
+    // An editor that does not answer in time cannot complete; once it runs again it answers again.
+    ASSERT_EQ(::kill(static_cast<pid_t>(editor->processIdentifier()), SIGSTOP), 0);
+    EXPECT_EQ(m_accessibility->copyAttributeValue(*window, AXAttribute::title).error,
+              AXError::cannotComplete);
+    ASSERT_EQ(::kill(static_cast<pid_t>(editor->processIdentifier()), SIGCONT), 0);
+    EXPECT_EQ(text(*window, AXAttribute::title), QStringLiteral("Morning Routine"));
+
     // Once the editor has quit, its window cannot be read any more.
     editor.reset();
-    EXPECT_EQ(m_accessibility->copyAttributeValue(*window, AXAttribute::title).error, AXError::cannotComplete);
+    EXPECT_EQ(m_accessibility->copyAttributeValue(*window, AXAttribute::title).error,
+              AXError::cannotComplete);
 
     // A process that shows no application on the bus.
     const AXUIElement nobody = m_accessibility->createApplication(QCoreApplication::applicationPid());
@@ -198,21 +207,38 @@ TEST_F(AtSpiAccessibilityLive, ObserversHearActivationsAndRenamesOfTheirApplicat
             answerMilliseconds);
     };
 
+    const auto first = [&](const QString& notification) {
+        return std::find_if(received.cbegin(), received.cend(),
+                            [&](const Received& r) { return r.notification == notification; })
+            ->element;
+    };
+
+    // The application learns from the registry that someone listens a moment after the registration:
+    // rename until it tells, so both events are known to it.
+    int renames = 0;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            editor->send(QStringLiteral("title Draft %1").arg(++renames));
+            return QTest::qWaitFor([&] { return !received.isEmpty(); }, 100);
+        },
+        answerMilliseconds));
+    received.clear();
+
+    // The renamed window comes with the notification.
     editor->send(QStringLiteral("title Evening Routine"));
     ASSERT_TRUE(heard(AXNotification::titleChanged));
-    EXPECT_EQ(text(*focusedWindow(application), AXAttribute::title), QStringLiteral("Evening Routine"));
+    EXPECT_EQ(text(first(AXNotification::titleChanged), AXAttribute::title),
+              QStringLiteral("Evening Routine"));
 
+    // So does the window that came to the front: a fixed-size one, which cannot go full screen.
     received.clear();
     editor->send(QStringLiteral("dialog Settings"));
     ASSERT_TRUE(heard(AXNotification::focusedWindowChanged));
-    const std::optional<AXUIElement> dialog = focusedWindow(application);
-    ASSERT_TRUE(dialog);
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return text(*focusedWindow(application), AXAttribute::title) == QStringLiteral("Settings"); },
-        answerMilliseconds));
-    EXPECT_EQ(
-        m_accessibility->copyAttributeValue(*focusedWindow(application), AXAttribute::fullScreenButton).error,
-        AXError::noValue);
+    const AXUIElement dialog = first(AXNotification::focusedWindowChanged);
+    EXPECT_EQ(text(dialog, AXAttribute::title), QStringLiteral("Settings"));
+    EXPECT_EQ(m_accessibility->copyAttributeValue(dialog, AXAttribute::fullScreenButton).error,
+              AXError::noValue);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return focusedWindow(application) == dialog; }, answerMilliseconds));
 
     for (const QString& notification : {AXNotification::focusedWindowChanged, AXNotification::titleChanged}) {
         EXPECT_EQ(m_accessibility->removeNotification(observer, application, notification), AXError::success);
