@@ -91,20 +91,26 @@ set(QUILLET_QML_DIR "${CMAKE_BINARY_DIR}/qml")
 set(QT_QML_OUTPUT_DIRECTORY "${QUILLET_QML_DIR}")
 
 # quillet_add_qml_module(<target> URI <uri> [SOURCES ...] [QML_FILES ...] [RESOURCES ...] [DEPS ...]
-#                        [PRIVATE_DEPS ...])
+#                        [PRIVATE_DEPS ...] [DEPENDENCIES <uri>...])
+# DEPENDENCIES names the modules whose C++ types this module's types use, so that qmllint knows them.
 # A static library holding a QML module: its C++ types register declaratively, its QML files are compiled
 # ahead by qmlcachegen, and a program imports it with Q_IMPORT_QML_PLUGIN(<uri with _>Plugin) after
 # linking <target>plugin.
 function(quillet_add_qml_module target)
-  cmake_parse_arguments(ARG "" "URI" "SOURCES;QML_FILES;RESOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "URI" "SOURCES;QML_FILES;RESOURCES;DEPS;PRIVATE_DEPS;DEPENDENCIES" ${ARGN})
   qt_add_library(${target} STATIC)
+  set(dependencies)
+  if(ARG_DEPENDENCIES)
+    set(dependencies DEPENDENCIES ${ARG_DEPENDENCIES})
+  endif()
   qt_add_qml_module(${target}
     URI ${ARG_URI}
     VERSION 1.0
     RESOURCE_PREFIX /qt/qml
     SOURCES ${ARG_SOURCES}
     QML_FILES ${ARG_QML_FILES}
-    RESOURCES ${ARG_RESOURCES})
+    RESOURCES ${ARG_RESOURCES}
+    ${dependencies})
   target_link_libraries(${target} PUBLIC Qt6::Quick ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   # Our sources get the usual warnings; the code qmlcachegen generates from the QML files does not pass
   # -Wshadow, so it keeps the compiler's defaults.

@@ -7,11 +7,12 @@ MenuBar {
     id: root
 
     required property ApplicationCommands commands
+    readonly property var commandMenus: commands.menus
 
     function rebuild() {
         while (count > 0)
             takeMenu(0).destroy();
-        const menus = commands.menus;
+        const menus = root.commandMenus;
         for (let m = 0; m < menus.length; ++m) {
             const menu = menuComponent.createObject(root, {
                     "title": menus[m].title
@@ -42,14 +43,7 @@ MenuBar {
 
     objectName: "applicationMenuBar"
     Component.onCompleted: rebuild()
-
-    Connections {
-        function onMenusChanged() {
-            root.rebuild();
-        }
-
-        target: root.commands
-    }
+    onCommandMenusChanged: rebuild()
 
     Component {
         id: menuComponent
@@ -65,6 +59,8 @@ MenuBar {
         }
     }
 
+    // Qt 6.4's qmllint does not see the file's ids inside a component; they resolve at run time.
+    // qmllint disable unqualified
     Component {
         id: itemComponent
 
@@ -88,4 +84,5 @@ MenuBar {
             }
         }
     }
+    // qmllint enable unqualified
 }

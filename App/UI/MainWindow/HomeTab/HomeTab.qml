@@ -68,6 +68,8 @@ Item {
         }
     }
 
+    // Qt 6.4's qmllint does not see the file's ids inside a component; they resolve at run time.
+    // qmllint disable unqualified
     Component {
         id: incomplete
 
@@ -86,4 +88,5 @@ Item {
             cleanup: root.cleanup
         }
     }
+    // qmllint enable unqualified
 }
