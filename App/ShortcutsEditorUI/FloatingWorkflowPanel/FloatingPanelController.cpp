@@ -29,12 +29,14 @@ FloatingPanelController::FloatingPanelController(Dependencies dependencies, QObj
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] {
         delete m_content.data();
         delete m_panel.data();
+        delete m_contentModel.data();
     });
 }
 
 FloatingPanelController::~FloatingPanelController() {
     delete m_content.data();
     delete m_panel.data();
+    delete m_contentModel.data();
 }
 
 void FloatingPanelController::setupPanel() {
@@ -55,6 +57,7 @@ void FloatingPanelController::setupPanel() {
     component.setData("import ShortcutsEditorUI.FloatingWorkflowPanel\nFloatingPanelView {}\n",
                       QUrl(QStringLiteral("qrc:/FloatingPanelController/Panel.qml")));
     QObject* model = m_dependencies.makeContentModel ? m_dependencies.makeContentModel(this) : nullptr;
+    m_contentModel = model;
     auto* content = qobject_cast<QQuickItem*>(
         component.createWithInitialProperties({{QStringLiteral("model"), QVariant::fromValue(model)}}));
     if (!content) {

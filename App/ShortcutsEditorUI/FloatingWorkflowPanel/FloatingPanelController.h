@@ -57,4 +57,6 @@ private:
     Dependencies m_dependencies;
     QPointer<QQuickWindow> m_panel;
     QPointer<QQuickItem> m_content;
+    // Its store goes with the view, while the application still runs.
+    QPointer<QObject> m_contentModel;
 };
