@@ -27,9 +27,20 @@ const QColor orange(0xff, 0x95, 0x00);
 // The panel view over the real feature on test dependencies, fed the snapshots a test gives.
 class FloatingPanelViewTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_store = std::make_shared<Reducer::Store<State, Action>>(
-            State{}, Feature::reducer(), Reducer::DependencyValues(Reducer::DependencyContext::test));
+    void SetUp() override { makeStore(State{}); }
+
+    // The editor companion as the panel observes it: by default idle, else in the state the test gives.
+    void makeStore(State initial, std::optional<InspectorSnapshot> companion = std::nullopt) {
+        Reducer::DependencyValues dependencies(Reducer::DependencyContext::test);
+        if (companion) {
+            ShortcutsInspectorStateClient client = ShortcutsInspectorStateKey::testValue();
+            client.status = [companion] { return companion->status; };
+            client.activeShortcutsWindowIdentifier = [companion] { return companion->workflowID; };
+            client.activeShortcutsWindowTitle = [companion] { return companion->windowTitle; };
+            dependencies.set<ShortcutsInspectorStateKey>(client);
+        }
+        m_store = std::make_shared<Reducer::Store<State, Action>>(std::move(initial), Feature::reducer(),
+                                                                  std::move(dependencies));
         m_model = std::make_unique<FloatingPanelModel>(
             m_store, Reducer::DependencyValues(Reducer::DependencyContext::test));
     }
@@ -94,6 +105,17 @@ TEST_F(FloatingPanelViewTest, NotEditingShowsTheHeaderAloneWithShortcutsAndAGray
     expectHeaderOnly();
     // Monitoring, but no workflow window in front.
     snapshot(ShortcutsInspectorStatus::monitoring(), std::nullopt, u"Shortcuts"_s);
+    EXPECT_EQ(dot(), green);
+    expectHeaderOnly();
+}
+
+TEST_F(FloatingPanelViewTest, AWorkflowWhoseChildrenAreNotYetThereShowsTheHeaderAlone) {
+    // Observed as it is: the same workflow under the same status starts nothing.
+    makeStore(State{ShortcutsInspectorStatus::monitoring(), A, u"Morning Routine"_s, std::nullopt,
+                    std::nullopt, false},
+              InspectorSnapshot{ShortcutsInspectorStatus::monitoring(), A, u"Morning Routine"_s});
+    show();
+    EXPECT_EQ(title(), u"Morning Routine"_s);
     EXPECT_EQ(dot(), green);
     expectHeaderOnly();
 }
