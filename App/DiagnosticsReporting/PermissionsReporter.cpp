@@ -2,6 +2,7 @@
 
 #include "DatabaseSetup/ShortcutsDB/Permissions/ShortcutsFolderAccess.h"
 #include "DiagnosticsReporting/ReportValueFormats.h"
+#include "ShortcutsEditorUI/Inspector/ShortcutsInspectorState.h"
 #include "State/AppState.h"
 #include "WorkflowRunner/Permissions/AutomationPermissions.h"
 
@@ -14,5 +15,7 @@ DiagnosticsSection PermissionsReporter::report() const {
                  reportBoolean(AutomationPermissions::shared().isGranted())},
                 {QStringLiteral("Is Shortcuts folder access granted"),
                  reportBoolean(ShortcutsFolderAccess::shared().isGranted())},
+                {QStringLiteral("Shortcuts Inspector status"),
+                 ShortcutsInspectorState::shared().status().description()},
             }};
 }

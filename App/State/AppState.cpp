@@ -10,6 +10,7 @@
 #include "Platform/UserDefaults/UserDefaults.h"
 #include "Plinth/CustomProtocols/SharedInstance.h"
 #include "Plinth/Diagnosing/Log.h"
+#include "ShortcutsEditorUI/Inspector/ShortcutsInspectorState.h"
 #include "WorkflowRunner/Permissions/AutomationPermissions.h"
 #include "WorkflowRunner/WorkflowRunners.h"
 
@@ -55,6 +56,10 @@ void AppState::updateAllPermissionsGranted() {
     if (granted &&
         Platform::UserDefaults::standard()->boolForKey(WorkflowRunners::useAppleScriptWorkflowRunnerKey)) {
         granted = AutomationPermissions::shared().isGranted();
+    }
+    // Read last: the first read creates the editor companion's state.
+    if (granted) {
+        granted = ShortcutsInspectorState::shared().status() != ShortcutsInspectorStatus::permissionDenied();
     }
     m_allPermissionsGranted.set(granted);
 }

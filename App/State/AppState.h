@@ -61,7 +61,8 @@ public:
     }
 
     // Recomputes allPermissionsGranted, stopping at the first missing permission: access to the Shortcuts
-    // folder, then, only while the AppleScript runner is chosen, the consent to automate Shortcuts Events.
+    // folder, then, only while the AppleScript runner is chosen, the consent to automate Shortcuts Events,
+    // then the Accessibility permission of the editor companion.
     void updateAllPermissionsGranted();
 
 signals:

@@ -19,11 +19,14 @@ const QString folderBookmarkKey = QStringLiteral("folderBookmark");
 ShortcutsTestEnvironment::ShortcutsTestEnvironment() {
     Platform::UserDefaults::resetStandardForTesting();
     Platform::SecurityScopedAccess::resetSharedForTesting();
+    m_accessibility->setTrusted(true);
+    Platform::Accessibility::setShared(m_accessibility);
 }
 
 ShortcutsTestEnvironment::~ShortcutsTestEnvironment() {
     Platform::UserDefaults::resetStandardForTesting();
     Platform::SecurityScopedAccess::resetSharedForTesting();
+    Platform::Accessibility::setShared(nullptr);
 }
 
 QString ShortcutsTestEnvironment::home() const {

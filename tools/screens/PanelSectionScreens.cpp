@@ -7,6 +7,7 @@
 #include "Intents/InstalledAppCatalogue.h"
 #include "Platform/UserDefaults/UserDefaults.h"
 #include "Reducer/Store.h"
+#include "ShortcutsEditorUI/FloatingWorkflowPanel/FloatingPanelModel.h"
 #include "ShortcutsEditorUI/FloatingWorkflowPanel/RunWorkflowLinkModel.h"
 #include "ShortcutsEditorUI/FloatingWorkflowPanel/Tagging/TagSorter.h"
 #include "ShortcutsEditorUI/FloatingWorkflowPanel/Tagging/WorkflowTaggingModel.h"
@@ -118,6 +119,81 @@ Screen runLinkScreen(const QString& state, int height, bool copied, bool showHin
             }};
 }
 
+// The whole panel in the given state, as its window shows it, with the build badge of a development build
+// or, for a clear view of the status dot under it, without. The view's own requests (observing the editor,
+// loading the tags) are left out so the state stays as drawn.
+Screen panelScreen(const QString& state, int height, FloatingPanel::State panelState, bool badge = false) {
+    const QByteArray qml =
+        "import QtQuick\nimport ShortcutsEditorUI.FloatingWorkflowPanel\n"
+        "Item { id: window; required property FloatingPanelModel feature\n"
+        "FloatingPanelView { width: 280; height: implicitHeight; model: window.feature; buildTagShown: " +
+        QByteArray(badge ? "true" : "false") + " } }\n";
+    return {
+        u"floating-panel"_s, state, {panelWidth, height}, qml, [panelState](QObject* owner) {
+            prepareSamples();
+            using namespace FloatingPanel;
+            const auto reducer = Feature::reducer();
+            auto store = std::make_shared<Reducer::Store<State, Action>>(
+                panelState,
+                [reducer](State& current, const Action& action) {
+                    const auto* tagging = std::get_if<WorkflowTaggingFeature::Action>(&action);
+                    if (std::holds_alternative<FloatingPanelFeature::StartObservingInspectorState>(action) ||
+                        (tagging &&
+                         std::holds_alternative<WorkflowTaggingFeature::LoadInitialData>(*tagging))) {
+                        return Reducer::Effect<Action>::none();
+                    }
+                    return reducer(current, action);
+                },
+                Reducer::DependencyValues(Reducer::DependencyContext::preview));
+            return QVariantMap{
+                {u"feature"_s,
+                 QVariant::fromValue<QObject*>(new FloatingPanelModel(
+                     store, Reducer::DependencyValues(Reducer::DependencyContext::preview), owner))}};
+        }};
+}
+
+QList<Screen> floatingPanelScreens() {
+    using WorkflowTaggingFeature::State;
+    prepareSamples();
+    const auto monitoring = ShortcutsInspectorStatus::monitoring();
+    const QString title = u"Morning Routine"_s;
+    const auto editing = [&](State tagging, bool hasTaggerActions = false) {
+        tagging.workflowID = workflowID;
+        return FloatingPanel::State{monitoring,
+                                    workflowID,
+                                    title,
+                                    tagging,
+                                    TaggerActionNoticeFeature::State{hasTaggerActions, workflowID},
+                                    false};
+    };
+    const std::vector<WorkflowTag> tags = TagSorterKey::liveValue().sort(
+        {tag(1, std::nullopt, std::nullopt), tag(2, u"firefox-esr"_s, u"Research"_s),
+         tag(3, u"org.gnome.texteditor"_s, QString())});
+    State noTags;
+    State withForm;
+    withForm.currentTags = tags;
+    withForm.isAddingNewTag = true;
+    withForm.selectedApp = InstalledApp(u"org.gnome.TextEditor"_s, u"Text Editor"_s);
+    withForm.submenuText = u"Writing"_s;
+    State deleting;
+    deleting.currentTags = tags;
+    deleting.deletingTagID = 2;
+    deleting.isLoading = true;
+    State withTags;
+    withTags.currentTags = tags;
+    return {
+        panelScreen(u"not-editing"_s, 40, FloatingPanel::State{}),
+        panelScreen(u"development-build"_s, 40, FloatingPanel::State{}, true),
+        panelScreen(u"no-tags"_s, 262, editing(noTags)),
+        panelScreen(u"tags-and-add-form"_s, 500, editing(withForm)),
+        panelScreen(u"deleting"_s, 376, editing(deleting)),
+        panelScreen(u"legacy-notice"_s, 446, editing(withTags, true)),
+        panelScreen(u"error"_s, 40,
+                    FloatingPanel::State{ShortcutsInspectorStatus::error(u"The editor stopped answering"_s),
+                                         workflowID, title, std::nullopt, std::nullopt, false}),
+    };
+}
+
 } // namespace
 
 QList<Screen> panelSectionScreens() {
@@ -130,5 +206,6 @@ QList<Screen> panelSectionScreens() {
                     {panelWidth, 100},
                     pane("ShortcutsEditorUI.FloatingWorkflowPanel.TaggerActionNotice",
                          "TaggerActionNoticeView { width: pane.availableWidth }")});
+    screens.append(floatingPanelScreens());
     return screens;
 }

@@ -86,7 +86,8 @@ TEST_F(ReportSectionsTest, AFreshInstallationShowsEveryDefault) {
          QStringLiteral("Quillet Permissions"),
          {{QStringLiteral("All permissions granted"), QStringLiteral("false")},
           {QStringLiteral("Is automation permissions granted"), QStringLiteral("false")},
-          {QStringLiteral("Is Shortcuts folder access granted"), QStringLiteral("false")}}},
+          {QStringLiteral("Is Shortcuts folder access granted"), QStringLiteral("false")},
+          {QStringLiteral("Shortcuts Inspector status"), QStringLiteral("idle")}}},
         {std::make_shared<AppStateReporter>(),
          QStringLiteral("Quillet App State"),
          {{QStringLiteral("Is folder watcher running"), QStringLiteral("false")},
@@ -133,19 +134,22 @@ TEST_F(ReportSectionsTest, PermissionsFollowTheFolderGrantAndTheConsentTheRunner
          true,
          {{QStringLiteral("All permissions granted"), QStringLiteral("true")},
           {QStringLiteral("Is automation permissions granted"), QStringLiteral("true")},
-          {QStringLiteral("Is Shortcuts folder access granted"), QStringLiteral("true")}}},
+          {QStringLiteral("Is Shortcuts folder access granted"), QStringLiteral("true")},
+          {QStringLiteral("Shortcuts Inspector status"), QStringLiteral("idle")}}},
         {"consent denied, AppleScript runner",
          -1743,
          true,
          {{QStringLiteral("All permissions granted"), QStringLiteral("false")},
           {QStringLiteral("Is automation permissions granted"), QStringLiteral("false")},
-          {QStringLiteral("Is Shortcuts folder access granted"), QStringLiteral("true")}}},
+          {QStringLiteral("Is Shortcuts folder access granted"), QStringLiteral("true")},
+          {QStringLiteral("Shortcuts Inspector status"), QStringLiteral("idle")}}},
         {"consent denied, command-line runner",
          -1743,
          false,
          {{QStringLiteral("All permissions granted"), QStringLiteral("true")},
           {QStringLiteral("Is automation permissions granted"), QStringLiteral("false")},
-          {QStringLiteral("Is Shortcuts folder access granted"), QStringLiteral("true")}}},
+          {QStringLiteral("Is Shortcuts folder access granted"), QStringLiteral("true")},
+          {QStringLiteral("Shortcuts Inspector status"), QStringLiteral("idle")}}},
     };
     ShortcutsLibraryBuilder library;
     library.addWorkflow(QStringLiteral("Resize Image"), {});
@@ -157,6 +161,17 @@ TEST_F(ReportSectionsTest, PermissionsFollowTheFolderGrantAndTheConsentTheRunner
         AutomationPermissions::shared();
         EXPECT_EQ(settled(PermissionsReporter()).content, entry.rows) << entry.name;
     }
+}
+
+TEST_F(ReportSectionsTest, ADeniedAccessibilityPermissionShowsInTheInspectorRowAndTheSummary) {
+    ShortcutsLibraryBuilder library;
+    library.addWorkflow(QStringLiteral("Resize Image"), {});
+    m_env.accessibility().setTrusted(false);
+    grantWith(library);
+    const Rows rows = settled(PermissionsReporter()).content;
+    EXPECT_EQ(rows.value(QStringLiteral("Shortcuts Inspector status")), QStringLiteral("permissionDenied"));
+    EXPECT_EQ(rows.value(QStringLiteral("All permissions granted")), QStringLiteral("false"));
+    EXPECT_EQ(rows.value(QStringLiteral("Is Shortcuts folder access granted")), QStringLiteral("true"));
 }
 
 TEST_F(ReportSectionsTest, AppStateCountsTheTaggedWorkflowsOfTheGrantedLibraryAndOpensItsDatabase) {

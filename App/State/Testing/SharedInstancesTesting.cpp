@@ -10,6 +10,7 @@
 #include "DatabaseSetup/WorkflowStateManager.h"
 #include "PasteboardDataExchange/DataExportStore.h"
 #include "Platform/HotKeys/HotKeyRegistry.h"
+#include "ShortcutsEditorUI/Inspector/ShortcutsInspectorState.h"
 #include "State/AppState.h"
 #include "WorkflowRunner/Permissions/AutomationPermissions.h"
 
@@ -19,6 +20,7 @@ void resetSharedInstancesForTesting() {
     ShortcutsFolderWatcher::resetSharedForTesting();
     WorkflowStateManager::resetSharedForTesting();
     WorkflowDatabaseManager::resetSharedForTesting();
+    ShortcutsInspectorState::resetSharedForTesting();
     AppState::resetSharedForTesting();
     Platform::HotKeyRegistry::resetSharedForTesting();
     AutomationPermissions::resetSharedForTesting();

@@ -10,6 +10,7 @@
 #include "Platform/HotKeys/HotKeyRegistry.h"
 #include "Platform/UnifiedLog/LogCapture.h"
 #include "Platform/UserDefaults/UserDefaults.h"
+#include "ShortcutsEditorUI/Inspector/ShortcutsInspectorState.h"
 #include "State/AppState.h"
 #include "State/Testing/SharedInstancesTesting.h"
 #include "TestSupport/ShortcutsTestEnvironment.h"
@@ -129,6 +130,41 @@ TEST_F(AppStateTest, PermissionsStopAtTheFirstMissingOneAndCountConsentOnlyForTh
         EXPECT_EQ(!m_appleEvents->consentQueries().isEmpty(), row.consentConsulted) << row.name;
         resetSharedInstancesForTesting();
     }
+}
+
+TEST_F(AppStateTest, AccessibilityCountsLastAndADeniedPermissionMakesTheSummaryFalse) {
+    for (const bool folderGranted : {false, true}) {
+        TestSupport::ShortcutsTestEnvironment env;
+        env.accessibility().setTrusted(false);
+        ASSERT_TRUE(QDir().mkpath(env.shortcutsFolder()));
+        if (folderGranted) {
+            env.storeFolderBookmark();
+        }
+        appState();
+        ShortcutsFolderAccess::shared();
+        env.clock().runUntilIdle();
+        EXPECT_FALSE(appState().allPermissionsGranted());
+        // Without folder access the editor companion is not even asked, so not created.
+        EXPECT_EQ(m_log.contains(QStringLiteral("Accessibility permissions not granted")), folderGranted);
+        resetSharedInstancesForTesting();
+        m_log.clear();
+    }
+}
+
+TEST_F(AppStateTest, TheEditorCompanionsPermissionRecomputesTheSummaryWhenItChanges) {
+    TestSupport::ShortcutsTestEnvironment env;
+    env.accessibility().setTrusted(false);
+    ASSERT_TRUE(QDir().mkpath(env.shortcutsFolder()));
+    env.storeFolderBookmark();
+    appState();
+    ShortcutsFolderAccess::shared();
+    env.clock().runUntilIdle();
+    ASSERT_FALSE(appState().allPermissionsGranted());
+
+    env.accessibility().setTrusted(true);
+    ShortcutsInspectorState::shared().checkAccessibilityPermissions();
+    env.clock().runUntilIdle();
+    EXPECT_TRUE(appState().allPermissionsGranted());
 }
 
 TEST_F(AppStateTest, TheRunnerSettingRecomputesAtStartUpAndAfterEachChange) {

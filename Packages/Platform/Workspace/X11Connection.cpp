@@ -164,6 +164,23 @@ void X11Connection::watchRootProperties() {
     xcb_flush(m_connection);
 }
 
+void X11Connection::setOnAllDesktops(xcb_window_t window) {
+    constexpr uint32_t allDesktops = 0xFFFFFFFF;
+    std::free(xcb_request_check(m_connection, xcb_ewmh_set_wm_desktop_checked(&m_ewmh, window, allDesktops)));
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = m_ewmh._NET_WM_DESKTOP;
+    message.data.data32[0] = allDesktops;
+    message.data.data32[1] = XCB_EWMH_CLIENT_SOURCE_TYPE_NORMAL;
+    std::free(xcb_request_check(
+        m_connection,
+        xcb_send_event_checked(m_connection, 0, m_root,
+                               XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                               reinterpret_cast<const char*>(&message))));
+}
+
 void X11Connection::setSkipsTaskbar(xcb_window_t window, bool skips) {
     xcb_generic_error_t* error = nullptr;
     XcbPointer<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(

@@ -42,6 +42,9 @@ public:
     // Adds or removes _NET_WM_STATE_SKIP_TASKBAR of one of our windows: through the window manager
     // while the window is mapped, directly on the property while it is not.
     void setSkipsTaskbar(xcb_window_t window, bool skips);
+    // Puts one of our windows on every desktop (_NET_WM_DESKTOP 0xFFFFFFFF): on the window itself, which
+    // the window manager reads when it maps it, and as a request to the window manager while it is mapped.
+    void setOnAllDesktops(xcb_window_t window);
 
 private:
     X11Connection(xcb_connection_t* connection, int screenNumber);

@@ -1,0 +1,146 @@
+#include "FloatingPanelController.h"
+
+#include <QCoreApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQmlEngineExtensionPlugin>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include "DesktopUI/Qml/ViewEngine.h"
+#include "Platform/System/Gui/Screens.h"
+#include "Platform/Workspace/AllDesktops.h"
+#include "Plinth/AppDetails/AppDetails.h"
+#include "Plinth/Diagnosing/Log.h"
+#include "Plinth/Localization/Localized.h"
+#include "ShortcutsEditorUI/FloatingWorkflowPanel/PanelGeometry.h"
+
+QUILLET_LOG_COMPONENT("FloatingPanelController")
+
+// The panel's views are compiled into this program; the engine finds them through the plugin.
+Q_IMPORT_QML_PLUGIN(ShortcutsEditorUI_FloatingWorkflowPanelPlugin)
+
+FloatingPanelController::FloatingPanelController(Dependencies dependencies, QObject* parent)
+    : QObject(parent)
+    , m_dependencies(std::move(dependencies)) {
+    setupPanel();
+    // The controller lives as long as the process; its window and view go while the application and the
+    // view engine still exist.
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] {
+        delete m_content.data();
+        delete m_panel.data();
+        delete m_contentModel.data();
+    });
+}
+
+FloatingPanelController::~FloatingPanelController() {
+    delete m_content.data();
+    delete m_panel.data();
+    delete m_contentModel.data();
+}
+
+void FloatingPanelController::setupPanel() {
+    const QPointF position = m_dependencies.position();
+    auto* panel = new QQuickWindow;
+    // A tool window above the others that never takes the focus from the editor.
+    panel->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                    Qt::WindowDoesNotAcceptFocus);
+    panel->setColor(Qt::transparent);
+    panel->setTitle(localized("shortcutsEditor.panel.title",
+                              (AppDetails::appName() + QStringLiteral(" Tagger")).toUtf8().constData(),
+                              "Window title of the floating panel beside Apple's Shortcuts editor. The "
+                              "interpolated value is the app name."));
+    m_panel = panel;
+    setFrame(PanelGeometry::initialFrame(position));
+
+    QQmlComponent component(&ViewEngine::shared());
+    component.setData("import ShortcutsEditorUI.FloatingWorkflowPanel\nFloatingPanelView {}\n",
+                      QUrl(QStringLiteral("qrc:/FloatingPanelController/Panel.qml")));
+    QObject* model = m_dependencies.makeContentModel ? m_dependencies.makeContentModel(this) : nullptr;
+    m_contentModel = model;
+    auto* content = qobject_cast<QQuickItem*>(
+        component.createWithInitialProperties({{QStringLiteral("model"), QVariant::fromValue(model)}}));
+    if (!content) {
+        QLOG_ERROR(QStringLiteral("Floating panel view failed to load: ") + component.errorString());
+    } else {
+        m_content = content;
+        content->setParentItem(panel->contentItem());
+        content->setWidth(PanelGeometry::width);
+        connect(content, &QQuickItem::implicitHeightChanged, this,
+                &FloatingPanelController::followContentHeight);
+        followContentHeight();
+    }
+    connect(panel, &QWindow::xChanged, this, &FloatingPanelController::windowDidMove);
+    connect(panel, &QWindow::yChanged, this, &FloatingPanelController::windowDidMove);
+    connect(panel, &QWindow::heightChanged, this, &FloatingPanelController::windowDidResize);
+    connect(panel, &QWindow::widthChanged, this, &FloatingPanelController::windowDidResize);
+}
+
+void FloatingPanelController::show() {
+    if (!m_panel) {
+        QLOG_ERROR(QStringLiteral("No panel found"));
+        return;
+    }
+    if (!m_panel->isVisible()) {
+        positionPanel();
+    }
+    m_panel->show();
+    Platform::showOnAllDesktops(m_panel->winId());
+    m_panel->raise();
+}
+
+void FloatingPanelController::orderOut() {
+    if (m_panel) {
+        m_panel->hide();
+    }
+}
+
+QRectF FloatingPanelController::frame() const {
+    return m_panel ? m_dependencies.screens->fromWindowSystem(QRectF(m_panel->geometry())) : QRectF();
+}
+
+void FloatingPanelController::positionPanel() {
+    if (!m_panel) {
+        return;
+    }
+    const auto& screens = *m_dependencies.screens;
+    const EditorWindowFrame editor = m_dependencies.editorWindow();
+    const auto target =
+        PanelGeometry::editorScreen(screens.screens(), screens.mainScreen(), editor.position, editor.size);
+    if (!target) {
+        return;
+    }
+    const auto placed = PanelGeometry::placement(target->frame, m_dependencies.position(), frame().size());
+    setFrame(placed.frame);
+    if (placed.newPosition) {
+        m_dependencies.setPosition(*placed.newPosition);
+    }
+}
+
+void FloatingPanelController::setFrame(const QRectF& frame) {
+    m_panel->setGeometry(m_dependencies.screens->toWindowSystem(frame).toRect());
+}
+
+void FloatingPanelController::windowDidMove() {
+    if (m_panel) {
+        m_dependencies.setPosition(PanelGeometry::topLeft(frame()));
+    }
+}
+
+// Growing or shrinking the window keeps its top edge in place, as the user expects of a panel that
+// hangs from where it was left; a window manager that moved it anyway is corrected.
+void FloatingPanelController::windowDidResize() {
+    if (!m_panel) {
+        return;
+    }
+    const QRectF current = frame();
+    if (const auto origin = PanelGeometry::originAfterResize(current, m_dependencies.position())) {
+        setFrame(QRectF(*origin, current.size()));
+    }
+}
+
+void FloatingPanelController::followContentHeight() {
+    if (m_panel && m_content) {
+        m_panel->resize(m_panel->width(), qRound(m_content->implicitHeight()));
+    }
+}

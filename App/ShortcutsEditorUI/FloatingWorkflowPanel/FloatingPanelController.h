@@ -1,0 +1,62 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include <QObject>
+#include <QPointF>
+#include <QPointer>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include "ShortcutsEditorUI/FloatingWorkflowPanel/EditorWindowFrame.h"
+
+namespace Platform::System {
+class Screens;
+}
+
+// Owns the small window that floats beside the Shortcuts editor: built once, hidden, and placed on the
+// editor window's screen each time it is shown again. It stays above other windows, takes no focus,
+// keeps its top-left corner when its content changes size and reports every move to the saved position.
+// Main thread.
+class FloatingPanelController : public QObject {
+    Q_OBJECT
+
+public:
+    struct Dependencies {
+        std::shared_ptr<Platform::System::Screens> screens;
+        // The saved top-left corner (with its default), and where a move saves it.
+        std::function<QPointF()> position;
+        std::function<void(QPointF)> setPosition;
+        std::function<EditorWindowFrame()> editorWindow;
+        // Makes the content's model, owned by the given object; without one the content shows its idle
+        // header.
+        std::function<QObject*(QObject* owner)> makeContentModel = {};
+    };
+
+    explicit FloatingPanelController(Dependencies dependencies, QObject* parent = nullptr);
+    ~FloatingPanelController() override;
+
+    // Places a hidden panel, then raises it; a visible panel is only raised.
+    void show();
+    // Hides the panel; it is kept for the next show().
+    void orderOut();
+
+    QQuickWindow* panel() const { return m_panel; }
+    // The panel's frame in bottom-left screen coordinates.
+    QRectF frame() const;
+
+private:
+    void setupPanel();
+    void positionPanel();
+    void setFrame(const QRectF& frame);
+    void windowDidMove();
+    void windowDidResize();
+    void followContentHeight();
+
+    Dependencies m_dependencies;
+    QPointer<QQuickWindow> m_panel;
+    QPointer<QQuickItem> m_content;
+    // Its store goes with the view, while the application still runs.
+    QPointer<QObject> m_contentModel;
+};

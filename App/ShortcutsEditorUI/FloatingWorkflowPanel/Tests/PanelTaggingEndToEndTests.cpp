@@ -1,0 +1,254 @@
+#include <QDBusMessage>
+#include <QDBusReply>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "ApplicationMonitoring/WorkspaceNotificationManager.h"
+#include "DatabaseSetup/ShortcutsDB/Permissions/ShortcutsFolderAccess.h"
+#include "Platform/Accessibility/AtSpiAccessibility.h"
+#include "Platform/Accessibility/Tests/PrivateSessionBus.h"
+#include "Platform/AppleEvents/FakeAppleEvents.h"
+#include "Platform/Workspace/Workspace.h"
+#include "Platform/Workspace/X11TestWindows.h"
+#include "Shell/LiveDependencies.h"
+#include "Shell/Main.h"
+#include "ShortcutsEditorUI/FloatingWorkflowPanel/FloatingPanelModel.h"
+#include "ShortcutsEditorUI/Inspector/ShortcutsInspectorState.h"
+#include "State/Testing/GrantedLibrary.h"
+#include "State/Testing/SharedInstancesTesting.h"
+#include "TestSupport/FakeCommandLineTool.h"
+#include "TestSupport/ShortcutsTestEnvironment.h"
+#include "TestSupport/TemporaryHome.h"
+#include "UI/MenuBar/MenuBarMenu.h"
+#include "UI/MenuBar/Testing/MenuModelLines.h"
+
+using namespace Qt::StringLiterals;
+using MenuBarTesting::menuLines;
+
+namespace {
+
+constexpr int answerMilliseconds = 20000;
+
+void writeDesktopEntry(const QString& id, const QByteArray& body) {
+    const QString applications = TestSupport::currentHome().dataHome() + u"/applications"_s;
+    QDir().mkpath(applications);
+    QFile file(applications + u'/' + id + u".desktop"_s);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write("[Desktop Entry]\nType=Application\n" + body);
+    }
+}
+
+// The X window whose title is exactly this, as xdotool finds it.
+std::optional<xcb_window_t> windowNamed(const QString& title) {
+    QProcess xdotool;
+    xdotool.start(u"xdotool"_s, {u"search"_s, u"--sync"_s, u"--name"_s, u'^' + title + u'$'});
+    if (!xdotool.waitForFinished(answerMilliseconds) || xdotool.exitCode() != 0) {
+        return std::nullopt;
+    }
+    bool ok = false;
+    const xcb_window_t window = xdotool.readAllStandardOutput().trimmed().split('\n').last().toUInt(&ok);
+    return ok ? std::optional(window) : std::nullopt;
+}
+
+QQuickItem* findItem(QQuickItem* root, const QString& objectName) {
+    if (!root) {
+        return nullptr;
+    }
+    if (root->objectName() == objectName && root->isVisible()) {
+        return root;
+    }
+    for (QQuickItem* child : root->childItems()) {
+        if (QQuickItem* found = findItem(child, objectName)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+// As a pointer does: pressed and released at the item's centre, in the panel's window.
+void click(QQuickWindow* window, QQuickItem* item) {
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+}
+
+// The application as started, on a real X display with the desktop's accessibility bus on a private session
+// bus, the stand-in Shortcuts editor showing a workflow of the granted sample library, and another program
+// to tag it for.
+class PanelTaggingEndToEndTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_windows.isConnected()) << "needs an X display";
+        ASSERT_TRUE(m_bus.isRunning()) << "dbus-daemon did not start";
+        const QDBusReply<QString> address =
+            m_bus.connect().call(QDBusMessage::createMethodCall(u"org.a11y.Bus"_s, u"/org/a11y/bus"_s,
+                                                                u"org.a11y.Bus"_s, u"GetAddress"_s),
+                                 QDBus::Block, answerMilliseconds);
+        ASSERT_TRUE(address.isValid()) << "the accessibility bus (at-spi2-core) did not start";
+        m_accessibilityBus = address.value();
+        auto accessibility = std::make_shared<Platform::AtSpiAccessibility>(m_bus.connect());
+        accessibility->isProcessTrustedWithOptions(true);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return accessibility->isProcessTrusted(); }, answerMilliseconds));
+        Platform::Accessibility::setShared(accessibility);
+        Platform::AppleEvents::setShared(std::make_shared<Platform::FakeAppleEvents>());
+    }
+
+    void TearDown() override {
+        if (m_editor.state() != QProcess::NotRunning) {
+            m_editor.closeWriteChannel();
+            m_editor.terminate();
+            m_editor.waitForFinished();
+        }
+        m_main.reset();
+        resetSharedInstancesForTesting();
+        Platform::Workspace::setShared(nullptr);
+        Platform::AppleEvents::setShared(nullptr);
+        Platform::Accessibility::setShared(nullptr);
+    }
+
+    void start() {
+        auto dependencies = LiveDependencies::shortcutsWorkflow();
+        dependencies.runners = std::make_shared<const WorkflowRunners>(
+            CommandLineWorkflowRunner(m_tool.path()),
+            AppleScriptWorkflowRunner(Platform::AppleEvents::shared()));
+        m_menu = MenuBarMenu::liveProvider(dependencies);
+        m_main = std::make_unique<Main>(dependencies, m_menu);
+        LiveDependencies::exportStore();
+    }
+
+    void startEditor(const QString& title, const QString& workflowID) {
+        QProcessEnvironment environment = m_bus.environment();
+        environment.insert(u"AT_SPI_BUS_ADDRESS"_s, m_accessibilityBus);
+        environment.insert(u"GDK_BACKEND"_s, u"x11"_s);
+        m_editor.setProcessEnvironment(environment);
+        m_editor.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_editor.start(QStringLiteral(QUILLET_SHORTCUTS_EDITOR),
+                       {u"--title"_s, title, u"--workflow-id"_s, workflowID});
+        ASSERT_TRUE(m_editor.waitForStarted());
+    }
+
+    // Runs the display's events and the tasks they start until the condition holds.
+    bool waitFor(const std::function<bool()>& condition) {
+        return QTest::qWaitFor(
+            [&] {
+                m_env.clock().advance(0.1);
+                return condition();
+            },
+            answerMilliseconds);
+    }
+
+    X11TestWindows m_windows;
+    PrivateSessionBus m_bus{PrivateSessionBus::Services::standard};
+    QString m_accessibilityBus;
+    TestSupport::ShortcutsTestEnvironment m_env;
+    TestSupport::ShortcutsLibraryBuilder m_library;
+    TestSupport::FakeCommandLineTool m_tool;
+    Platform::StatusItem::MenuProvider m_menu;
+    std::unique_ptr<Main> m_main;
+    QProcess m_editor;
+};
+
+} // namespace
+
+TEST_F(PanelTaggingEndToEndTest, ATagAddedInThePanelPutsTheWorkflowInThatApplicationsMenuAndTheExport) {
+    const qint64 morning = m_library.addWorkflow(u"Morning Routine"_s, {});
+    ASSERT_TRUE(publishGrantedLibrary(m_env, m_library));
+    const QString workflowID = m_library.row(morning).workflowID;
+    writeDesktopEntry(u"com.apple.shortcuts"_s,
+                      "Name=Shortcuts\nExec=shortcuts-editor\nStartupWMClass=com.apple.shortcuts\n");
+    writeDesktopEntry(u"org.example.notes"_s, "Name=Notes\nExec=true\n");
+    QProcess notesProcess;
+    notesProcess.start(u"cat"_s, {});
+    ASSERT_TRUE(notesProcess.waitForStarted());
+    const xcb_window_t notes = m_windows.createWindow(notesProcess.processId(), "org.example.notes", "Notes");
+
+    start();
+    m_env.clock().runUntilIdle();
+    ASSERT_TRUE(ShortcutsFolderAccess::shared().isGranted());
+    ShortcutsInspectorState& state = ShortcutsInspectorState::shared();
+
+    startEditor(u"Morning Routine"_s, workflowID);
+    const auto editorWindow = windowNamed(u"Morning Routine"_s);
+    ASSERT_TRUE(editorWindow.has_value());
+    m_windows.setActiveWindow(*editorWindow);
+
+    // The panel shows the edited workflow's tag editor, loaded: no tag yet, the applications to choose from.
+    FloatingPanelModel* panel = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        const FloatingPanelController* controller = state.existingPanelController();
+        if (!controller || !controller->panel()->isVisible()) {
+            return false;
+        }
+        QQuickItem* content = controller->panel()->contentItem()->childItems().value(0);
+        panel = content ? qobject_cast<FloatingPanelModel*>(content->property("model").value<QObject*>())
+                        : nullptr;
+        return panel && panel->showsWorkflowSection() && !panel->workflowTagging()->isLoading() &&
+               !panel->workflowTagging()->availableApps().isEmpty();
+    })) << "status "
+        << state.status().description().toStdString();
+    EXPECT_EQ(panel->workflowID(), workflowID);
+    EXPECT_EQ(panel->displayTitle(), u"Morning Routine"_s);
+    QQuickWindow* window = state.existingPanelController()->panel();
+    QQuickItem* content = window->contentItem()->childItems().value(0);
+    // On screen, the window grows to its content.
+    ASSERT_TRUE(waitFor([&] { return window->isExposed(); }));
+    EXPECT_TRUE(waitFor([&] {
+        return content->implicitHeight() > 100 && window->height() == qRound(content->implicitHeight());
+    })) << window->height()
+        << " for " << content->implicitHeight();
+    EXPECT_TRUE(findItem(content, u"emptyText"_s) != nullptr) << "No app yet";
+
+    // The user opens the form, picks Notes from the target menu and saves. The form's buttons are pressed
+    // with the pointer; the menu's entry is chosen through the model, as its popup's position depends on
+    // the style.
+    QQuickItem* addButton = findItem(content, u"addButton"_s);
+    ASSERT_NE(addButton, nullptr);
+    click(window, addButton);
+    ASSERT_TRUE(waitFor([&] { return panel->workflowTagging()->isAddingNewTag(); }));
+    const QVariantList apps = panel->workflowTagging()->availableApps();
+    int notesIndex = -1;
+    for (int index = 0; index < apps.size(); ++index) {
+        if (apps[index].toMap().value(u"id"_s) == u"org.example.notes"_s) {
+            notesIndex = index;
+        }
+    }
+    ASSERT_GE(notesIndex, 0) << "Notes is offered";
+    panel->workflowTagging()->selectApp(notesIndex);
+    ASSERT_TRUE(waitFor([&] { return panel->workflowTagging()->selectedAppName() == u"Notes"_s; }));
+    QQuickItem* save = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (save = findItem(content, u"saveButton"_s)) != nullptr; }));
+    click(window, save);
+    ASSERT_TRUE(waitFor([&] {
+        return !panel->workflowTagging()->isAddingNewTag() && panel->workflowTagging()->tags().size() == 1;
+    })) << panel->workflowTagging()->errorMessage().toStdString();
+    EXPECT_FALSE(panel->workflowTagging()->hasError());
+
+    // Notes in front: its section of the tray menu lists the workflow, and so does quillet_cli's export.
+    m_windows.setActiveWindow(notes);
+    ASSERT_TRUE(waitFor([&] {
+        return WorkspaceNotificationManager::shared()->currentActiveApp().bundleID == u"org.example.notes"_s;
+    }));
+    EXPECT_TRUE(waitFor([&] {
+        const QStringList lines = menuLines(m_menu());
+        return lines.size() >= 2 && lines[0] == u"[Notes]"_s && lines[1] == u"  Morning Routine"_s;
+    })) << menuLines(m_menu()).join(u'\n').toStdString();
+
+    QByteArray exported;
+    EXPECT_TRUE(waitFor([&] {
+        QProcess cli;
+        cli.start(QStringLiteral(QUILLET_CLI_PATH), {});
+        if (!cli.waitForFinished(answerMilliseconds) || cli.exitCode() != 0) {
+            return false;
+        }
+        exported = cli.readAllStandardOutput();
+        return exported.contains("Morning Routine") && exported.contains(workflowID.toUtf8());
+    })) << exported.constData();
+
+    notesProcess.closeWriteChannel();
+    notesProcess.waitForFinished();
+}

@@ -1,0 +1,348 @@
+#include "ShortcutsInspectorState.h"
+
+#include <exception>
+
+#include "ApplicationMonitoring/WorkspaceNotificationManager.h"
+#include "Concurrency/MainThread.h"
+#include "Concurrency/Sleep.h"
+#include "Platform/Accessibility/Accessibility.h"
+#include "Platform/System/Gui/Screens.h"
+#include "Platform/Workspace/Workspace.h"
+#include "Plinth/CustomProtocols/Error.h"
+#include "Plinth/CustomProtocols/SharedInstance.h"
+#include "Plinth/Diagnosing/Log.h"
+#include "ShortcutsEditorUI/FloatingWorkflowPanel/FloatingPanelModel.h"
+#include "ShortcutsEditorUI/FloatingWorkflowPanel/PanelGeometry.h"
+#include "ShortcutsEditorUI/Inspector/ShortcutsAccessibility.h"
+#include "State/AppState.h"
+
+QUILLET_LOG_COMPONENT("ShortcutsInspectorState")
+
+using Concurrency::Task;
+using Kind = WorkspaceApplicationEvent::Kind;
+
+namespace {
+
+constexpr double registrationDelay = 0.5;
+
+SharedInstance<ShortcutsInspectorState>& sharedSlot() {
+    static SharedInstance<ShortcutsInspectorState> instance;
+    return instance;
+}
+
+Error errorOf(const std::exception& exception) {
+    return Error(QStringLiteral("ShortcutsInspectorState"), 0, QString::fromUtf8(exception.what()));
+}
+
+bool isShortcutsApp(const std::optional<Platform::RunningApplication>& app) {
+    return app && app->bundleIdentifier == ShortcutsAccessibility::bundleIdentifier;
+}
+
+} // namespace
+
+ShortcutsInspectorState::ShortcutsInspectorState(Dependencies dependencies, QObject* parent)
+    : QObject(parent)
+    , m_dependencies(std::move(dependencies))
+    , m_activeShortcutsWindowTitle(this, &ShortcutsInspectorState::activeShortcutsWindowTitleChanged)
+    , m_activeShortcutsWindowIdentifier(this,
+                                        &ShortcutsInspectorState::activeShortcutsWindowIdentifierChanged)
+    , m_status(this, &ShortcutsInspectorState::statusChanged, ShortcutsInspectorStatus::idle())
+    , m_floatingPanelPosition(this, &ShortcutsInspectorState::floatingPanelPositionChanged)
+    , m_windowInfoTasks(this, &ShortcutsInspectorState::windowInfoTasksChanged) {
+    connect(this, &ShortcutsInspectorState::statusChanged, this, &ShortcutsInspectorState::snapshotChanged);
+    connect(this, &ShortcutsInspectorState::activeShortcutsWindowTitleChanged, this,
+            &ShortcutsInspectorState::snapshotChanged);
+    connect(this, &ShortcutsInspectorState::activeShortcutsWindowIdentifierChanged, this,
+            &ShortcutsInspectorState::snapshotChanged);
+
+    checkAccessibilityPermissions();
+    m_statusObservation.start(this, &ShortcutsInspectorState::statusChanged, this, [this] {
+        if (m_dependencies.statusDidChange) {
+            m_dependencies.statusDidChange();
+        }
+    });
+    // Reading from now on, so a Shortcuts activation is never held back waiting for a consumer and none
+    // is missed; the app already running is looked at in the next turn.
+    setupApplicationEventObserver();
+    m_initialStateTask =
+        Concurrency::mainThreadTask([this] { checkInitialApplicationState(); }).boundTo(this);
+}
+
+ShortcutsInspectorState::~ShortcutsInspectorState() {
+    m_applicationStateTask.cancel();
+    cancelWindowInfoTasks();
+    if (m_shortcutsAppInspector) {
+        m_shortcutsAppInspector->tearDown();
+    }
+}
+
+ShortcutsInspectorState& ShortcutsInspectorState::shared() {
+    return *sharedSlot().get([] {
+        return std::make_unique<ShortcutsInspectorState>(
+            Dependencies{WorkspaceNotificationManager::shared(), Platform::Workspace::shared(),
+                         Platform::Accessibility::shared(), Platform::System::Screens::shared(),
+                         [] { AppState::shared().updateAllPermissionsGranted(); },
+                         [](QObject* owner) -> QObject* { return FloatingPanelModel::makeLive(owner); }});
+    });
+}
+
+void ShortcutsInspectorState::resetSharedForTesting() {
+    sharedSlot().reset();
+}
+
+InspectorSnapshot ShortcutsInspectorState::snapshot() const {
+    return {status(), activeShortcutsWindowIdentifier(), activeShortcutsWindowTitle()};
+}
+
+QPointF ShortcutsInspectorState::floatingPanelPosition() const {
+    if (const auto& saved = m_floatingPanelPosition.get()) {
+        return *saved;
+    }
+    return PanelGeometry::defaultPosition(m_dependencies.screens->mainScreen());
+}
+
+void ShortcutsInspectorState::setFloatingPanelPosition(QPointF position) {
+    m_floatingPanelPosition.set(position);
+}
+
+void ShortcutsInspectorState::checkAccessibilityPermissions() {
+    if (m_dependencies.accessibility->isProcessTrusted()) {
+        if (status() == ShortcutsInspectorStatus::permissionDenied()) {
+            m_status.set(ShortcutsInspectorStatus::idle());
+            QLOG_INFO(QStringLiteral("Accessibility permissions granted"));
+        }
+        return;
+    }
+    m_status.set(ShortcutsInspectorStatus::permissionDenied());
+    QLOG_INFO(QStringLiteral("Accessibility permissions not granted"));
+}
+
+void ShortcutsInspectorState::requestAccessibilityPermissions() {
+    if (!m_dependencies.accessibility->isProcessTrustedWithOptions(true)) {
+        m_status.set(ShortcutsInspectorStatus::permissionDenied());
+        QLOG_WARNING(QStringLiteral("Accessibility permissions denied"));
+        return;
+    }
+    m_status.set(ShortcutsInspectorStatus::idle());
+    QLOG_INFO(QStringLiteral("Accessibility permissions granted via request"));
+    const auto frontmost = m_dependencies.workspace->frontmostApplication();
+    if (isShortcutsApp(frontmost)) {
+        QLOG_INFO(QStringLiteral("Starting monitoring for currently active Shortcuts app"));
+        startMonitoring(*frontmost);
+    }
+}
+
+Concurrency::AsyncStream<InspectorSnapshot> ShortcutsInspectorState::stateChanges() {
+    auto [stream, continuation] = Concurrency::AsyncStream<InspectorSnapshot>::make();
+    auto observation = std::make_shared<Concurrency::RearmingObservation>();
+    const QPointer<ShortcutsInspectorState> self(this);
+    Concurrency::mainThreadTask([self, continuation, observation] {
+        if (!self) {
+            return;
+        }
+        continuation.yield(self->snapshot());
+        // One snapshot per turn with changes, taken after them.
+        observation->start(self.data(), &ShortcutsInspectorState::snapshotChanged, self.data(),
+                           [self, continuation] {
+                               if (self) {
+                                   continuation.yield(self->snapshot());
+                               }
+                           });
+    });
+    // The observation lives as long as somebody reads the stream.
+    continuation.onTermination([observation](Concurrency::StreamTermination) { observation->stop(); });
+    return stream;
+}
+
+FloatingPanelController& ShortcutsInspectorState::panelController() {
+    if (!m_floatingPanelController) {
+        m_floatingPanelController =
+            std::make_unique<FloatingPanelController>(FloatingPanelController::Dependencies{
+                m_dependencies.screens, [this] { return floatingPanelPosition(); },
+                [this](QPointF position) { setFloatingPanelPosition(position); },
+                [this] { return editorWindowFrame(); }, m_dependencies.makePanelModel});
+    }
+    return *m_floatingPanelController;
+}
+
+void ShortcutsInspectorState::setupApplicationEventObserver() {
+    m_applicationStateTask.cancel();
+    m_applicationStateTask = consumeApplicationEvents().boundTo(this);
+}
+
+Task<void> ShortcutsInspectorState::consumeApplicationEvents() {
+    // Held here, so the stream outlives a manager replaced meanwhile.
+    const auto manager = m_dependencies.workspaceManager;
+    try {
+        while (auto event = co_await manager->shortcutsUpdatesStream().next()) {
+            if (Concurrency::isCancelled()) {
+                QLOG_INFO(QStringLiteral("Application state monitoring task cancelled"));
+                co_return;
+            }
+            handleApplicationEvent(*event);
+        }
+    } catch (const std::exception& exception) {
+        QLOG_ERROR_WITH(errorOf(exception), QStringLiteral("Application state monitoring failed"));
+    }
+}
+
+void ShortcutsInspectorState::checkInitialApplicationState() {
+    const auto frontmost = m_dependencies.workspace->frontmostApplication();
+    if (isShortcutsApp(frontmost)) {
+        QLOG_INFO(QStringLiteral("Shortcuts is already active at startup - beginning monitoring"));
+        handleApplicationEvent({Kind::appActivated, *frontmost});
+    } else if (const auto running = ShortcutsAccessibility::runningShortcutsApp(*m_dependencies.workspace)) {
+        QLOG_INFO(QStringLiteral("Shortcuts is running but not active at startup"));
+        handleApplicationEvent({Kind::appLaunched, *running});
+    }
+}
+
+void ShortcutsInspectorState::handleApplicationEvent(const WorkspaceApplicationEvent& event) {
+    switch (event.kind) {
+    case Kind::appLaunched:
+        if (!m_shortcutsAppInspector) {
+            QLOG_INFO(QStringLiteral("Creating inspector for launched Shortcuts app"));
+            setShortcutsAppInspector(makeInspector(event.application));
+        }
+        break;
+    case Kind::appActivated:
+        checkAccessibilityPermissions();
+        if (status() == ShortcutsInspectorStatus::permissionDenied()) {
+            QLOG_WARNING(QStringLiteral("Shortcuts activated but accessibility permissions not granted"));
+            return;
+        }
+        if (!m_shortcutsAppInspector) {
+            QLOG_INFO(
+                QStringLiteral("Creating inspector for activated Shortcuts app (no existing inspector)"));
+            setShortcutsAppInspector(makeInspector(event.application));
+        }
+        startMonitoring(event.application);
+        break;
+    case Kind::appDeactivated:
+        handleShortcutsDeactivated();
+        break;
+    case Kind::appTerminated:
+        cleanup();
+        break;
+    }
+}
+
+void ShortcutsInspectorState::startMonitoring(const Platform::RunningApplication& app) {
+    checkAccessibilityPermissions();
+    if (status() == ShortcutsInspectorStatus::permissionDenied() ||
+        !m_dependencies.accessibility->isProcessTrusted()) {
+        QLOG_WARNING(QStringLiteral("Cannot start monitoring: accessibility permissions not granted"));
+        return;
+    }
+    // Kept, so that deactivation and termination stop this inspector as well.
+    if (!m_shortcutsAppInspector) {
+        setShortcutsAppInspector(makeInspector(app));
+    }
+    const std::shared_ptr<ShortcutsAppInspector> inspector = m_shortcutsAppInspector;
+    inspector->stopObserving();
+    inspector->finishWindowInfoStream();
+
+    QList<Task<void>> tasks = windowInfoTasks();
+    tasks.removeIf([](const Task<void>& task) { return task.isFinished(); });
+    tasks.append(consumeWindowInfo(inspector).boundTo(this));
+    m_windowInfoTasks.set(std::move(tasks));
+
+    // Held weakly: an inspector released meanwhile is not registered again.
+    const std::weak_ptr<ShortcutsAppInspector> weakInspector = inspector;
+    Concurrency::delayedTask(registrationDelay, [weakInspector] {
+        const auto found = weakInspector.lock();
+        if (found && !found->isObserving() && found->axApp() && found->axObserver()) {
+            found->cancelRetry();
+            found->addNotifications(ShortcutsAppInspector::firstAttempt, ShortcutsAppInspector::mostAttempts);
+        }
+    });
+    m_status.set(ShortcutsInspectorStatus::monitoring());
+}
+
+Task<void> ShortcutsInspectorState::consumeWindowInfo(std::shared_ptr<ShortcutsAppInspector> inspector) {
+    const ShortcutsAppInspector::WindowInfoStream stream = inspector->windowInfoUpdates();
+    // The stream is what this task needs; the inspector may go meanwhile.
+    inspector.reset();
+    try {
+        while (auto info = co_await stream.next()) {
+            if (Concurrency::isCancelled()) {
+                QLOG_INFO(QStringLiteral("Window info monitoring task cancelled for inspector"));
+                co_return;
+            }
+            m_activeShortcutsWindowTitle.set(info->title);
+            m_activeShortcutsWindowIdentifier.set(info->identifier);
+            if (info->hasFullscreenButton) {
+                panelController().show();
+            } else {
+                hidePanel();
+            }
+        }
+    } catch (const std::exception& exception) {
+        QLOG_ERROR_WITH(errorOf(exception), QStringLiteral("Window info monitoring failed for inspector"));
+    }
+}
+
+std::shared_ptr<ShortcutsAppInspector>
+ShortcutsInspectorState::makeInspector(const Platform::RunningApplication& app) {
+    auto inspector = std::make_shared<ShortcutsAppInspector>(app, m_dependencies.accessibility);
+    inspector->setupAccessibilityElements();
+    return inspector;
+}
+
+void ShortcutsInspectorState::setShortcutsAppInspector(std::shared_ptr<ShortcutsAppInspector> inspector) {
+    m_shortcutsAppInspector = std::move(inspector);
+    emit shortcutsAppInspectorChanged();
+}
+
+void ShortcutsInspectorState::cancelWindowInfoTasks() {
+    for (const Task<void>& task : windowInfoTasks()) {
+        task.cancel();
+    }
+    m_windowInfoTasks.set({});
+}
+
+// A denied permission stays denied: only a check may lift it.
+void ShortcutsInspectorState::handleShortcutsDeactivated() {
+    cancelWindowInfoTasks();
+    if (m_shortcutsAppInspector) {
+        m_shortcutsAppInspector->stopObserving();
+    }
+    hidePanel();
+    if (status() != ShortcutsInspectorStatus::permissionDenied()) {
+        m_status.set(ShortcutsInspectorStatus::idle());
+    }
+}
+
+void ShortcutsInspectorState::cleanup() {
+    QLOG_INFO(QStringLiteral("Cleaning up shortcuts inspector on app termination"));
+    cancelWindowInfoTasks();
+    if (m_shortcutsAppInspector) {
+        m_shortcutsAppInspector->tearDown();
+        setShortcutsAppInspector(nullptr);
+    }
+    hidePanel();
+    if (status() != ShortcutsInspectorStatus::permissionDenied()) {
+        m_status.set(ShortcutsInspectorStatus::idle());
+    }
+    m_activeShortcutsWindowTitle.set(QString());
+    m_activeShortcutsWindowIdentifier.set(std::nullopt);
+}
+
+void ShortcutsInspectorState::hidePanel() {
+    panelController().orderOut();
+}
+
+EditorWindowFrame ShortcutsInspectorState::editorWindowFrame() const {
+    const auto app = ShortcutsAccessibility::runningShortcutsApp(*m_dependencies.workspace);
+    if (!app) {
+        return {};
+    }
+    Platform::Accessibility& accessibility = *m_dependencies.accessibility;
+    const auto window = ShortcutsAccessibility::focusedWindow(
+        accessibility, accessibility.createApplication(app->processIdentifier));
+    if (!window) {
+        return {};
+    }
+    return {ShortcutsAccessibility::position(accessibility, *window),
+            ShortcutsAccessibility::size(accessibility, *window)};
+}

@@ -1,0 +1,314 @@
+#include <QQuickWindow>
+
+#include <gtest/gtest.h>
+
+#include "ApplicationMonitoring/WorkspaceNotificationManager.h"
+#include "Concurrency/Testing/TestClockScope.h"
+#include "Platform/Accessibility/AXNames.h"
+#include "Platform/Accessibility/Testing/FakeAccessibility.h"
+#include "Platform/System/Gui/FakeScreens.h"
+#include "Platform/UnifiedLog/LogCapture.h"
+#include "Platform/Workspace/FakeWorkspace.h"
+#include "ShortcutsEditorUI/FloatingWorkflowPanel/PanelGeometry.h"
+#include "ShortcutsEditorUI/Inspector/ShortcutsInspectorState.h"
+
+using namespace Platform;
+using Concurrency::Task;
+using Platform::System::FakeScreens;
+
+namespace {
+
+// The inspector state over a fake desktop: a workspace with the Shortcuts app and another app, the
+// Accessibility view of the Shortcuts editor's focused window, and one 1440 × 900 screen.
+class InspectorStateTest : public ::testing::Test {
+protected:
+    InspectorStateTest() {
+        accessibility->addApplication(shortcuts.processIdentifier);
+        accessibility->setAttribute(accessibility->createApplication(shortcuts.processIdentifier),
+                                    AXAttribute::focusedWindow, window);
+        accessibility->setAttribute(window, AXAttribute::title, QStringLiteral("Morning Routine"));
+        accessibility->setAttribute(window, AXAttribute::identifier, QStringLiteral("5D1E-42"));
+        accessibility->setAttribute(window, AXAttribute::position, QPointF(100, 100));
+        accessibility->setAttribute(window, AXAttribute::size, QSizeF(800, 600));
+        setEditorWindow(true);
+        accessibility->setTrusted(true);
+    }
+    ~InspectorStateTest() override {
+        state.reset();
+        clock->runUntilIdle();
+    }
+
+    void make() {
+        state = std::make_unique<ShortcutsInspectorState>(ShortcutsInspectorState::Dependencies{
+            manager, workspace, accessibility, screens, [this] { ++statusReports; }});
+        clock->runUntilIdle();
+    }
+    void setEditorWindow(bool editor) {
+        if (editor) {
+            accessibility->setAttribute(window, AXAttribute::fullScreenButton,
+                                        accessibility->addElement(shortcuts.processIdentifier));
+        } else {
+            accessibility->removeAttribute(window, AXAttribute::fullScreenButton);
+        }
+    }
+    // The editor tells of a change of its focused window.
+    void notify() {
+        accessibility->post(accessibility->createApplication(shortcuts.processIdentifier),
+                            AXNotification::focusedWindowChanged);
+        clock->runUntilIdle();
+    }
+    bool panelVisible() const {
+        const FloatingPanelController* controller = state->existingPanelController();
+        return controller && controller->panel()->isVisible();
+    }
+    int liveWindowInfoTasks() const {
+        int live = 0;
+        for (const Task<void>& task : state->windowInfoTasks()) {
+            live += task.isFinished() ? 0 : 1;
+        }
+        return live;
+    }
+
+    // Declared first: the clock outlives everything that runs on it.
+    Concurrency::TestClockScope clock;
+    UnifiedLog::LogCapture log;
+    std::shared_ptr<FakeWorkspace> workspace = std::make_shared<FakeWorkspace>();
+    std::shared_ptr<WorkspaceNotificationManager> manager =
+        std::make_shared<WorkspaceNotificationManager>(workspace);
+    std::shared_ptr<FakeAccessibility> accessibility = std::make_shared<FakeAccessibility>();
+    std::shared_ptr<FakeScreens> screens =
+        std::make_shared<FakeScreens>(QList{FakeScreens::screen({0, 0, 1440, 900})});
+    RunningApplication shortcuts =
+        FakeWorkspace::application(QStringLiteral("com.apple.shortcuts"), QStringLiteral("Shortcuts"));
+    RunningApplication textEditor =
+        FakeWorkspace::application(QStringLiteral("org.gnome.TextEditor"), QStringLiteral("Text Editor"));
+    AXUIElement window = accessibility->addElement(shortcuts.processIdentifier);
+    int statusReports = 0;
+    std::unique_ptr<ShortcutsInspectorState> state;
+};
+
+} // namespace
+
+TEST_F(InspectorStateTest, EditorInFrontAtLaunchIsMonitoredAndTheRegistrationWaitsHalfASecond) {
+    workspace->setRunningApplications({shortcuts, textEditor});
+    workspace->setFrontmostApplication(shortcuts);
+    make();
+    EXPECT_TRUE(
+        log.contains(QStringLiteral("Shortcuts is already active at startup - beginning monitoring")));
+    ASSERT_NE(state->shortcutsAppInspector(), nullptr);
+    EXPECT_EQ(state->status(), ShortcutsInspectorStatus::monitoring());
+    EXPECT_EQ(statusReports, 1);
+
+    clock->advance(0.45);
+    EXPECT_TRUE(accessibility->addNotificationCalls().isEmpty());
+    EXPECT_FALSE(panelVisible());
+    clock->advance(0.05);
+    EXPECT_TRUE(state->shortcutsAppInspector()->isObserving());
+    EXPECT_EQ(state->activeShortcutsWindowTitle(), QStringLiteral("Morning Routine"));
+    EXPECT_EQ(state->activeShortcutsWindowIdentifier(), QStringLiteral("5D1E-42"));
+    ASSERT_TRUE(panelVisible());
+    EXPECT_EQ(PanelGeometry::topLeft(state->existingPanelController()->frame()), QPointF(1136, 852));
+}
+
+TEST_F(InspectorStateTest, EditorRunningBehindAtLaunchGetsAnInspectorButIsNotFollowed) {
+    workspace->setRunningApplications({textEditor, shortcuts});
+    workspace->setFrontmostApplication(textEditor);
+    make();
+    EXPECT_TRUE(log.contains(QStringLiteral("Shortcuts is running but not active at startup")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Creating inspector for launched Shortcuts app")));
+    ASSERT_NE(state->shortcutsAppInspector(), nullptr);
+    clock->advance(10);
+    EXPECT_EQ(state->status(), ShortcutsInspectorStatus::idle());
+    EXPECT_TRUE(accessibility->addNotificationCalls().isEmpty());
+
+    // The activation reuses it.
+    const auto inspector = state->shortcutsAppInspector();
+    workspace->activate(shortcuts);
+    clock->advance(0.5);
+    EXPECT_EQ(state->shortcutsAppInspector(), inspector);
+    EXPECT_EQ(state->status(), ShortcutsInspectorStatus::monitoring());
+    EXPECT_TRUE(inspector->isObserving());
+}
+
+TEST_F(InspectorStateTest, ActivationWithoutTrustIsDeniedAndMakesNoInspector) {
+    accessibility->setTrusted(false);
+    make();
+    EXPECT_EQ(state->status(), ShortcutsInspectorStatus::permissionDenied());
+    workspace->activate(shortcuts);
+    clock->advance(1);
+    EXPECT_EQ(state->status(), ShortcutsInspectorStatus::permissionDenied());
+    EXPECT_EQ(state->shortcutsAppInspector(), nullptr);
+    EXPECT_EQ(log.messages("ShortcutsInspectorState"),
+              (QStringList{QStringLiteral("Accessibility permissions not granted"),
+                           QStringLiteral("Accessibility permissions not granted"),
+                           QStringLiteral("Shortcuts activated but accessibility permissions not granted")}));
+
+    // Denied stays denied when the editor goes behind or quits; the next check that finds trust lifts it.
+    workspace->deactivate(shortcuts);
+    workspace->terminate(shortcuts);
+    clock->runUntilIdle();
+    EXPECT_EQ(state->status(), ShortcutsInspectorStatus::permissionDenied());
+    const int reports = statusReports;
+    accessibility->setTrusted(true);
+    state->checkAccessibilityPermissions();
+    EXPECT_EQ(state->status(), ShortcutsInspectorStatus::idle());
+    EXPECT_TRUE(log.contains(QStringLiteral("Accessibility permissions granted")));
+    EXPECT_EQ(statusReports, reports);
+    clock->runUntilIdle();
+    EXPECT_EQ(statusReports, reports + 1);
+}
+
+TEST_F(InspectorStateTest, RecordsShowAndHideThePanelAndDeactivationKeepsTitleAndIdentifier) {
+    make();
+    workspace->activate(shortcuts);
+    clock->advance(0.5);
+    ASSERT_TRUE(panelVisible());
+
+    setEditorWindow(false);
+    notify();
+    EXPECT_FALSE(panelVisible());
+    ASSERT_NE(state->existingPanelController(), nullptr);
+    setEditorWindow(true);
+    notify();
+    EXPECT_TRUE(panelVisible());
+
+    const auto inspector = state->shortcutsAppInspector();
+    workspace->activate(textEditor);
+    workspace->deactivate(shortcuts);
+    clock->runUntilIdle();
+    EXPECT_FALSE(panelVisible());
+    EXPECT_EQ(state->status(), ShortcutsInspectorStatus::idle());
+    EXPECT_EQ(state->activeShortcutsWindowTitle(), QStringLiteral("Morning Routine"));
+    EXPECT_EQ(state->activeShortcutsWindowIdentifier(), QStringLiteral("5D1E-42"));
+    EXPECT_EQ(state->shortcutsAppInspector(), inspector);
+    EXPECT_FALSE(inspector->isObserving());
+    EXPECT_EQ(liveWindowInfoTasks(), 0);
+
+    // Back in front: the same inspector with a fresh stream.
+    accessibility->setAttribute(window, AXAttribute::title, QStringLiteral("Evening Routine"));
+    workspace->activate(shortcuts);
+    clock->advance(0.5);
+    EXPECT_EQ(state->shortcutsAppInspector(), inspector);
+    EXPECT_EQ(state->activeShortcutsWindowTitle(), QStringLiteral("Evening Routine"));
+    EXPECT_TRUE(panelVisible());
+}
+
+TEST_F(InspectorStateTest, TerminationClearsTitleAndIdentifierAndReleasesTheInspector) {
+    make();
+    workspace->activate(shortcuts);
+    clock->advance(0.5);
+    const std::weak_ptr<ShortcutsAppInspector> inspector = state->shortcutsAppInspector();
+    ASSERT_FALSE(inspector.expired());
+    workspace->terminate(shortcuts);
+    clock->runUntilIdle();
+    EXPECT_TRUE(log.contains(QStringLiteral("Cleaning up shortcuts inspector on app termination")));
+    EXPECT_EQ(state->activeShortcutsWindowTitle(), QString());
+    EXPECT_EQ(state->activeShortcutsWindowIdentifier(), std::nullopt);
+    EXPECT_EQ(state->status(), ShortcutsInspectorStatus::idle());
+    EXPECT_EQ(state->shortcutsAppInspector(), nullptr);
+    EXPECT_TRUE(inspector.expired());
+    EXPECT_FALSE(panelVisible());
+
+    workspace->launch(shortcuts);
+    clock->runUntilIdle();
+    EXPECT_NE(state->shortcutsAppInspector(), nullptr);
+}
+
+TEST_F(InspectorStateTest, TwoActivationsInARowLeaveOneTaskReceivingRecords) {
+    make();
+    workspace->activate(shortcuts);
+    workspace->activate(shortcuts);
+    clock->advance(0.5);
+    EXPECT_EQ(liveWindowInfoTasks(), 1);
+    accessibility->setAttribute(window, AXAttribute::title, QStringLiteral("Evening Routine"));
+    notify();
+    EXPECT_EQ(state->activeShortcutsWindowTitle(), QStringLiteral("Evening Routine"));
+    EXPECT_EQ(liveWindowInfoTasks(), 1);
+}
+
+TEST_F(InspectorStateTest, ChangesInOneTurnGiveOneSnapshot) {
+    make();
+    QList<InspectorSnapshot> snapshots;
+    auto stream = state->stateChanges();
+    const Task<void> consumer = Concurrency::startTask([&snapshots, stream]() -> Task<void> {
+        while (auto snapshot = co_await stream.next()) {
+            snapshots.append(*snapshot);
+        }
+    });
+    clock->runUntilIdle();
+    ASSERT_EQ(snapshots.size(), 1);
+    EXPECT_EQ(snapshots.first(),
+              (InspectorSnapshot{ShortcutsInspectorStatus::idle(), std::nullopt, QString()}));
+
+    // The first record sets title and identifier together; the status changed a turn before.
+    workspace->activate(shortcuts);
+    clock->runUntilIdle();
+    ASSERT_EQ(snapshots.size(), 2);
+    EXPECT_EQ(snapshots.last().status, ShortcutsInspectorStatus::monitoring());
+    clock->advance(0.5);
+    ASSERT_EQ(snapshots.size(), 3);
+    EXPECT_EQ(snapshots.last(),
+              (InspectorSnapshot{ShortcutsInspectorStatus::monitoring(), QStringLiteral("5D1E-42"),
+                                 QStringLiteral("Morning Routine")}));
+    // An unchanged record changes nothing.
+    notify();
+    EXPECT_EQ(snapshots.size(), 3);
+    // Termination changes all three at once.
+    workspace->terminate(shortcuts);
+    clock->runUntilIdle();
+    ASSERT_EQ(snapshots.size(), 4);
+    EXPECT_EQ(snapshots.last(),
+              (InspectorSnapshot{ShortcutsInspectorStatus::idle(), std::nullopt, QString()}));
+}
+
+TEST_F(InspectorStateTest, RequestWithTrustStartsMonitoringTheEditorInFront) {
+    accessibility->setTrusted(false);
+    make();
+    workspace->setRunningApplications({shortcuts});
+    workspace->setFrontmostApplication(shortcuts);
+    state->requestAccessibilityPermissions();
+    EXPECT_EQ(state->status(), ShortcutsInspectorStatus::permissionDenied());
+    EXPECT_TRUE(log.contains(QStringLiteral("Accessibility permissions denied")));
+    EXPECT_EQ(accessibility->promptCount(), 1);
+
+    accessibility->setTrusted(true);
+    state->requestAccessibilityPermissions();
+    EXPECT_TRUE(log.contains(QStringLiteral("Accessibility permissions granted via request")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Starting monitoring for currently active Shortcuts app")));
+    EXPECT_EQ(state->status(), ShortcutsInspectorStatus::monitoring());
+    clock->advance(0.5);
+    EXPECT_TRUE(panelVisible());
+    // The inspector made for the run is kept, so the editor going behind stops it.
+    ASSERT_NE(state->shortcutsAppInspector(), nullptr);
+    workspace->deactivate(shortcuts);
+    clock->runUntilIdle();
+    EXPECT_FALSE(state->shortcutsAppInspector()->isObserving());
+}
+
+TEST_F(InspectorStateTest, ShortcutsEventsNeverHoldBackTheAppInFront) {
+    make();
+    workspace->activate(shortcuts);
+    workspace->activate(textEditor);
+    clock->runUntilIdle();
+    EXPECT_EQ(manager->currentActiveApp().bundleID, QStringLiteral("org.gnome.texteditor"));
+    EXPECT_TRUE(manager->shortcutsUpdatesStream().hasConsumer());
+}
+
+TEST_F(InspectorStateTest, PanelPositionDefaultsToTheMainScreensCorner) {
+    make();
+    EXPECT_EQ(state->floatingPanelPosition(), QPointF(1136, 852));
+    screens->setScreens({}, std::nullopt);
+    EXPECT_EQ(state->floatingPanelPosition(), QPointF(24, 48));
+    state->setFloatingPanelPosition({300, 400});
+    EXPECT_EQ(state->floatingPanelPosition(), QPointF(300, 400));
+}
+
+TEST(ShortcutsInspectorStatus, TextForm) {
+    EXPECT_EQ(ShortcutsInspectorStatus::idle().description(), QStringLiteral("idle"));
+    EXPECT_EQ(ShortcutsInspectorStatus::monitoring().description(), QStringLiteral("monitoring"));
+    EXPECT_EQ(ShortcutsInspectorStatus::permissionDenied().description(), QStringLiteral("permissionDenied"));
+    EXPECT_EQ(ShortcutsInspectorStatus::error(QStringLiteral("Bus gone")).description(),
+              QStringLiteral("error(\"Bus gone\")"));
+    EXPECT_NE(ShortcutsInspectorStatus::error(QStringLiteral("a")),
+              ShortcutsInspectorStatus::error(QStringLiteral("b")));
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <optional>
+
+#include <QString>
+
+// The focused Shortcuts window as the Accessibility interface reports it. The identifier is that of the
+// workflow being edited; the panel is shown exactly while the window can go full screen (an editor window).
+struct WindowInfo {
+    QString title;
+    std::optional<QString> identifier;
+    bool hasFullscreenButton = false;
+
+    bool operator==(const WindowInfo& other) const = default;
+};
