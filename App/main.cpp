@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <QtQml/qqmlextensionplugin.h>
 
 #include "Concurrency/Task.h"
 #include "Platform/RuntimeFolder/PrivateRuntimeFolder.h"
@@ -15,9 +16,19 @@
 #include "Shell/LaunchOptions.h"
 #include "Shell/LiveDependencies.h"
 #include "Shell/MainDelegate.h"
+#include "UI/MainWindow/MainWindow.h"
 #include "UI/MenuBar/MenuBarMenu.h"
 
 QUILLET_LOG_COMPONENT("QuilletApp")
+
+// The compiled QML modules the windows are built from; the engine loads them when a window first shows.
+Q_IMPORT_QML_PLUGIN(DesktopUIPlugin)
+Q_IMPORT_QML_PLUGIN(Plinth_CustomViewsPlugin)
+Q_IMPORT_QML_PLUGIN(Plinth_MarkdownExtensionsPlugin)
+Q_IMPORT_QML_PLUGIN(Plinth_ViewExtensionsPlugin)
+Q_IMPORT_QML_PLUGIN(UI_MainWindow_HomeTabPlugin)
+Q_IMPORT_QML_PLUGIN(UI_MainWindow_SettingsTabPlugin)
+Q_IMPORT_QML_PLUGIN(UI_MainWindowPlugin)
 
 namespace {
 
@@ -78,8 +89,10 @@ int main(int argc, char** argv) {
     }
 
     const ShortcutsWorkflowDependencies workflows = LiveDependencies::shortcutsWorkflow();
-    Main app(workflows, MenuBarMenu::liveProvider(workflows));
-    MainDelegate delegate;
+    const MainWindowCommands window{[] { MainWindow::shared().show(); },
+                                    [] { MainWindow::shared().show(RootViewTab::settings); }};
+    Main app(workflows, MenuBarMenu::liveProvider(workflows, window));
+    MainDelegate delegate([&app] { return app.hasTrayHost(); });
     delegate.applicationWillFinishLaunching();
     QLOG_INFO(QStringLiteral("Starting ") + AppDetails::processDescription());
     app.showMenuBarExtra();

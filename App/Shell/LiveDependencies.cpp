@@ -10,6 +10,7 @@
 #include "Plinth/AppDetails/AppDetails.h"
 #include "Plinth/Opening/Opening.h"
 #include "State/AppState.h"
+#include "UI/MainWindow/MainWindow.h"
 #include "WorkflowRunner/CommandLineWorkflowRunner.h"
 
 namespace LiveDependencies {
@@ -67,7 +68,12 @@ std::shared_ptr<DataExportStore> exportStore() {
 }
 
 DockIconRule dockIcon() {
-    return DockIconRule([] { return false; }, [] { return false; });
+    return DockIconRule([] { return MainWindow::shared().isVisible(); }, isChangelogWindowVisible);
+}
+
+bool isChangelogWindowVisible() {
+    // The release notes have no window yet.
+    return false;
 }
 
 } // namespace LiveDependencies

@@ -19,7 +19,9 @@ ShortcutsWorkflowDependencies shortcutsWorkflow();
 DataExportDependencies dataExport();
 // The shared export store, created over the live dependencies (clearing its pasteboard) when none exists.
 std::shared_ptr<DataExportStore> exportStore();
-// No window of this application exists yet, so none is ever visible.
+// The Dock-icon rule over the main window and the release notes' "What's New" window.
 DockIconRule dockIcon();
+// Whether the release notes' "What's New" window is on screen: the one place its visibility is read.
+bool isChangelogWindowVisible();
 
 } // namespace LiveDependencies

@@ -6,12 +6,14 @@
 #include "DatabaseSetup/ShortcutsDB/ShortcutsDB.h"
 #include "DatabaseSetup/WorkflowDatabaseManager.h"
 #include "DatabaseSetup/WorkflowStateManager.h"
+#include "Platform/StatusItem/TrayHostWatcher.h"
 #include "Platform/UserDefaults/UserDefaults.h"
 #include "Platform/UserDefaults/UserDefaultsFileWatcher.h"
 #include "Plinth/AppDetails/AppDetails.h"
 #include "Plinth/Diagnosing/Log.h"
 #include "Shell/LiveDependencies.h"
 #include "State/AppState.h"
+#include "UI/MainWindow/MainWindow.h"
 #include "URLSchemeHandling/RunWorkflowRouter.h"
 #include "URLSchemeHandling/WorkflowsRouter.h"
 
@@ -29,6 +31,9 @@ Main::Main(const ShortcutsWorkflowDependencies& workflows, Platform::StatusItem:
     ShortcutsDB::shared();
     ShortcutsFolderAccess::shared();
     ShortcutsFolderWatcher::shared();
+    MainWindow& window = MainWindow::shared();
+    window.setWorkflows(workflows);
+    window.setDockIconRule([] { LiveDependencies::dockIcon().apply(); });
 
     RunWorkflowRouter::setShared(
         std::make_shared<RunWorkflowRouter>(workflows, LiveDependencies::dockIcon()));
@@ -39,6 +44,7 @@ Main::Main(const ShortcutsWorkflowDependencies& workflows, Platform::StatusItem:
 }
 
 Main::~Main() {
+    m_trayHost.reset();
     RunWorkflowRouter::setShared(nullptr);
     WorkflowsRouter::setShared(nullptr);
 }
@@ -51,5 +57,23 @@ void Main::showMenuBarExtra() {
                      [item, &state] { item->setMenuPresented(state.isWorkflowMenuPresented()); });
     QObject::connect(item, &Platform::StatusItem::isMenuPresentedChanged, &state,
                      [item, &state] { state.setIsWorkflowMenuPresented(item->isMenuPresented()); });
+    m_trayHost = std::make_unique<Platform::TrayHostWatcher>();
+    QObject::connect(m_trayHost.get(), &Platform::TrayHostWatcher::availabilityChanged, item,
+                     [this](bool available) { trayHostAvailabilityChanged(available); });
+    trayHostAvailabilityChanged(m_trayHost->isAvailable());
     QLOG_INFO(QStringLiteral("Menu-bar item ready"));
+}
+
+bool Main::hasTrayHost() const {
+    return m_trayHost && m_trayHost->isAvailable();
+}
+
+void Main::trayHostAvailabilityChanged(bool available) {
+    MainWindow::shared().setTrayHostMissing(!available);
+    if (!available && !m_toldTrayHostMissing) {
+        m_toldTrayHostMissing = true;
+        QLOG_WARNING(
+            QStringLiteral("No system tray host: the menu opens with the global hot key only, and the "
+                           "main window opens at launch"));
+    }
 }

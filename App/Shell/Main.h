@@ -6,13 +6,14 @@
 #include "WorkflowRunner/ShortcutsWorkflowDependencies.h"
 
 namespace Platform {
+class TrayHostWatcher;
 class UserDefaultsFileWatcher;
-}
+} // namespace Platform
 
 // The application object: creates the long-lived shared instances in their fixed order, puts the URL
 // routers in place and shows the menu-bar item, whose presented state is bound both ways to AppState's
 // isWorkflowMenuPresented. It keeps the standard user defaults in step with changes other programs make to
-// their file. Main thread; one per process.
+// their file, and tells the main window whether a tray host shows the item. Main thread; one per process.
 class Main {
 public:
     // workflows: how URLs find and run workflows, the same the menu's provider uses.
@@ -25,9 +26,15 @@ public:
     // run before launching finishes.
     void showMenuBarExtra();
     Platform::StatusItem* menuBarExtra() const { return m_menuBarExtra.get(); }
+    // Whether the desktop has a tray host to show the menu-bar item, watched from the item's showing on.
+    bool hasTrayHost() const;
 
 private:
+    void trayHostAvailabilityChanged(bool available);
+
     Platform::StatusItem::MenuProvider m_menu;
     std::unique_ptr<Platform::StatusItem> m_menuBarExtra;
+    std::unique_ptr<Platform::TrayHostWatcher> m_trayHost;
+    bool m_toldTrayHostMissing = false;
     std::unique_ptr<Platform::UserDefaultsFileWatcher> m_defaultsWatcher;
 };

@@ -15,9 +15,9 @@
 #include "Plinth/ErrorTracking/ErrorTrackingEndpoint.h"
 #include "Plinth/ErrorTracking/ErrorTrackingManager.h"
 #include "Shell/LiveDependencies.h"
-#include "Shell/StrayWindows.h"
 #include "Shell/URLHost.h"
 #include "State/AppState.h"
+#include "UI/MainWindow/MainWindow.h"
 #include "URLSchemeHandling/RunWorkflowRouter.h"
 #include "URLSchemeHandling/WorkflowsRouter.h"
 #include "WorkflowRunner/CommandLineWorkflowRunner.h"
@@ -40,6 +40,9 @@ Task<void> scanInstalledApplications() {
 }
 
 } // namespace
+
+MainDelegate::MainDelegate(std::function<bool()> hasTrayHost)
+    : m_hasTrayHost(std::move(hasTrayHost)) {}
 
 void MainDelegate::applicationWillFinishLaunching() {
     QLOG_INFO(QStringLiteral("Starting error reporting"));
@@ -72,17 +75,24 @@ Task<void> MainDelegate::launch(bool launchedHidden) {
         co_await migration.performMigration(false);
     }
     co_await Concurrency::sleep(launchPause);
+    MainWindow& window = MainWindow::shared();
+    // Something needs the user; and without a tray host the window is the only way in, hidden launch or not.
+    if (!AppState::shared().allPermissionsGranted() || !m_hasTrayHost()) {
+        window.show();
+    }
     if (!launchedHidden) {
         if (Platform::UserDefaults::standard()->boolForKey(showWindowOnAppLaunchKey, true)) {
-            // The pause before the main window would come forward: there is no window to show yet, but the
-            // launch keeps its designed pace.
             co_await Concurrency::sleep(launchPause);
+            window.show();
         } else {
-            // No window of this application can be visible here, so the Dock icon goes.
-            DockIcon::hide();
+            LiveDependencies::dockIcon().apply();
         }
     }
     co_await Concurrency::sleep(launchPause);
+    // The workflows that still hold the legacy action are listed on the Home page.
+    if (!AppState::shared().workflowsWithTaggerActions().isEmpty()) {
+        window.show();
+    }
     QLOG_INFO(QStringLiteral("Launch task finished"));
 }
 
@@ -96,12 +106,19 @@ void MainDelegate::applicationWillTerminate() {
 
 bool MainDelegate::applicationShouldHandleReopen() {
     QLOG_INFO(QStringLiteral("Reopen requested"));
+    if (MainWindow::shared().isVisible()) {
+        MainWindow::shared().show();
+        return true;
+    }
+    if (LiveDependencies::isChangelogWindowVisible()) {
+        return true;
+    }
     DockIcon::hide();
     return false;
 }
 
 void MainDelegate::open(const QStringList& urls) {
-    closeStrayWindows();
+    MainWindow::closeStrayWindows();
     for (const QString& url : urls) {
         const auto host = URLHost::of(url);
         if (host == QStringLiteral("run-workflow")) {

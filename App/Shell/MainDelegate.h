@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QStringList>
 
 #include "Concurrency/Task.h"
@@ -8,6 +10,10 @@
 // termination, reopen requests and incoming URLs. Main thread.
 class MainDelegate {
 public:
+    // hasTrayHost: whether the desktop shows the menu-bar item; without one the main window opens at every
+    // launch, so the user still has a way in.
+    explicit MainDelegate(std::function<bool()> hasTrayHost = [] { return true; });
+
     // "showWindowOnAppLaunch": whether a normal launch brings the main window forward (missing: true).
     static inline const QString showWindowOnAppLaunchKey = QStringLiteral("showWindowOnAppLaunch");
 
@@ -19,7 +25,8 @@ public:
     // Empties the export pasteboard, so no stale export outlives the application, and lets running
     // workflows go on without reporting to it.
     void applicationWillTerminate();
-    // Whether a window of the application is visible to come forward; otherwise hides the Dock icon.
+    // Brings the main window forward when it is visible and answers whether a window of the application is;
+    // otherwise hides the Dock icon.
     bool applicationShouldHandleReopen();
     // Closes stray windows, then hands each URL to the router of its host, compared exactly.
     void open(const QStringList& urls);
@@ -32,6 +39,7 @@ public:
 private:
     Concurrency::Task<void> launch(bool launchedHidden);
 
+    std::function<bool()> m_hasTrayHost;
     Concurrency::Task<void> m_launchTask;
     Concurrency::Task<void> m_applicationScan;
 };

@@ -127,6 +127,9 @@ TEST_F(LiveMenuX11Test, TheMenuListsTheWorkflowsOfTheApplicationInFrontAndRunsTh
     // The always-available section ends with its own separator, which sets the hint apart.
     const QStringList commands{QStringLiteral("(Hint: Click workflow to run, Shift-click to edit)"),
                                QStringLiteral("---"),
+                               QStringLiteral("Settings… [Ctrl+,]"),
+                               QStringLiteral("Show window [Ctrl+0]"),
+                               QStringLiteral("---"),
                                QStringLiteral("Quit %1 [Ctrl+Q]").arg(AppDetails::appName())};
     const QStringList always{QStringLiteral("[Always available workflows]"), QStringLiteral("  Everywhere"),
                              QStringLiteral("  ---")};
@@ -162,5 +165,6 @@ TEST_F(LiveMenuX11Test, WithoutTheGrantTheMenuOffersTheSetupAndNoHint) {
     EXPECT_EQ(
         menuLines(m_menu()),
         (QStringList{QStringLiteral("Finish %1 setup…").arg(AppDetails::appName()), QStringLiteral("---"),
-                     QStringLiteral("Quit %1 [Ctrl+Q]").arg(AppDetails::appName())}));
+                     QStringLiteral("Settings… [Ctrl+,]"), QStringLiteral("Show window [Ctrl+0]"),
+                     QStringLiteral("---"), QStringLiteral("Quit %1 [Ctrl+Q]").arg(AppDetails::appName())}));
 }

@@ -2,6 +2,9 @@
 #include <memory>
 #include <thread>
 
+#include <QQuickView>
+#include <QtQml/qqmlextensionplugin.h>
+
 #include <gtest/gtest.h>
 
 #include "DatabaseSetup/Migration/UserDefaultsMigration.h"
@@ -15,10 +18,21 @@
 #include "Plinth/AppDetails/AppDetails.h"
 #include "Plinth/Diagnosing/DiagnosticsManager.h"
 #include "Shell/MainDelegate.h"
+#include "State/AppState.h"
+#include "State/Testing/GrantedLibrary.h"
 #include "State/Testing/SharedInstancesTesting.h"
 #include "TestSupport/ShortcutsTestEnvironment.h"
+#include "UI/MainWindow/MainWindow.h"
 #include "URLSchemeHandling/RunWorkflowRouter.h"
 #include "URLSchemeHandling/WorkflowsRouter.h"
+
+Q_IMPORT_QML_PLUGIN(DesktopUIPlugin)
+Q_IMPORT_QML_PLUGIN(Plinth_CustomViewsPlugin)
+Q_IMPORT_QML_PLUGIN(Plinth_MarkdownExtensionsPlugin)
+Q_IMPORT_QML_PLUGIN(Plinth_ViewExtensionsPlugin)
+Q_IMPORT_QML_PLUGIN(UI_MainWindow_HomeTabPlugin)
+Q_IMPORT_QML_PLUGIN(UI_MainWindow_SettingsTabPlugin)
+Q_IMPORT_QML_PLUGIN(UI_MainWindowPlugin)
 
 namespace {
 
@@ -33,6 +47,7 @@ protected:
         m_workspace->setActivationPolicy(ActivationPolicy::Regular);
     }
     ~MainDelegateTest() override {
+        MainWindow::resetSharedForTesting();
         RunWorkflowRouter::setShared(nullptr);
         WorkflowsRouter::setShared(nullptr);
         resetSharedInstancesForTesting();
@@ -103,22 +118,36 @@ TEST_F(MainDelegateTest, BeforeLaunchingFinishesStartsTheFoundationInOrderAndEmp
     EXPECT_EQ(DiagnosticsManager::shared().get(), manager);
 }
 
-TEST_F(MainDelegateTest, TheLaunchTaskPausesBetweenItsStepsAndHidesTheDockIconOnlyForANormalLaunch) {
+TEST_F(MainDelegateTest, TheLaunchTaskOpensTheMainWindowWhereTheUserIsNeededBetweenItsPauses) {
+    TestSupport::ShortcutsLibraryBuilder library;
+    library.addRow({1, QStringLiteral("Resize Images"), QStringLiteral("WF-1"), 0, std::nullopt});
+    ASSERT_TRUE(publishGrantedLibrary(m_env, library));
+    ASSERT_TRUE(AppState::shared().allPermissionsGranted());
     struct LaunchCase {
+        const char* name;
         bool launchedHidden;
         std::optional<bool> showWindowOnAppLaunch;
+        bool hasTrayHost;
+        bool legacyActionsLeft;
+        // Whether the window is on screen after each pause of the launch, the last one ending it.
+        std::vector<bool> shownAfterPause;
         ActivationPolicy expected;
-        // A normal launch that would show the main window pauses once more before it.
-        int pauses;
     };
-    const std::vector<LaunchCase> cases{
-        {false, false, ActivationPolicy::Accessory, 2}, {false, std::nullopt, ActivationPolicy::Regular, 3},
-        {false, true, ActivationPolicy::Regular, 3},    {true, false, ActivationPolicy::Regular, 2},
-        {true, true, ActivationPolicy::Regular, 2},
+    const LaunchCase cases[] = {
+        {"hidden", true, std::nullopt, true, false, {false, false}, ActivationPolicy::Regular},
+        {"normal", false, std::nullopt, true, false, {false, true, true}, ActivationPolicy::Regular},
+        {"normal, window off", false, false, true, false, {false, false}, ActivationPolicy::Accessory},
+        {"hidden, no tray host", true, std::nullopt, false, false, {true, true}, ActivationPolicy::Regular},
+        {"hidden, legacy actions left",
+         true,
+         std::nullopt,
+         true,
+         true,
+         {false, true},
+         ActivationPolicy::Regular},
     };
     for (const LaunchCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << "hidden " << c.launchedHidden << ", setting "
-                                        << (c.showWindowOnAppLaunch ? int(*c.showWindowOnAppLaunch) : -1));
+        SCOPED_TRACE(c.name);
         m_workspace->setActivationPolicy(ActivationPolicy::Regular);
         if (c.showWindowOnAppLaunch) {
             Platform::UserDefaults::standard()->set(*c.showWindowOnAppLaunch,
@@ -126,27 +155,50 @@ TEST_F(MainDelegateTest, TheLaunchTaskPausesBetweenItsStepsAndHidesTheDockIconOn
         } else {
             Platform::UserDefaults::standard()->removeObjectForKey(MainDelegate::showWindowOnAppLaunchKey);
         }
-        MainDelegate delegate;
+        MainDelegate delegate([&c] { return c.hasTrayHost; });
         delegate.applicationDidFinishLaunching(c.launchedHidden);
         m_env.clock().runUntilIdle();
-        EXPECT_FALSE(delegate.launchTask().isFinished());
-        EXPECT_EQ(m_workspace->activationPolicy(), ActivationPolicy::Regular)
-            << "nothing before the first pause";
+        AppState::shared().setWorkflowsWithTaggerActions(
+            c.legacyActionsLeft ? QList<TaggedWorkflow>{TaggedWorkflow{
+                                      1, QStringLiteral("WF-1"), QStringLiteral("Resize Images"), {}, {}}}
+                                : QList<TaggedWorkflow>{});
+        EXPECT_FALSE(MainWindow::shared().isVisible()) << "nothing before the first pause";
 
-        m_env.clock().advance(0.25);
-        EXPECT_EQ(m_workspace->activationPolicy(), c.expected);
-        for (int pause = 2; pause <= c.pauses; ++pause) {
+        for (size_t pause = 0; pause < c.shownAfterPause.size(); ++pause) {
             EXPECT_FALSE(delegate.launchTask().isFinished()) << "before pause " << pause;
             m_env.clock().advance(0.25);
+            EXPECT_EQ(MainWindow::shared().isVisible(), c.shownAfterPause[pause]) << "after pause " << pause;
         }
         EXPECT_TRUE(delegate.launchTask().isFinished());
+        EXPECT_EQ(m_workspace->activationPolicy(), c.expected);
+        MainWindow::resetSharedForTesting();
     }
+}
+
+TEST_F(MainDelegateTest, WithoutTheGrantEvenAHiddenLaunchOpensTheMainWindowOnSetup) {
+    m_delegate.applicationDidFinishLaunching(true);
+    m_env.clock().runUntilIdle();
+    m_env.clock().advance(0.25);
+    EXPECT_TRUE(MainWindow::shared().isVisible());
+    EXPECT_EQ(AppState::shared().selectedTab(), RootViewTab::home);
+    m_env.clock().advance(0.25);
+    EXPECT_TRUE(m_delegate.launchTask().isFinished());
     // Without folder access the question fails, which the migration logs.
     EXPECT_EQ(m_log.messages("TaggerActionMigration")
                   .filter(QStringLiteral("Failed to check if migration needed"))
                   .size(),
-              qsizetype(cases.size()))
-        << "every launch asks whether the legacy migration is needed";
+              1);
+}
+
+TEST_F(MainDelegateTest, ReopenBringsAVisibleMainWindowForward) {
+    MainWindow::shared().show();
+    EXPECT_TRUE(m_delegate.applicationShouldHandleReopen());
+    EXPECT_TRUE(MainWindow::shared().isVisible());
+    EXPECT_EQ(m_workspace->activationPolicy(), ActivationPolicy::Regular);
+
+    MainWindow::shared().window()->close();
+    EXPECT_FALSE(m_delegate.applicationShouldHandleReopen());
+    EXPECT_EQ(m_workspace->activationPolicy(), ActivationPolicy::Accessory);
 }
 
 TEST_F(MainDelegateTest, LaunchingScansTheApplicationFoldersOnceOffTheMainThread) {

@@ -23,6 +23,19 @@ MenuItem setupCommand(const QString& appName, const std::function<void()>& finis
                     finishSetup}};
 }
 
+MenuItem settingsCommand(const std::function<void()>& openSettings) {
+    return {MenuCommand{localized("app.settings.open", "Settings…",
+                                  "Command that opens the Quillet Settings tab. The ellipsis indicates that "
+                                  "another window is opened."),
+                        openSettings, Platform::KeyEquivalent{QLatin1Char(',')}}};
+}
+
+MenuItem showWindowCommand(const std::function<void()>& showWindow) {
+    return {MenuCommand{localized("app.mainWindow.show", "Show window",
+                                  "Menu command that brings the main Quillet window to the front."),
+                        showWindow, Platform::KeyEquivalent{QLatin1Char('0')}}};
+}
+
 MenuItem quitCommand(const QString& appName, const std::function<void()>& quit) {
     return {
         MenuCommand{localized("app.quit", "Quit %1",
@@ -112,13 +125,16 @@ Platform::MenuModel MenuBarMenu::build(const MenuBarMenuState& state, const Menu
     }
     // The command section, set apart from what precedes it.
     addSeparator(menu);
+    menu.push_back(settingsCommand(actions.openSettings));
+    menu.push_back(showWindowCommand(actions.showWindow));
+    menu.push_back({Platform::MenuSeparator{}});
     menu.push_back(quitCommand(state.appName, actions.quit));
     return menu;
 }
 
-Platform::StatusItem::MenuProvider MenuBarMenu::liveProvider(ShortcutsWorkflowDependencies dependencies) {
-    return [actions = MenuBarMenuActions::live(std::move(dependencies),
-                                               std::make_shared<Platform::System::LiveModifierKeys>())] {
-        return build(MenuBarMenuState::live(), actions);
-    };
+Platform::StatusItem::MenuProvider MenuBarMenu::liveProvider(ShortcutsWorkflowDependencies dependencies,
+                                                             MainWindowCommands window) {
+    return [actions = MenuBarMenuActions::live(
+                std::move(dependencies), std::make_shared<Platform::System::LiveModifierKeys>(),
+                std::move(window))] { return build(MenuBarMenuState::live(), actions); };
 }

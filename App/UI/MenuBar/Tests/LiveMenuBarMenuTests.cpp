@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "ApplicationMonitoring/WorkspaceNotificationManager.h"
+#include "Concurrency/MainThread.h"
 #include "Database/DatabaseQueue.h"
 #include "DatabaseSetup/QuilletDB/QuilletDB.h"
 #include "DatabaseSetup/ShortcutsDB/Permissions/ShortcutsFolderAccess.h"
@@ -38,6 +39,12 @@ namespace {
 
 const QString editor = u"org.example.editor"_s;
 const QString viewer = u"org.example.viewer"_s;
+
+// The command section that ends every form of the menu.
+QStringList commands() {
+    return {u"Settings… [Ctrl+,]"_s, u"Show window [Ctrl+0]"_s, u"---"_s,
+            u"Quit %1 [Ctrl+Q]"_s.arg(AppDetails::appName())};
+}
 
 // The application's own wiring of workflows, over the test's Shortcuts library, a fake `shortcuts` tool and
 // a recording URL opener.
@@ -109,7 +116,7 @@ protected:
 
 } // namespace
 
-TEST_F(LiveMenuBarMenuTest, TheSetupCommandAsksForTheFolderAndTheNextShowingListsTheWorkflows) {
+TEST_F(LiveMenuBarMenuTest, TheSetupCommandBringsTheMainWindowAndOnceGrantedTheNextShowingListsTheWorkflows) {
     const qint64 wordCount = m_library.addWorkflow(u"Word Count"_s, {});
     grantWith(m_library);
     tag(wordCount, std::nullopt);
@@ -119,33 +126,37 @@ TEST_F(LiveMenuBarMenuTest, TheSetupCommandAsksForTheFolderAndTheNextShowingList
     nextTurns();
     ASSERT_FALSE(ShortcutsFolderAccess::shared().isGranted());
 
-    const auto provider = MenuBarMenu::liveProvider(dependencies());
+    QStringList shown;
+    const auto provider = MenuBarMenu::liveProvider(
+        dependencies(), {[&shown] { shown << u"window"_s; }, [&shown] { shown << u"settings"_s; }});
     const QString appName = AppDetails::appName();
     const auto notGranted = provider();
-    EXPECT_EQ(menuLines(notGranted), (QStringList{u"Finish %1 setup…"_s.arg(appName), u"---"_s,
-                                                  u"Quit %1 [Ctrl+Q]"_s.arg(appName)}));
+    EXPECT_EQ(menuLines(notGranted),
+              (QStringList{u"Finish %1 setup…"_s.arg(appName), u"---"_s} + commands()));
 
-    m_env.openPanel().chooseNext(m_env.shortcutsFolder());
     choose(notGranted, u"Finish %1 setup…"_s.arg(appName));
-    EXPECT_TRUE(m_env.openPanel().requests().empty()) << "the request starts in a following turn";
-    nextTurns();
-    EXPECT_EQ(m_env.openPanel().requests().size(), 1u);
-    ASSERT_TRUE(ShortcutsFolderAccess::shared().isGranted());
+    EXPECT_EQ(shown, QStringList{u"window"_s});
+    EXPECT_TRUE(m_env.openPanel().requests().empty()) << "the window asks for the folder, not the menu";
 
+    // Granted on the window's setup page.
+    m_env.openPanel().chooseNext(m_env.shortcutsFolder());
+    Concurrency::mainThreadTask([] { return ShortcutsFolderAccess::shared().requestFolderAccess(); });
+    nextTurns();
+    ASSERT_TRUE(ShortcutsFolderAccess::shared().isGranted());
     EXPECT_EQ(menuLines(provider()),
               (QStringList{u"[Text Editor]"_s, u"  (No tagged workflows yet)"_s, u"---"_s,
                            u"[Always available workflows]"_s, u"  Word Count"_s, u"  ---"_s,
-                           u"(Hint: Click workflow to run, Shift-click to edit)"_s, u"---"_s,
-                           u"Quit %1 [Ctrl+Q]"_s.arg(appName)}));
+                           u"(Hint: Click workflow to run, Shift-click to edit)"_s, u"---"_s} +
+               commands()));
 }
 
-TEST_F(LiveMenuBarMenuTest, ACancelledSetupIsLoggedAndChangesNothing) {
-    const auto provider = MenuBarMenu::liveProvider(dependencies());
-    m_env.openPanel().cancelNext();
-    choose(provider(), u"Finish %1 setup…"_s.arg(AppDetails::appName()));
-    nextTurns();
-    EXPECT_FALSE(ShortcutsFolderAccess::shared().isGranted());
-    EXPECT_EQ(m_log.messages("MenuBarMenu"), QStringList{u"Shortcuts folder access request cancelled"_s});
+TEST_F(LiveMenuBarMenuTest, SettingsAndShowWindowBringTheMainWindowForward) {
+    QStringList shown;
+    const auto menu = MenuBarMenu::liveProvider(
+        dependencies(), {[&shown] { shown << u"window"_s; }, [&shown] { shown << u"settings"_s; }})();
+    choose(menu, u"Settings…"_s);
+    choose(menu, u"Show window"_s);
+    EXPECT_EQ(shown, (QStringList{u"settings"_s, u"window"_s}));
 }
 
 TEST_F(LiveMenuBarMenuTest, TheFirstSectionFollowsTheApplicationInFront) {
@@ -159,8 +170,8 @@ TEST_F(LiveMenuBarMenuTest, TheFirstSectionFollowsTheApplicationInFront) {
     tag(resize, std::nullopt);
     Platform::UserDefaults::standard()->set(false, MenuBarSettings::showHintsKey);
     const auto provider = MenuBarMenu::liveProvider(dependencies());
-    // The global section ends with its own separator, which also sets the quit command apart.
-    const QStringList quit{u"Quit %1 [Ctrl+Q]"_s.arg(AppDetails::appName())};
+    // The global section ends with its own separator, which also sets the commands apart.
+    const QStringList quit = commands();
     const QStringList globalSection{u"[Always available workflows]"_s, u"  Resize"_s, u"  ---"_s};
 
     EXPECT_EQ(menuLines(provider()),
@@ -254,7 +265,7 @@ TEST_F(LiveMenuBarMenuTest, ALockedLibraryGivesTheMenuAtOnceWithANoticeAndTheLis
     tag(resize, editor);
     const auto provider = MenuBarMenu::liveProvider(dependencies());
     const QString hint = u"(Hint: Click workflow to run, Shift-click to edit)"_s;
-    const QStringList quit{u"---"_s, u"Quit %1 [Ctrl+Q]"_s.arg(AppDetails::appName())};
+    const QStringList quit = QStringList{u"---"_s} + commands();
     const QStringList listed = QStringList{u"[Text Editor]"_s,
                                            u"  Resize"_s,
                                            u"  ---"_s,

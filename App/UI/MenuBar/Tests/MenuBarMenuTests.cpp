@@ -19,7 +19,10 @@ TaggedWorkflow workflow(const QString& title, const QString& target,
 
 const QString editor = u"org.example.editor"_s;
 const QString hint = u"(Hint: Click workflow to run, Shift-click to edit)"_s;
-const QStringList quit{u"---"_s, u"Quit Quillet [Ctrl+Q]"_s};
+// The command section that ends every form of the menu, and the same set apart from what precedes it.
+const QStringList commands{u"Settings… [Ctrl+,]"_s, u"Show window [Ctrl+0]"_s, u"---"_s,
+                           u"Quit Quillet [Ctrl+Q]"_s};
+const QStringList quit = QStringList{u"---"_s} + commands;
 
 class MenuBarMenuTest : public ::testing::Test {
 protected:
@@ -48,7 +51,8 @@ protected:
 
     MenuBarMenuActions actions() {
         return {[this](const QString& workflowID) { m_performed << u"choose "_s + workflowID; },
-                [this] { m_performed << u"finish setup"_s; }, [this] { m_performed << u"quit"_s; }};
+                [this] { m_performed << u"finish setup"_s; }, [this] { m_performed << u"quit"_s; },
+                [this] { m_performed << u"settings"_s; }, [this] { m_performed << u"show window"_s; }};
     }
 
     Platform::MenuModel build(const MenuBarMenuState& menuState) {
@@ -100,7 +104,8 @@ TEST_F(MenuBarMenuTest, WithoutFolderAccessOnlySetupAndQuitWhateverTheSettings) 
     MenuBarMenuState renamed = state(false);
     renamed.appName = u"Quillet Beta"_s;
     EXPECT_EQ(menuLines(build(renamed)),
-              (QStringList{u"Finish Quillet Beta setup…"_s, u"---"_s, u"Quit Quillet Beta [Ctrl+Q]"_s}));
+              (QStringList{u"Finish Quillet Beta setup…"_s, u"---"_s, u"Settings… [Ctrl+,]"_s,
+                           u"Show window [Ctrl+0]"_s, u"---"_s, u"Quit Quillet Beta [Ctrl+Q]"_s}));
 }
 
 TEST_F(MenuBarMenuTest, WithFolderAccessTheSectionsAndHintFollowTheListsAndSettings) {
@@ -114,7 +119,7 @@ TEST_F(MenuBarMenuTest, WithFolderAccessTheSectionsAndHintFollowTheListsAndSetti
     const QStringList emptyGlobalSection{u"[Always available workflows]"_s, u"  (No tagged workflows yet)"_s};
     const QStringList hintLines{u"---"_s, hint};
     // After a section that ends with its own separator, no second one.
-    const QStringList quitOnly{quit.last()};
+    const QStringList quitOnly = commands;
     const QStringList hintOnly{hint};
     const QStringList separator{u"---"_s};
     const struct {
@@ -164,7 +169,7 @@ TEST_F(MenuBarMenuTest, EveryBuildAsksBothQueriesAfresh) {
     m_appWorkflows = {workflow(u"Renamed"_s, editor)};
     const auto menu = build(menuState);
     EXPECT_EQ(m_queries, (QStringList{u"for "_s + editor, u"global"_s, u"for "_s + editor, u"global"_s}));
-    EXPECT_EQ(menuLines(menu), (QStringList{u"[Text Editor]"_s, u"  Renamed"_s, u"  ---"_s, quit.last()}));
+    EXPECT_EQ(menuLines(menu), (QStringList{u"[Text Editor]"_s, u"  Renamed"_s, u"  ---"_s} + commands));
 }
 
 TEST_F(MenuBarMenuTest, GroupsAreSetApartByOneSeparatorWhateverIsShown) {
@@ -246,6 +251,8 @@ TEST_F(MenuBarMenuTest, CommandsRunTheirActions) {
     choose(granted, u"Quit Quillet"_s);
     const auto notGranted = build(state(false));
     choose(notGranted, u"Finish Quillet setup…"_s);
-    EXPECT_EQ(m_performed,
-              (QStringList{u"choose ID-Resize"_s, u"choose ID-Word Count"_s, u"quit"_s, u"finish setup"_s}));
+    choose(notGranted, u"Settings…"_s);
+    choose(notGranted, u"Show window"_s);
+    EXPECT_EQ(m_performed, (QStringList{u"choose ID-Resize"_s, u"choose ID-Word Count"_s, u"quit"_s,
+                                        u"finish setup"_s, u"settings"_s, u"show window"_s}));
 }

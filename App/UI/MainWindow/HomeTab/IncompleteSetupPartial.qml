@@ -1,0 +1,102 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import DesktopUI
+import Plinth.MarkdownExtensions
+import UI.MainWindow.HomeTab
+
+// The setup page: an introduction and a row per permission still to be asked for.
+ColumnLayout {
+    id: root
+
+    required property SetupModel setup
+
+    spacing: 16
+
+    LocalizedMarkdownView {
+        objectName: "introduction"
+        Layout.fillWidth: true
+        theme: LocalizedMarkdown.theme
+        key: "onboarding.introduction"
+        defaultText: "## Setting up Quillet\n\nQuillet is a menu bar app that displays Shortcuts workflows. It allows you to \"tag\" workflows to an application. When that app is active and in front, Quillet will show its tagged workflows in a menu.\n\nTo start, please allow the app to read your Shortcuts data and run workflows."
+        translatorComment: "Introduction at the top of the setup page of the main window."
+    }
+
+    PermissionRow {
+        objectName: "folderRow"
+        permission: root.setup.folderAccess
+        requesting: root.setup.isRequestingPermission
+        label: Texts.text("permission.shortcutsFolder.grant", "Grant read access to Shortcuts folder", "Setup button that opens the folder dialog for the Shortcuts folder.")
+        onRequested: root.setup.requestFolderAccess()
+    }
+
+    LocalizedMarkdownView {
+        objectName: "automationExplanation"
+        visible: root.setup.needsAutomationPermissions
+        Layout.fillWidth: true
+        theme: LocalizedMarkdown.theme
+        key: "onboarding.automation.explanation"
+        defaultText: "You have enabled AppleScript workflow execution in Settings, which requires automation permissions to trigger Shortcuts workflows."
+        translatorComment: "Setup page text shown while the AppleScript workflow runner is chosen."
+    }
+
+    PermissionRow {
+        objectName: "automationRow"
+        visible: root.setup.needsAutomationPermissions
+        permission: root.setup.automationPermissions
+        requesting: root.setup.isRequestingPermission
+        label: Texts.text("permission.automation.grant", "Grant permissions to trigger Shortcuts workflows", "Setup button that asks for the consent to automate Shortcuts Events.")
+        onRequested: root.setup.requestAutomationPermissions()
+    }
+
+    LocalizedMarkdownView {
+        objectName: "accessibilityExplanation"
+        Layout.fillWidth: true
+        theme: LocalizedMarkdown.theme
+        key: "onboarding.accessibility.explanation"
+        defaultText: "Quillet adds a floating panel to the Shortcuts editor that lets you tag your workflows. This requires accessibility permissions to monitor the Shortcuts editor. (Unfortunately, it's not possible to request accessibility access to just one single app – it's all or nothing.)"
+        translatorComment: "Setup page text that explains why accessibility is needed."
+    }
+
+    PermissionRow {
+        objectName: "accessibilityRow"
+        permission: root.setup.accessibilityPermissions
+        requesting: root.setup.isRequestingPermission
+        label: Texts.text("permission.accessibility.grant", "Grant accessibility permissions for floating panel", "Setup button that asks for accessibility.")
+        onRequested: root.setup.requestAccessibilityPermissions()
+    }
+
+    MarkdownView {
+        objectName: "accessibilityInstructions"
+        Layout.fillWidth: true
+        theme: LocalizedMarkdown.theme
+        imageBaseUrl: Qt.resolvedUrl("Images/")
+        markdown: Texts.text("onboarding.accessibility.instructions", "The button above will open a dialog that takes you to macOS System Settings section _Privacy & Security_ → _Accessibility_. Once there, find **%1**, and enable it:\n\n![Screenshot of macOS System Settings section _Privacy & Security_ → _Accessibility_, Quillet is highlighted in the list of applications that are allowed to control the computer, and its toggle is enabled.](setup-ax-permissions)", "Setup page instructions below the accessibility button. The argument is the app name.").arg(root.setup.appName)
+    }
+
+    Dialog {
+        objectName: "folderErrorAlert"
+        anchors.centerIn: Overlay.overlay
+        width: 380
+        modal: true
+        closePolicy: Popup.NoAutoClose
+        visible: root.setup.hasFolderError
+        title: Texts.text("onboarding.folderAccess.error.title", "Folder Access Error", "Title of the alert shown when the Shortcuts folder was not granted.")
+
+        Label {
+            objectName: "folderErrorMessage"
+            width: parent.width
+            text: root.setup.folderError
+            wrapMode: Text.Wrap
+        }
+
+        footer: DialogButtonBox {
+            Button {
+                objectName: "folderErrorDismiss"
+                text: Texts.text("onboarding.folderAccess.error.dismiss", "OK", "Button that closes the folder access alert.")
+                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+                onClicked: root.setup.dismissFolderError()
+            }
+        }
+    }
+}

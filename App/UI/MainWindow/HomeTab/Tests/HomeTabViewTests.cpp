@@ -1,0 +1,227 @@
+#include <memory>
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <gtest/gtest.h>
+
+#include "Concurrency/Testing/TestClockScope.h"
+#include "DesktopUI/Testing/QmlHarness.h"
+#include "Platform/Workspace/RecordingURLOpener.h"
+#include "Plinth/Opening/Opening.h"
+#include "Reducer/Store.h"
+#include "State/AppState.h"
+#include "State/Testing/SharedInstancesTesting.h"
+#include "UI/MainWindow/HomeTab/SetupDependencies.h"
+#include "UI/MainWindow/HomeTab/SetupModel.h"
+#include "UI/MainWindow/HomeTab/TaggerActionRemovalModel.h"
+
+Q_IMPORT_QML_PLUGIN(DesktopUIPlugin)
+Q_IMPORT_QML_PLUGIN(Plinth_CustomViewsPlugin)
+Q_IMPORT_QML_PLUGIN(Plinth_MarkdownExtensionsPlugin)
+Q_IMPORT_QML_PLUGIN(Plinth_ViewExtensionsPlugin)
+Q_IMPORT_QML_PLUGIN(UI_MainWindow_HomeTabPlugin)
+
+using Concurrency::TestClockScope;
+
+namespace {
+
+// What the three services say; the view test changes it and lets the next load read it.
+struct Statuses {
+    SecurityScopedFolderBookmarkStatus folder = SecurityScopedFolderBookmarkStatus::none();
+    AutomationPermissionStatus automation = AutomationPermissionStatus::notPrompted;
+    AccessibilityTrackingStatus accessibility{AccessibilityTrackingStatus::Kind::permissionDenied, {}};
+    bool useAppleScriptRunner = true;
+};
+
+class HomeTabView : public ::testing::Test {
+protected:
+    HomeTabView() {
+        m_opener = std::make_shared<Platform::RecordingURLOpener>();
+        Platform::URLOpener::setShared(m_opener);
+    }
+    ~HomeTabView() override {
+        m_harness.reset();
+        Platform::URLOpener::setShared(nullptr);
+        resetSharedInstancesForTesting();
+    }
+
+    QQuickItem* load() {
+        m_harness.reset();
+        auto statuses = m_statuses;
+        auto store = std::make_shared<Reducer::Store<SetupFeature::State, SetupFeature::Action>>(
+            SetupFeature::State{}, SetupFeature::reduce,
+            Reducer::withDependencies([statuses](Reducer::DependencyValues& values) {
+                values.set<ShortcutsFolderAccessKey>(
+                    {[statuses] { return statuses->folder; },
+                     []() -> Concurrency::Task<FolderAccessRequestResult> {
+                         co_return FolderAccessRequestResult::failure(
+                             SecurityScopedFolderBookmarkError::userCancelledPermissionsDialog);
+                     },
+                     [] {}});
+                values.set<AutomationPermissionsKey>(
+                    {[statuses] { return statuses->automation; }, [] {}, [] {}});
+                values.set<AccessibilityPermissionsKey>(
+                    {[statuses] { return statuses->accessibility; }, [] {}, [] {}});
+                values.set<UserDefaultsClientKey>({[statuses] { return statuses->useAppleScriptRunner; }});
+            }));
+        m_setup = std::make_unique<SetupModel>(store);
+        ShortcutsWorkflowDependencies workflows;
+        workflows.fetchWorkflowByID = [](const QString& workflowID) -> std::optional<WorkflowRecord> {
+            if (workflowID == QStringLiteral("gone")) {
+                return std::nullopt;
+            }
+            return WorkflowRecord{7, QStringLiteral("Resize Images"), workflowID};
+        };
+        workflows.openURL = [](const QUrl& url) {
+            Opening::open(url.toString(QUrl::FullyEncoded), QString());
+            return true;
+        };
+        m_cleanup = std::make_unique<TaggerActionRemovalModel>(workflows);
+        m_harness = std::make_unique<QmlHarness>(QSize(750, 650));
+        QQuickItem* view =
+            m_harness->load(QStringLiteral("UI.MainWindow.HomeTab"), QStringLiteral("HomeTab"),
+                            {{QStringLiteral("setup"), QVariant::fromValue<QObject*>(m_setup.get())},
+                             {QStringLiteral("cleanup"), QVariant::fromValue<QObject*>(m_cleanup.get())}});
+        EXPECT_NE(view, nullptr) << m_harness->errors().toStdString();
+        return view;
+    }
+
+    // Delivers the loads waiting on the main thread and lays the page out again.
+    void settle() {
+        m_clock->runUntilIdle();
+        m_harness->settle();
+    }
+
+    // Searches the whole window, popups included.
+    QQuickItem* row(const char* name) const { return below(m_harness->window().contentItem(), name); }
+    static QQuickItem* below(QQuickItem* item, const char* name) {
+        if (item->objectName() == QLatin1String(name)) {
+            return item;
+        }
+        for (QQuickItem* childItem : item->childItems()) {
+            if (QQuickItem* found = below(childItem, name)) {
+                return found;
+            }
+        }
+        return nullptr;
+    }
+    static QQuickItem* child(QQuickItem* row, const char* name) {
+        for (QQuickItem* item : row->childItems()) {
+            if (item->objectName() == QLatin1String(name)) {
+                return item;
+            }
+        }
+        return nullptr;
+    }
+    static bool shows(QQuickItem* item) { return item && item->isVisible(); }
+
+    TestClockScope m_clock;
+    std::shared_ptr<Statuses> m_statuses = std::make_shared<Statuses>();
+    std::shared_ptr<Platform::RecordingURLOpener> m_opener;
+    std::unique_ptr<SetupModel> m_setup;
+    std::unique_ptr<TaggerActionRemovalModel> m_cleanup;
+    std::unique_ptr<QmlHarness> m_harness;
+};
+
+} // namespace
+
+TEST_F(HomeTabView, FirstAppearanceShowsEveryRowWithoutMarksAndEveryButtonEnabled) {
+    for (const bool runner : {true, false}) {
+        m_statuses->useAppleScriptRunner = runner;
+        m_statuses->folder = SecurityScopedFolderBookmarkStatus::granted();
+        m_statuses->accessibility = {AccessibilityTrackingStatus::Kind::idle, {}};
+        ASSERT_NE(load(), nullptr);
+        ASSERT_NE(row("incompleteSetup"), nullptr);
+        int shown = 0;
+        for (const char* name : {"folderRow", "automationRow", "accessibilityRow"}) {
+            QQuickItem* permission = row(name);
+            ASSERT_NE(permission, nullptr) << name;
+            if (!permission->isVisible()) {
+                continue;
+            }
+            ++shown;
+            EXPECT_FALSE(shows(child(permission, "mark"))) << name;
+            EXPECT_TRUE(child(permission, "requestButton")->isEnabled()) << name;
+        }
+        EXPECT_EQ(shown, runner ? 3 : 2);
+        EXPECT_EQ(shows(row("automationExplanation")), runner);
+        settle();
+    }
+}
+
+TEST_F(HomeTabView, AGrantedRowShowsItsMarkAndADisabledButtonAndAFailedOneACross) {
+    m_statuses->folder = SecurityScopedFolderBookmarkStatus::granted();
+    m_statuses->automation = AutomationPermissionStatus::notPrompted;
+    m_statuses->accessibility = {AccessibilityTrackingStatus::Kind::error, QStringLiteral("no bus")};
+    ASSERT_NE(load(), nullptr);
+    settle();
+
+    QQuickItem* folder = row("folderRow");
+    EXPECT_EQ(child(folder, "mark")->property("text").toString(), QStringLiteral("✅"));
+    EXPECT_FALSE(child(folder, "requestButton")->isEnabled());
+    EXPECT_FALSE(child(folder, "requestButton")->property("highlighted").toBool());
+    QQuickItem* accessibility = row("accessibilityRow");
+    EXPECT_EQ(child(accessibility, "mark")->property("text").toString(), QStringLiteral("❌"));
+    EXPECT_TRUE(child(accessibility, "requestButton")->isEnabled());
+    EXPECT_TRUE(child(accessibility, "requestButton")->property("highlighted").toBool());
+    EXPECT_FALSE(shows(child(row("automationRow"), "mark")));
+}
+
+TEST_F(HomeTabView, ACancelledFolderDialogShowsTheAlertUntilOK) {
+    ASSERT_NE(load(), nullptr);
+    settle();
+    m_harness->click(child(row("folderRow"), "requestButton"));
+    settle();
+    QQuickItem* message = row("folderErrorMessage");
+    ASSERT_NE(message, nullptr);
+    EXPECT_TRUE(m_setup->hasFolderError());
+    EXPECT_EQ(message->property("text").toString(), QStringLiteral("Folder access was not granted."));
+
+    m_harness->click(row("folderErrorDismiss"));
+    settle();
+    EXPECT_FALSE(m_setup->hasFolderError());
+}
+
+TEST_F(HomeTabView, TheCompletedPageReplacesTheSetupPageByItselfOnceEverythingIsGranted) {
+    m_statuses->useAppleScriptRunner = false;
+    ASSERT_NE(load(), nullptr);
+    settle();
+    ASSERT_NE(row("incompleteSetup"), nullptr);
+
+    m_statuses->folder = SecurityScopedFolderBookmarkStatus::granted();
+    m_statuses->accessibility = {AccessibilityTrackingStatus::Kind::monitoring, {}};
+    m_clock->advance(1);
+    m_harness->settle();
+    EXPECT_EQ(row("incompleteSetup"), nullptr);
+    ASSERT_NE(row("setupCompleted"), nullptr);
+    // Nothing left to clean up: no list.
+    EXPECT_FALSE(shows(row("cleanupList")));
+    EXPECT_TRUE(shows(row("instructions")));
+}
+
+TEST_F(HomeTabView, ACleanUpRowOpensItsWorkflowInTheEditorAndAGoneOneNothing) {
+    m_statuses->useAppleScriptRunner = false;
+    m_statuses->folder = SecurityScopedFolderBookmarkStatus::granted();
+    m_statuses->accessibility = {AccessibilityTrackingStatus::Kind::idle, {}};
+    AppState::shared().setWorkflowsWithTaggerActions(
+        {TaggedWorkflow{1, QStringLiteral("gone"), QStringLiteral("Deleted Meanwhile"), {}, {}},
+         TaggedWorkflow{2, QStringLiteral("A B/C"), QStringLiteral("Resize Images"), {}, {}}});
+    ASSERT_NE(load(), nullptr);
+    settle();
+    ASSERT_TRUE(shows(row("cleanupList")));
+    const QList<QQuickItem*> rows = m_harness->findAll(QStringLiteral("cleanupRow"));
+    ASSERT_EQ(rows.size(), 2);
+
+    m_harness->click(rows[0]);
+    EXPECT_TRUE(m_opener->openedURLs().isEmpty());
+    m_harness->click(rows[1]);
+    ASSERT_EQ(m_opener->openedURLs().size(), 1);
+    EXPECT_EQ(m_opener->openedURLs().first().toString(QUrl::FullyEncoded),
+              QStringLiteral("shortcuts://open-shortcut?id=A%20B%2FC&ref="));
+
+    AppState::shared().setWorkflowsWithTaggerActions({});
+    m_harness->settle();
+    EXPECT_FALSE(shows(row("cleanupList")));
+}

@@ -1,0 +1,225 @@
+#include "MainWindow.h"
+
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QScreen>
+
+#include "Concurrency/Sleep.h"
+#include "DesktopUI/DockIcon.h"
+#include "DesktopUI/Qml/ViewEngine.h"
+#include "Platform/UserDefaults/UserDefaults.h"
+#include "Plinth/AppDetails/AppDetails.h"
+#include "Plinth/Diagnosing/Log.h"
+#include "Reducer/Store.h"
+#include "State/AppState.h"
+#include "UI/MainWindow/HomeTab/SetupModel.h"
+#include "UI/MainWindow/HomeTab/TaggerActionRemovalModel.h"
+#include "UI/MainWindow/RootViewModel.h"
+#include "UI/MainWindow/RootViewTabInfo.h"
+
+QUILLET_LOG_COMPONENT("MainWindow")
+
+namespace {
+
+std::unique_ptr<MainWindow>& sharedInstance() {
+    static std::unique_ptr<MainWindow> instance;
+    return instance;
+}
+
+} // namespace
+
+MainWindow& MainWindow::shared() {
+    auto& instance = sharedInstance();
+    if (!instance) {
+        instance.reset(new MainWindow);
+    }
+    return *instance;
+}
+
+void MainWindow::resetSharedForTesting() {
+    sharedInstance().reset();
+}
+
+MainWindow::MainWindow()
+    : m_dockIconRule([this] {
+        if (isVisible()) {
+            DockIcon::show();
+        } else {
+            DockIcon::hide();
+        }
+    }) {}
+
+MainWindow::~MainWindow() {
+    // The view goes before the models its items read.
+    m_window.reset();
+}
+
+void MainWindow::setWorkflows(ShortcutsWorkflowDependencies workflows) {
+    m_workflows = std::move(workflows);
+}
+
+void MainWindow::setDockIconRule(std::function<void()> rule) {
+    m_dockIconRule = std::move(rule);
+}
+
+void MainWindow::setTrayHostMissing(bool missing) {
+    m_trayHostMissing = missing;
+    if (m_model) {
+        m_model->setTrayHostMissing(missing);
+    }
+}
+
+void MainWindow::show(std::optional<RootViewTab> tab, bool center) {
+    AppState& state = AppState::shared();
+    if (tab && *tab != state.selectedTab()) {
+        state.setSelectedTab(*tab);
+    }
+    DockIcon::show();
+    if (!m_window) {
+        build();
+    }
+    if (!m_window) {
+        return;
+    }
+    if (tab) {
+        resizeTo(*tab);
+    }
+    QLOG_INFO(QStringLiteral("Showing the main window on the tab ") + rawValue(state.selectedTab()));
+    m_window->show();
+    m_window->raise();
+    m_window->requestActivate();
+    if (center) {
+        if (const QScreen* screen = m_window->screen()) {
+            QRect frame = m_window->geometry();
+            frame.moveCenter(screen->availableGeometry().center());
+            m_window->setGeometry(frame);
+        }
+    }
+}
+
+bool MainWindow::isVisible() const {
+    return m_window && m_window->isVisible();
+}
+
+void MainWindow::closeStrayWindows() {
+    const QString appName = AppDetails::appName();
+    QList<QWindow*> strays;
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        if (window->size() == QSize(1, 1) && window->title() == appName) {
+            strays << window;
+        }
+    }
+    for (QWindow* window : strays) {
+        window->close();
+    }
+}
+
+void MainWindow::build() {
+    QQmlEngine& engine = ViewEngine::shared();
+    auto setupStore = std::make_shared<Reducer::Store<SetupFeature::State, SetupFeature::Action>>(
+        SetupFeature::State{}, SetupFeature::reduce);
+    auto window = std::make_unique<QQuickView>(&engine, nullptr);
+    auto* setup = new SetupModel(setupStore, window.get());
+    auto* cleanup = new TaggerActionRemovalModel(m_workflows, window.get());
+    auto* commands = new ApplicationCommands(
+        ApplicationCommands::Addresses::live(),
+        ApplicationCommands::liveActions([this] { show(RootViewTab::about); },
+                                         [this] { show(RootViewTab::settings); }, [this] { show(); }),
+        window.get());
+    auto* model = new RootViewModel(setup, cleanup, commands, window.get());
+    model->setTrayHostMissing(m_trayHostMissing);
+
+    const RootViewTabInfo home = tabInfo(RootViewTab::home, false);
+    window->setObjectName(windowIdentifier);
+    window->setTitle(AppDetails::appName());
+    window->setFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    window->setResizeMode(QQuickView::SizeRootObjectToView);
+    window->setInitialProperties({{QStringLiteral("model"), QVariant::fromValue<QObject*>(model)}});
+    window->setSource(QUrl(QStringLiteral("qrc:/qt/qml/UI/MainWindow/RootView.qml")));
+    if (window->status() != QQuickView::Ready) {
+        for (const QQmlError& error : window->errors()) {
+            QLOG_ERROR(QStringLiteral("The main window cannot be built: ") + error.toString());
+        }
+        return;
+    }
+    QRect frame(0, 0, home.preferredWidth, home.preferredHeight);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        frame.moveCenter(screen->availableGeometry().center());
+    }
+    window->setGeometry(savedFrame().value_or(frame));
+
+    connect(window.get(), &QWindow::visibleChanged, this, [this](bool visible) {
+        if (!visible) {
+            closed();
+        }
+    });
+    for (auto changed :
+         {&QWindow::xChanged, &QWindow::yChanged, &QWindow::widthChanged, &QWindow::heightChanged}) {
+        connect(window.get(), changed, this, [this] { saveFrame(); });
+    }
+    connect(&AppState::shared(), &AppState::selectedTabChanged, this,
+            [this] { resizeTo(AppState::shared().selectedTab()); });
+    m_model = model;
+    m_window = std::move(window);
+    // The root view appears at the selected tab's size.
+    resizeTo(AppState::shared().selectedTab());
+}
+
+void MainWindow::resizeTo(RootViewTab tab) {
+    if (!m_window) {
+        return;
+    }
+    const RootViewTabInfo info = tabInfo(tab, false);
+    const QRect frame = m_window->geometry();
+    const QSize size(info.preferredWidth, info.preferredHeight);
+    // Not resizable by the user: the tab decides.
+    m_window->setMinimumSize(size);
+    m_window->setMaximumSize(size);
+    m_window->setGeometry(frame.x() - (size.width() - frame.width()) / 2, frame.y(), size.width(),
+                          size.height());
+}
+
+void MainWindow::saveFrame() const {
+    if (!m_window) {
+        return;
+    }
+    const QRect frame = m_window->geometry();
+    Platform::UserDefaults::standard()->set(
+        QStringLiteral("%1 %2 %3 %4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height()),
+        frameKey);
+}
+
+std::optional<QRect> MainWindow::savedFrame() const {
+    const auto text = Platform::UserDefaults::standard()->stringForKey(frameKey);
+    if (!text) {
+        return std::nullopt;
+    }
+    const QStringList parts = text->split(QLatin1Char(' '));
+    if (parts.size() != 4) {
+        return std::nullopt;
+    }
+    int values[4] = {};
+    for (int index = 0; index < 4; ++index) {
+        bool ok = false;
+        values[index] = parts[index].toInt(&ok);
+        if (!ok) {
+            return std::nullopt;
+        }
+    }
+    const QRect frame(values[0], values[1], values[2], values[3]);
+    // A frame from another screen arrangement is not kept when no screen shows any of it.
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        if (frame.width() > 0 && frame.height() > 0 && screen->availableGeometry().intersects(frame)) {
+            return frame;
+        }
+    }
+    return std::nullopt;
+}
+
+void MainWindow::closed() {
+    QLOG_INFO(QStringLiteral("Main window closed"));
+    // The window's own close ends first; the release-notes window may still be open.
+    Concurrency::delayedTask(dockIconDelay, [this] { m_dockIconRule(); }).boundTo(this);
+}

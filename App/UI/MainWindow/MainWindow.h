@@ -1,0 +1,73 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <QObject>
+#include <QRect>
+#include <QString>
+
+#include "UI/MainWindow/RootViewTab.h"
+#include "WorkflowRunner/ShortcutsWorkflowDependencies.h"
+
+class QQuickView;
+class RootViewModel;
+
+// The one ordinary window of Quillet: the tabs Home, Settings and About. Built on the first show() and
+// kept for the process; closing only hides it. Each tab has its own window size, taken whenever the tab
+// changes with the window's top edge and horizontal centre kept. Its frame is kept in the user defaults
+// under its name. Showing it shows the Dock icon; closing it applies the Dock-icon rule 0.1 s later.
+// Main thread.
+class MainWindow : public QObject {
+    Q_OBJECT
+
+public:
+    static inline const QString windowIdentifier = QStringLiteral("main");
+    static inline const QString windowName = QStringLiteral("Main Window");
+    // The user-defaults key of the frame: "x y width height" of the content, top-left origin.
+    static inline const QString frameKey = QStringLiteral("NSWindow Frame ") + windowName;
+    // Seconds after a close before the Dock-icon rule runs.
+    static constexpr double dockIconDelay = 0.1;
+
+    static MainWindow& shared();
+    // Drops the shared instance and its window; the next request starts afresh. Tests only.
+    static void resetSharedForTesting();
+
+    ~MainWindow() override;
+
+    // What the window needs of the running application, given once at start-up before the first show:
+    // how the clean-up list finds and opens workflows, and the Dock-icon rule to apply after a close.
+    void setWorkflows(ShortcutsWorkflowDependencies workflows);
+    void setDockIconRule(std::function<void()> rule);
+    // Whether the Home page says that the desktop has no tray host.
+    void setTrayHostMissing(bool missing);
+
+    // Brings the window forward on the tab (none: the one selected), building it first if needed, and
+    // centres it when asked.
+    void show(std::optional<RootViewTab> tab = std::nullopt, bool center = false);
+    // Built, and shown on screen.
+    bool isVisible() const;
+    // None until the first show.
+    QQuickView* window() const { return m_window.get(); }
+
+    // Closes the application's windows that are exactly 1 x 1 and titled with the application's name:
+    // the traces a URL event can leave behind.
+    static void closeStrayWindows();
+
+private:
+    MainWindow();
+
+    void build();
+    // The frame rule: the tab's size, top edge and horizontal centre kept.
+    void resizeTo(RootViewTab tab);
+    void saveFrame() const;
+    std::optional<QRect> savedFrame() const;
+    void closed();
+
+    ShortcutsWorkflowDependencies m_workflows;
+    std::function<void()> m_dockIconRule;
+    bool m_trayHostMissing = false;
+    RootViewModel* m_model = nullptr;
+    std::unique_ptr<QQuickView> m_window;
+};

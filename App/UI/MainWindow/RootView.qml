@@ -1,0 +1,79 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import DesktopUI
+import UI.MainWindow
+import UI.MainWindow.HomeTab
+import UI.MainWindow.SettingsTab
+
+// The main window's content: the tabs Home, Settings and About, and the build badge in the top-trailing
+// corner.
+Pane {
+    id: root
+
+    required property RootViewModel model
+
+    objectName: "rootView"
+    padding: 0
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        ApplicationMenuBar {
+            Layout.fillWidth: true
+            commands: root.model.commands
+        }
+
+        TabBar {
+            id: tabs
+
+            objectName: "tabBar"
+            Layout.alignment: Qt.AlignHCenter
+            Layout.topMargin: 10
+            currentIndex: root.model.selectedIndex
+            onCurrentIndexChanged: root.model.selectedIndex = currentIndex
+
+            Repeater {
+                model: root.model.tabLabels
+
+                delegate: TabButton {
+                    required property int index
+                    required property string modelData
+
+                    objectName: "tab"
+                    text: modelData
+                    width: implicitWidth
+                    icon.source: "image://symbol/" + root.model.tabSymbols[index]
+                    icon.width: 16
+                    icon.height: 16
+                }
+            }
+        }
+
+        StackLayout {
+            objectName: "pages"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            currentIndex: root.model.selectedIndex
+
+            HomeTab {
+                objectName: "homeTab"
+                setup: root.model.setup
+                cleanup: root.model.cleanup
+                trayHostMissing: root.model.trayHostMissing
+            }
+
+            SettingsPage {
+            }
+
+            AboutPage {
+            }
+        }
+    }
+
+    PreparedBuildTag {
+        anchors.top: parent.top
+        anchors.right: parent.right
+    }
+}

@@ -1,0 +1,195 @@
+#include <memory>
+
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QSignalSpy>
+#include <QWindow>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <gtest/gtest.h>
+
+#include "Concurrency/Testing/TestClockScope.h"
+#include "DatabaseSetup/ShortcutsDB/Permissions/ShortcutsFolderAccess.h"
+#include "DesktopUI/DockIcon.h"
+#include "Platform/UserDefaults/UserDefaults.h"
+#include "Platform/Workspace/FakeWorkspace.h"
+#include "Plinth/AppDetails/AppDetails.h"
+#include "State/AppState.h"
+#include "State/Testing/SharedInstancesTesting.h"
+#include "TestSupport/ShortcutsTestEnvironment.h"
+#include "UI/MainWindow/MainWindow.h"
+
+Q_IMPORT_QML_PLUGIN(DesktopUIPlugin)
+Q_IMPORT_QML_PLUGIN(Plinth_CustomViewsPlugin)
+Q_IMPORT_QML_PLUGIN(Plinth_MarkdownExtensionsPlugin)
+Q_IMPORT_QML_PLUGIN(Plinth_ViewExtensionsPlugin)
+Q_IMPORT_QML_PLUGIN(UI_MainWindow_HomeTabPlugin)
+Q_IMPORT_QML_PLUGIN(UI_MainWindow_SettingsTabPlugin)
+Q_IMPORT_QML_PLUGIN(UI_MainWindowPlugin)
+
+namespace {
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    MainWindowTest() { Platform::Workspace::setShared(m_workspace); }
+    ~MainWindowTest() override {
+        MainWindow::resetSharedForTesting();
+        resetSharedInstancesForTesting();
+        Platform::Workspace::setShared(nullptr);
+    }
+
+    static QQuickView* window() { return MainWindow::shared().window(); }
+
+    // The labels of the tab bar, in order.
+    static QStringList tabLabels() {
+        QStringList labels;
+        collectTabs(window()->rootObject(), labels);
+        return labels;
+    }
+    static void collectTabs(QQuickItem* item, QStringList& labels) {
+        if (item->objectName() == QLatin1String("tab")) {
+            labels << item->property("text").toString();
+        }
+        for (QQuickItem* child : item->childItems()) {
+            collectTabs(child, labels);
+        }
+    }
+
+    Concurrency::TestClockScope m_clock;
+    std::shared_ptr<Platform::FakeWorkspace> m_workspace = std::make_shared<Platform::FakeWorkspace>();
+};
+
+} // namespace
+
+TEST_F(MainWindowTest, TwoShowsGiveOneWindowOnTheHomeTabsSize) {
+    EXPECT_EQ(window(), nullptr);
+    MainWindow::shared().show();
+    QQuickView* first = window();
+    ASSERT_NE(first, nullptr);
+    MainWindow::shared().show();
+    EXPECT_EQ(window(), first);
+    EXPECT_TRUE(MainWindow::shared().isVisible());
+    EXPECT_EQ(first->size(), QSize(750, 650));
+    EXPECT_EQ(first->title(), AppDetails::appName());
+    int titled = 0;
+    for (QWindow* each : QGuiApplication::topLevelWindows()) {
+        titled += each->title() == AppDetails::appName() ? 1 : 0;
+    }
+    EXPECT_EQ(titled, 1);
+}
+
+TEST_F(MainWindowTest, AnotherTabTakesItsSizeKeepingTheTopEdgeAndTheCentre) {
+    MainWindow::shared().show();
+    const QRect home = window()->geometry();
+
+    MainWindow::shared().show(RootViewTab::settings);
+    EXPECT_EQ(AppState::shared().selectedTab(), RootViewTab::settings);
+    const QRect settings = window()->geometry();
+    EXPECT_EQ(settings.size(), QSize(620, 650));
+    EXPECT_EQ(settings.top(), home.top());
+    EXPECT_EQ(settings.x() + settings.width() / 2, home.x() + home.width() / 2);
+
+    // Choosing a tab in the window resizes it too.
+    AppState::shared().setSelectedTab(RootViewTab::about);
+    EXPECT_EQ(window()->geometry(), QRect(settings.x(), settings.y(), 620, 500));
+}
+
+TEST_F(MainWindowTest, TheSelectedTabAgainSetsTheFrameWithoutAChangeOfTheTab) {
+    MainWindow::shared().show(RootViewTab::home);
+    window()->setMinimumSize(QSize(0, 0));
+    window()->setMaximumSize(QSize(10000, 10000));
+    window()->setGeometry(400, 100, 500, 400);
+    QSignalSpy changes(&AppState::shared(), &AppState::selectedTabChanged);
+
+    MainWindow::shared().show(RootViewTab::home);
+    EXPECT_EQ(window()->geometry(), QRect(275, 100, 750, 650));
+    EXPECT_EQ(changes.count(), 0);
+}
+
+TEST_F(MainWindowTest, TheHomeTabReadsSetupUntilTheGrantIsPublishedThenHowTo) {
+    TestSupport::ShortcutsTestEnvironment env;
+    MainWindow::shared().show();
+    EXPECT_EQ(tabLabels(),
+              (QStringList{QStringLiteral("Setup"), QStringLiteral("Settings"), QStringLiteral("About")}));
+
+    // Granted while the window is open, as the setup's folder dialog grants it.
+    TestSupport::ShortcutsLibraryBuilder library;
+    library.addRow({1, QStringLiteral("Resize Images"), QStringLiteral("WF-1"), 0, std::nullopt});
+    env.writeLibrary(library);
+    env.storeFolderBookmark();
+    ShortcutsFolderAccess::shared().setBookmarkBase64(
+        Platform::UserDefaults::standard()->stringForKey(QStringLiteral("folderBookmark")));
+    env.clock().runUntilIdle();
+    ASSERT_TRUE(ShortcutsFolderAccess::shared().isGranted());
+    EXPECT_EQ(tabLabels().value(0), QStringLiteral("HowTo"));
+}
+
+TEST_F(MainWindowTest, StrayWindowsAreOnlyThoseOfOnePointTitledWithTheAppName) {
+    struct Case {
+        QString title;
+        QSize size;
+        bool closed;
+    };
+    const Case cases[] = {
+        {AppDetails::appName(), {1, 1}, true},
+        {QStringLiteral("Other"), {1, 1}, false},
+        {AppDetails::appName(), {2, 1}, false},
+        {AppDetails::appName(), {300, 200}, false},
+    };
+    std::vector<std::unique_ptr<QWindow>> windows;
+    for (const Case& c : cases) {
+        auto each = std::make_unique<QWindow>();
+        each->setTitle(c.title);
+        each->resize(c.size);
+        each->show();
+        windows.push_back(std::move(each));
+    }
+    MainWindow::closeStrayWindows();
+    for (size_t index = 0; index < windows.size(); ++index) {
+        EXPECT_EQ(!windows[index]->isVisible(), cases[index].closed) << index;
+    }
+}
+
+TEST_F(MainWindowTest, ABuiltAgainWindowTakesItsSavedFrame) {
+    MainWindow::shared().show(RootViewTab::about);
+    window()->setPosition(210, 140);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Platform::UserDefaults::standard()->stringForKey(MainWindow::frameKey),
+              QStringLiteral("210 140 620 500"));
+
+    MainWindow::resetSharedForTesting();
+    MainWindow::shared().show();
+    EXPECT_EQ(window()->geometry(), QRect(210, 140, 620, 500));
+}
+
+TEST_F(MainWindowTest, AnUnreadableOrOffScreenSavedFrameIsIgnored) {
+    for (const QString& saved : {QStringLiteral("a b c d"), QStringLiteral("1 2 3"),
+                                 QStringLiteral("-90000 -90000 620 500"), QStringLiteral("10 10 0 0")}) {
+        Platform::UserDefaults::standard()->set(saved, MainWindow::frameKey);
+        MainWindow::shared().show();
+        EXPECT_EQ(window()->size(), QSize(750, 650)) << saved.toStdString();
+        EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().intersects(window()->geometry()))
+            << saved.toStdString();
+        MainWindow::resetSharedForTesting();
+    }
+}
+
+TEST_F(MainWindowTest, ClosingHidesTheDockIconALittleLaterWhenNothingElseIsVisible) {
+    MainWindow::shared().show();
+    EXPECT_TRUE(DockIcon::isVisible());
+
+    window()->close();
+    EXPECT_FALSE(MainWindow::shared().isVisible());
+    m_clock->advance(MainWindow::dockIconDelay / 2);
+    EXPECT_TRUE(DockIcon::isVisible());
+    m_clock->advance(MainWindow::dockIconDelay / 2);
+    EXPECT_FALSE(DockIcon::isVisible());
+
+    // The rule the application gives decides: another window of ours still open keeps the icon.
+    MainWindow::shared().setDockIconRule([] { DockIcon::show(); });
+    MainWindow::shared().show();
+    window()->close();
+    m_clock->advance(MainWindow::dockIconDelay);
+    EXPECT_TRUE(DockIcon::isVisible());
+}
