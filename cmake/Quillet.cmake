@@ -91,12 +91,12 @@ set(QUILLET_QML_DIR "${CMAKE_BINARY_DIR}/qml")
 set(QT_QML_OUTPUT_DIRECTORY "${QUILLET_QML_DIR}")
 
 # quillet_add_qml_module(<target> URI <uri> [SOURCES ...] [QML_FILES ...] [RESOURCES ...] [DEPS ...]
-#                        [PRIVATE_DEPS ...])
+#                        [PRIVATE_DEPS ...] [QML_DEPENDENCIES <uri>...])
 # A static library holding a QML module: its C++ types register declaratively, its QML files are compiled
 # ahead by qmlcachegen, and a program imports it with Q_IMPORT_QML_PLUGIN(<uri with _>Plugin) after
 # linking <target>plugin.
 function(quillet_add_qml_module target)
-  cmake_parse_arguments(ARG "" "URI" "SOURCES;QML_FILES;RESOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "URI" "SOURCES;QML_FILES;RESOURCES;DEPS;PRIVATE_DEPS;QML_DEPENDENCIES" ${ARGN})
   qt_add_library(${target} STATIC)
   qt_add_qml_module(${target}
     URI ${ARG_URI}
@@ -104,7 +104,8 @@ function(quillet_add_qml_module target)
     RESOURCE_PREFIX /qt/qml
     SOURCES ${ARG_SOURCES}
     QML_FILES ${ARG_QML_FILES}
-    RESOURCES ${ARG_RESOURCES})
+    RESOURCES ${ARG_RESOURCES}
+    DEPENDENCIES ${ARG_QML_DEPENDENCIES})
   target_link_libraries(${target} PUBLIC Qt6::Quick ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   # Our sources get the usual warnings; the code qmlcachegen generates from the QML files does not pass
   # -Wshadow, so it keeps the compiler's defaults.

@@ -4,8 +4,16 @@
 
 #include <QFile>
 
+#include "Concurrency/Sleep.h"
+#include "Platform/HotKeys/FakeHotKeyGrabber.h"
+#include "Platform/HotKeys/HotKeyRegistry.h"
+#include "Platform/LoginItems/FakeLoginItems.h"
+#include "Platform/UserDefaults/UserDefaults.h"
 #include "Reducer/Store.h"
 #include "Reducer/Tests/Example/CopyLinkModel.h"
+#include "UI/MainWindow/AboutPageModel.h"
+#include "UI/MainWindow/SettingsTab/SettingsPageModel.h"
+#include "UI/MainWindow/SettingsTab/StaticMigrationStatusSource.h"
 
 namespace {
 
@@ -65,6 +73,130 @@ Screen copyLinkScreen(const QString& state, bool copied) {
             }};
 }
 
+// A moment the settings screens are drawn at, so relative dates read the same every time.
+const QDateTime settingsMoment(QDate(2026, 12, 17), QTime(15, 30), Qt::UTC);
+
+MigrationStatusSnapshot migrationSnapshot(TaggerActionMigrationStatus status) {
+    MigrationStatusSnapshot snapshot;
+    snapshot.status = status;
+    snapshot.statistics = TaggerActionMigrationStatistics::fresh();
+    auto& counters = snapshot.statistics;
+    switch (status) {
+    case TaggerActionMigrationStatus::notStarted:
+        break;
+    case TaggerActionMigrationStatus::inProgress:
+        snapshot.progress = 0.4;
+        snapshot.progressMessage = TaggerActionMigrationProgressMessage::Kind::filteringExistingRecords;
+        counters.totalWorkflowsFound = 12;
+        counters.totalTagsFound = 17;
+        break;
+    case TaggerActionMigrationStatus::completed:
+        counters.totalWorkflowsFound = 3;
+        counters.totalTagsFound = 5;
+        counters.validRecords = 5;
+        counters.successfullyMigrated = 5;
+        break;
+    case TaggerActionMigrationStatus::failed:
+        snapshot.progressMessage = TaggerActionMigrationProgressMessage::failed(QStringLiteral("disk full"));
+        counters.totalWorkflowsFound = 1234;
+        counters.totalTagsFound = 1240;
+        counters.validRecords = 1238;
+        counters.invalidRecords = 2;
+        counters.successfullyMigrated = 1200;
+        counters.failed = 38;
+        break;
+    }
+    return snapshot;
+}
+
+// The settings page over preview values: settings in memory, a window system and login items of its own.
+SettingsPageModel* settingsModel(QObject* owner, const std::function<void(Platform::UserDefaults&)>& prepare,
+                                 TaggerActionMigrationStatus status) {
+    auto defaults = Platform::UserDefaults::inMemory();
+    if (prepare) {
+        prepare(*defaults);
+    }
+    return new SettingsPageModel(
+        {defaults,
+         std::make_shared<Platform::HotKeyRegistry>(defaults,
+                                                    std::make_unique<Platform::FakeHotKeyGrabber>()),
+         std::make_shared<Platform::FakeLoginItems>(), QString(),
+         std::make_shared<StaticMigrationStatusSource>(migrationSnapshot(status)),
+         QLocale(QLocale::English, QLocale::UnitedStates), [] { return settingsMoment; }},
+        owner);
+}
+
+Screen settingsScreen(const QString& state, std::function<void(Platform::UserDefaults&)> prepare,
+                      TaggerActionMigrationStatus status = TaggerActionMigrationStatus::notStarted) {
+    const QByteArray qml = "import QtQuick.Controls\nimport UI.MainWindow.SettingsTab\n"
+                           "Pane { id: pane; padding: 0; required property SettingsPageModel feature\n"
+                           "  SettingsPage { anchors.fill: parent; model: pane.feature } }\n";
+    return {QStringLiteral("settings"), state, {620, 1060}, qml, [prepare, status](QObject* owner) {
+                return QVariantMap{{QStringLiteral("feature"),
+                                    QVariant::fromValue<QObject*>(settingsModel(owner, prepare, status))}};
+            }};
+}
+
+Screen migrationScreen(const QString& state, TaggerActionMigrationStatus status, bool withError) {
+    const QByteArray qml = "import QtQuick.Controls\nimport UI.MainWindow.SettingsTab\n"
+                           "Pane { id: pane; padding: 16; required property SettingsPageModel feature\n"
+                           "  MigrationStatusView { width: 548; model: pane.feature.migration } }\n";
+    return {QStringLiteral("migration-status"), state, {580, 300}, qml, [status, withError](QObject* owner) {
+                const auto prepare = [withError](Platform::UserDefaults& defaults) {
+                    defaults.set(settingsMoment.addDays(-1), QStringLiteral("lastMigrationAttempt"));
+                    if (withError) {
+                        defaults.set(QStringLiteral("Migration failed: disk full"),
+                                     QStringLiteral("lastMigrationError"));
+                    }
+                };
+                return QVariantMap{{QStringLiteral("feature"),
+                                    QVariant::fromValue<QObject*>(settingsModel(owner, prepare, status))}};
+            }};
+}
+
+// The menu hot key's recorder while recording, after the user pressed a bare key when refused is set.
+Screen recorderScreen(const QString& state, bool refused) {
+    const QByteArray qml = "import QtQuick.Controls\nimport Platform.HotKeys.Recorder\n"
+                           "Pane { id: pane; padding: 16; required property HotKeyRecorderModel feature\n"
+                           "  HotKeyRecorder { width: 368; model: pane.feature } }\n";
+    return {QStringLiteral("hot-key-recorder"), state, {400, 110}, qml, [refused](QObject* owner) {
+                HotKeyRecorderModel* recorder =
+                    settingsModel(owner, {}, TaggerActionMigrationStatus::notStarted)->hotKeyRecorder();
+                recorder->startRecording();
+                if (refused) {
+                    recorder->press(Qt::Key_K, Qt::NoModifier);
+                } else {
+                    recorder->press(Qt::Key_Control, Qt::NoModifier);
+                }
+                return QVariantMap{{QStringLiteral("feature"), QVariant::fromValue<QObject*>(recorder)}};
+            }};
+}
+
+Screen aboutScreen(const QString& state, bool withLinks, bool contacting) {
+    const QByteArray qml = "import QtQuick.Controls\nimport UI.MainWindow\n"
+                           "Pane { id: pane; padding: 0; required property AboutPageModel feature\n"
+                           "  AboutPage { anchors.fill: parent; model: pane.feature } }\n";
+    return {QStringLiteral("about"), state, {620, 720}, qml, [withLinks, contacting](QObject* owner) {
+                AboutLinks links;
+                if (withLinks) {
+                    links = {QStringLiteral("https://example.com/history"),
+                             QStringLiteral("https://example.com/thanks"),
+                             QStringLiteral("https://example.com/privacy"),
+                             QStringLiteral("https://example.com/"),
+                             QStringLiteral("https://example.com/bluesky"),
+                             QStringLiteral("https://example.com/mastodon"),
+                             QStringLiteral("https://example.com/maker")};
+                }
+                // A report that never finishes keeps the contact button busy for the picture.
+                auto* model = new AboutPageModel(
+                    links, []() -> Concurrency::Task<void> { co_await Concurrency::sleep(3600); }, owner);
+                if (contacting) {
+                    model->contactAuthor();
+                }
+                return QVariantMap{{QStringLiteral("feature"), QVariant::fromValue<QObject*>(model)}};
+            }};
+}
+
 } // namespace
 
 QList<Screen> ScreenCatalogue::all() {
@@ -112,5 +244,27 @@ QList<Screen> ScreenCatalogue::all() {
          disclosureScreen(true)},
         copyLinkScreen(QStringLiteral("default"), false),
         copyLinkScreen(QStringLiteral("copied"), true),
+        settingsScreen(QStringLiteral("defaults"), {}),
+        settingsScreen(
+            QStringLiteral("recorded-hot-key"),
+            [](Platform::UserDefaults& defaults) {
+                defaults.set(
+                    Platform::HotKeyBinding{Qt::Key_K, Qt::ControlModifier | Qt::AltModifier}.defaultsValue(),
+                    Platform::HotKeyRegistry::defaultsKey(QStringLiteral("showWorkflowMenu")));
+                defaults.set(false, QStringLiteral("showHints"));
+                defaults.set(true, QStringLiteral("useAppleScriptWorkflowRunner"));
+                defaults.set(QStringLiteral("title"), QStringLiteral("runWorkflowLinkFormat"));
+                defaults.set(settingsMoment.addSecs(-2 * 3600), QStringLiteral("lastMigrationAttempt"));
+            },
+            TaggerActionMigrationStatus::completed),
+        migrationScreen(QStringLiteral("not-started"), TaggerActionMigrationStatus::notStarted, false),
+        migrationScreen(QStringLiteral("in-progress"), TaggerActionMigrationStatus::inProgress, false),
+        migrationScreen(QStringLiteral("completed"), TaggerActionMigrationStatus::completed, false),
+        migrationScreen(QStringLiteral("failed"), TaggerActionMigrationStatus::failed, true),
+        recorderScreen(QStringLiteral("recording"), false),
+        recorderScreen(QStringLiteral("refused-bare-key"), true),
+        aboutScreen(QStringLiteral("all-links"), true, false),
+        aboutScreen(QStringLiteral("no-addresses"), false, false),
+        aboutScreen(QStringLiteral("contacting"), true, true),
     };
 }

@@ -23,6 +23,9 @@ Q_IMPORT_QML_PLUGIN(Plinth_MarkdownExtensionsPlugin)
 Q_IMPORT_QML_PLUGIN(Plinth_CustomViewsPlugin)
 Q_IMPORT_QML_PLUGIN(Plinth_ViewExtensionsPlugin)
 Q_IMPORT_QML_PLUGIN(Reducer_Tests_ExamplePlugin)
+Q_IMPORT_QML_PLUGIN(Platform_HotKeys_RecorderPlugin)
+Q_IMPORT_QML_PLUGIN(UI_MainWindow_SettingsTabPlugin)
+Q_IMPORT_QML_PLUGIN(UI_MainWindowPlugin)
 
 namespace {
 

@@ -103,6 +103,21 @@ void HotKeyRegistry::setPaused(bool paused) {
     updateGrabs();
 }
 
+bool HotKeyRegistry::canGrab(const HotKeyBinding& binding) {
+    if (!m_grabber || !binding.isValid()) {
+        return false;
+    }
+    if (std::ranges::find(m_grabbed, binding) != m_grabbed.end()) {
+        return true;
+    }
+    // Taking and at once releasing it is the only way to ask the window system.
+    if (!m_grabber->grab(binding)) {
+        return false;
+    }
+    m_grabber->ungrab(binding);
+    return true;
+}
+
 // A name is watched from its first use on, so changes made by any writer of the defaults take effect.
 HotKeyRegistry::Entry& HotKeyRegistry::entry(const QString& name) {
     auto found = m_entries.find(name);

@@ -53,6 +53,10 @@ public:
     // While paused nothing is grabbed, so a recorder sees every combination, the bound ones included.
     void setPaused(bool paused);
 
+    // Whether the window system lets this process take the combination now: false when another program
+    // holds it or the keyboard lacks the key. A combination grabbed here already counts as takeable.
+    bool canGrab(const HotKeyBinding& binding);
+
 signals:
     // After the name's stored binding changed, here or by any other writer of the defaults.
     void bindingChanged(const QString& name);

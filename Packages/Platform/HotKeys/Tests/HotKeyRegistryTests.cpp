@@ -183,6 +183,20 @@ TEST_F(HotKeyRegistryTest, ACombinationHeldByAnotherApplicationIsReportedAndNeve
     EXPECT_EQ(grabbed(), std::vector{shiftF5}) << "another combination still works";
 }
 
+TEST_F(HotKeyRegistryTest, AsksTheWindowSystemWhetherACombinationCanBeTakenWithoutKeepingIt) {
+    grabs->refuse(ctrlAltSpace);
+    EXPECT_FALSE(registry->canGrab(ctrlAltSpace));
+    EXPECT_TRUE(registry->canGrab(shiftF5));
+    EXPECT_TRUE(grabbed().empty()) << "asking takes nothing for good";
+    EXPECT_FALSE(registry->canGrab(HotKeyBinding{Qt::Key_Control, Qt::AltModifier}));
+
+    int keyUps = 0;
+    countKeyUps(menuKey, keyUps);
+    registry->setBinding(menuKey, shiftF5);
+    EXPECT_TRUE(registry->canGrab(shiftF5)) << "our own grab counts as takeable";
+    EXPECT_EQ(grabbed(), std::vector{shiftF5});
+}
+
 TEST_F(HotKeyRegistryTest, AHandlerMayChangeTheBindings) {
     int keyUps = 0;
     registry->onKeyUp(menuKey, [&] {

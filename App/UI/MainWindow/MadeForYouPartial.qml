@@ -1,0 +1,28 @@
+import QtQuick
+import UI.MainWindow
+
+// The maker's signature artwork, as wide as it is given and exactly as tall as that width requires; a
+// click opens the maker's site.
+Image {
+    id: root
+
+    required property AboutPageModel model
+
+    objectName: "madeForYou"
+    source: "qrc:/qt/qml/UI/MainWindow/Images/madeForYou.svg"
+    fillMode: Image.PreserveAspectFit
+    height: implicitWidth > 0 ? width * implicitHeight / implicitWidth : 0
+    Accessible.role: Accessible.Graphic
+    Accessible.name: root.model.madeForYouAccessibilityLabel
+
+    HoverHandler {
+        enabled: root.model.hasMakerWebsite
+        // Qt 6.4's qmllint has no type for cursor shapes.
+        cursorShape: Qt.PointingHandCursor // qmllint disable type property
+    }
+
+    TapHandler {
+        enabled: root.model.hasMakerWebsite
+        onTapped: root.model.openMakerWebsite()
+    }
+}
