@@ -13,6 +13,7 @@
 #include "Plinth/CustomProtocols/ErrorException.h"
 #include "Plinth/CustomProtocols/SharedInstance.h"
 #include "Plinth/Diagnosing/Log.h"
+#include "Plinth/StringExtensions/TextOrder.h"
 
 QUILLET_LOG_COMPONENT("WorkflowDatabaseManager")
 
@@ -44,24 +45,6 @@ TaggedWorkflow taggedWorkflow(const DatabaseRow& row, const std::optional<QStrin
                           row.textAt(titleColumn),
                           knownTarget ? *knownTarget : row.optionalTextAt(targetColumn).value_or(QString()),
                           cleanedSubmenu(row.optionalTextAt(submenuColumn))};
-}
-
-// Code-point order without converting to UCS-4: UTF-16 order differs from it only where a surrogate
-// meets a unit from U+E000 to U+FFFF, which code-point order puts first.
-int compareCodePoints(QStringView left, QStringView right) {
-    const qsizetype length = std::min(left.size(), right.size());
-    for (qsizetype index = 0; index < length; ++index) {
-        const char16_t a = left[index].unicode();
-        const char16_t b = right[index].unicode();
-        if (a != b) {
-            const bool aSurrogate = QChar::isSurrogate(a);
-            if (aSurrogate != QChar::isSurrogate(b) && std::max(a, b) >= 0xE000) {
-                return aSurrogate ? 1 : -1;
-            }
-            return a < b ? -1 : 1;
-        }
-    }
-    return left.size() < right.size() ? -1 : (left.size() > right.size() ? 1 : 0);
 }
 
 QString tagIDText(const DatabaseRow& row) {

@@ -26,6 +26,7 @@ Q_IMPORT_QML_PLUGIN(Reducer_Tests_ExamplePlugin)
 Q_IMPORT_QML_PLUGIN(Platform_HotKeys_RecorderPlugin)
 Q_IMPORT_QML_PLUGIN(UI_MainWindow_SettingsTabPlugin)
 Q_IMPORT_QML_PLUGIN(UI_MainWindowPlugin)
+Q_IMPORT_QML_PLUGIN(Platform_SoftwareUpdate_AlertPlugin)
 
 namespace {
 
