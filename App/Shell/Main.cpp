@@ -16,6 +16,7 @@
 #include "UI/MainWindow/MainWindow.h"
 #include "URLSchemeHandling/RunWorkflowRouter.h"
 #include "URLSchemeHandling/WorkflowsRouter.h"
+#include "Vantry/QuilletVantry.h"
 
 QUILLET_LOG_COMPONENT("Main")
 
@@ -34,6 +35,8 @@ Main::Main(const ShortcutsWorkflowDependencies& workflows, Platform::StatusItem:
     MainWindow& window = MainWindow::shared();
     window.setWorkflows(workflows);
     window.setDockIconRule([] { LiveDependencies::dockIcon().apply(); });
+    QuilletVantry::setMainWindowVisibility([] { return MainWindow::shared().isVisible(); });
+    QuilletVantry::shared();
 
     RunWorkflowRouter::setShared(
         std::make_shared<RunWorkflowRouter>(workflows, LiveDependencies::dockIcon()));

@@ -171,7 +171,11 @@ Rectangle {
                         color: "red"
                         font.pointSize: 9
                         wrapMode: Text.Wrap
-                        Layout.maximumWidth: 260
+                        horizontalAlignment: Text.AlignRight
+                        // Wraps rather than pushing the button out of the window.
+                        Layout.fillWidth: true
+                        Layout.minimumWidth: 80
+                        Layout.maximumWidth: 240
                     }
 
                     Button {

@@ -11,64 +11,70 @@ GroupBox {
 
     required property UpdateStatusBannerModel model
 
-    RowLayout {
-        objectName: "checkingRow"
-        visible: root.model.state === "checking"
-        width: parent.width
-
-        BusyIndicator {
-            objectName: "progress"
-            running: visible
-            Layout.preferredWidth: 20
-            Layout.preferredHeight: 20
-        }
-
-        Label {
-            objectName: "checkingMessage"
-            text: root.model.message
-            Layout.fillWidth: true
-        }
-    }
-
     ColumnLayout {
-        objectName: "installableColumn"
-        visible: root.model.state === "installable"
-        width: parent.width
-        spacing: 8
+        width: root.availableWidth
 
-        Label {
-            objectName: "installableMessage"
-            text: root.model.message
-            wrapMode: Text.Wrap
+        RowLayout {
+            objectName: "checkingRow"
+            visible: root.model.state === "checking"
             Layout.fillWidth: true
+
+            BusyIndicator {
+                objectName: "progress"
+                running: visible
+                Layout.preferredWidth: 20
+                Layout.preferredHeight: 20
+            }
+
+            Label {
+                objectName: "checkingMessage"
+                text: root.model.message
+                Layout.fillWidth: true
+            }
         }
 
-        Button {
-            objectName: "installButton"
-            text: root.model.installButtonTitle
-            highlighted: true
-            onClicked: root.model.install()
-        }
-    }
-
-    RowLayout {
-        objectName: "labelRow"
-        visible: root.model.symbolName !== ""
-        width: parent.width
-
-        Symbol {
-            objectName: "symbol"
-            systemName: root.model.symbolName === "" ? "questionmark.circle" : root.model.symbolName
-            font: message.font
-        }
-
-        Label {
-            id: message
-
-            objectName: "labelMessage"
-            text: root.model.message
-            wrapMode: Text.Wrap
+        ColumnLayout {
+            objectName: "installableColumn"
+            visible: root.model.state === "installable"
+            spacing: 8
             Layout.fillWidth: true
+
+            Label {
+                objectName: "installableMessage"
+                text: root.model.message
+                wrapMode: Text.Wrap
+                Layout.fillWidth: true
+            }
+
+            Button {
+                objectName: "installButton"
+                text: root.model.installButtonTitle
+                highlighted: true
+                onClicked: root.model.install()
+            }
+        }
+
+        Row {
+            objectName: "labelRow"
+            visible: root.model.symbolName !== ""
+            spacing: 6
+            Layout.fillWidth: true
+
+            Symbol {
+                id: symbol
+
+                systemName: root.model.symbolName === "" ? "questionmark.circle" : root.model.symbolName
+                font: message.font
+            }
+
+            Label {
+                id: message
+
+                objectName: "labelMessage"
+                width: root.availableWidth - symbol.width - parent.spacing
+                text: root.model.message
+                wrapMode: Text.Wrap
+            }
         }
     }
 }
