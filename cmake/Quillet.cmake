@@ -91,13 +91,20 @@ set(QUILLET_QML_DIR "${CMAKE_BINARY_DIR}/qml")
 set(QT_QML_OUTPUT_DIRECTORY "${QUILLET_QML_DIR}")
 
 # quillet_add_qml_module(<target> URI <uri> [SOURCES ...] [QML_FILES ...] [RESOURCES ...] [DEPS ...]
-#                        [PRIVATE_DEPS ...] [QML_DEPENDENCIES <uri>...])
+#                        [PRIVATE_DEPS ...] [DEPENDENCIES <uri>...])
+# DEPENDENCIES (or QML_DEPENDENCIES) names the modules whose C++ types this module's types use, so that qmllint
+# knows them.
 # A static library holding a QML module: its C++ types register declaratively, its QML files are compiled
 # ahead by qmlcachegen, and a program imports it with Q_IMPORT_QML_PLUGIN(<uri with _>Plugin) after
 # linking <target>plugin.
 function(quillet_add_qml_module target)
-  cmake_parse_arguments(ARG "" "URI" "SOURCES;QML_FILES;RESOURCES;DEPS;PRIVATE_DEPS;QML_DEPENDENCIES" ${ARGN})
+  cmake_parse_arguments(ARG "" "URI" "SOURCES;QML_FILES;RESOURCES;DEPS;PRIVATE_DEPS;DEPENDENCIES;QML_DEPENDENCIES" ${ARGN})
+  list(APPEND ARG_DEPENDENCIES ${ARG_QML_DEPENDENCIES})
   qt_add_library(${target} STATIC)
+  set(dependencies)
+  if(ARG_DEPENDENCIES)
+    set(dependencies DEPENDENCIES ${ARG_DEPENDENCIES})
+  endif()
   qt_add_qml_module(${target}
     URI ${ARG_URI}
     VERSION 1.0
@@ -105,7 +112,7 @@ function(quillet_add_qml_module target)
     SOURCES ${ARG_SOURCES}
     QML_FILES ${ARG_QML_FILES}
     RESOURCES ${ARG_RESOURCES}
-    DEPENDENCIES ${ARG_QML_DEPENDENCIES})
+    ${dependencies})
   target_link_libraries(${target} PUBLIC Qt6::Quick ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   # Our sources get the usual warnings; the code qmlcachegen generates from the QML files does not pass
   # -Wshadow, so it keeps the compiler's defaults.

@@ -21,6 +21,7 @@
 #include "Vantry/VantryUI/ChangelogWindowPresentation.h"
 #include "Vantry/VantryUI/UpdateCenterModel.h"
 #include "Vantry/VantryUI/UpdateStatusBannerModel.h"
+#include "tools/screens/MainWindowScreens.h"
 
 namespace {
 
@@ -306,7 +307,7 @@ Screen updateCenterScreen(const QString& state, const UpdateAvailability& availa
 } // namespace
 
 QList<Screen> ScreenCatalogue::all() {
-    return {
+    QList<Screen> screens{
         {QStringLiteral("markdown-sample"),
          QStringLiteral("localized-theme"),
          {600, 800},
@@ -411,5 +412,12 @@ QList<Screen> ScreenCatalogue::all() {
                            UpdateAvailability::checking(UpdateCheckOrigin::scheduled)),
         updateCenterScreen(QStringLiteral("up-to-date"), UpdateAvailability::upToDate(updateCheckMoment)),
         updateCenterScreen(QStringLiteral("installable"), installableUpdate()),
+        {QStringLiteral("build-tag"),
+         QStringLiteral("development"),
+         {300, 60},
+         inPane("import DesktopUI",
+                "Item { implicitHeight: 28; PreparedBuildTag { shown: true; anchors.right: "
+                "parent.right } }")},
     };
+    return screens + mainWindowScreens();
 }

@@ -18,6 +18,9 @@ constexpr int exitTimeoutMilliseconds = 20000;
 QProcessEnvironment testEnvironment() {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    // Windows are drawn in software: the OpenGL driver's own allocations would outlive LeakSanitizer's
+    // look at the end of the program.
+    environment.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
     return environment;
 }
 

@@ -7,44 +7,43 @@ MenuBar {
     id: root
 
     required property ApplicationCommands commands
+    readonly property var commandMenus: commands.menus
 
     function rebuild() {
         while (count > 0)
             takeMenu(0).destroy();
-        const menus = commands.menus;
+        const menus = root.commandMenus;
         for (let m = 0; m < menus.length; ++m) {
             const menu = menuComponent.createObject(root, {
                     "title": menus[m].title
                 });
             const items = menus[m].items;
+            let widest = 0;
             for (let i = 0; i < items.length; ++i) {
                 if (items[i].separator) {
-                    menu.addItem(separatorComponent.createObject(menu));
+                    menu.addItem(separatorComponent.createObject(root));
                     continue;
                 }
-                menu.addItem(itemComponent.createObject(menu, {
-                            "menuIndex": m,
-                            "itemIndex": i,
-                            "text": items[i].title,
-                            "shortcutText": items[i].shortcut,
-                            "enabled": items[i].enabled,
-                            "busy": items[i].busy
-                        }));
+                const item = itemComponent.createObject(root, {
+                        "menuIndex": m,
+                        "itemIndex": i,
+                        "text": items[i].title,
+                        "shortcutText": items[i].shortcut,
+                        "enabled": items[i].enabled,
+                        "busy": items[i].busy
+                    });
+                widest = Math.max(widest, item.implicitWidth);
+                menu.addItem(item);
             }
+            // As wide as its longest command, never cut short.
+            menu.width = Math.max(menu.implicitWidth, widest + menu.leftPadding + menu.rightPadding);
             addMenu(menu);
         }
     }
 
     objectName: "applicationMenuBar"
     Component.onCompleted: rebuild()
-
-    Connections {
-        function onMenusChanged() {
-            root.rebuild();
-        }
-
-        target: root.commands
-    }
+    onCommandMenusChanged: rebuild()
 
     Component {
         id: menuComponent
@@ -60,6 +59,8 @@ MenuBar {
         }
     }
 
+    // Qt 6.4's qmllint does not see the file's ids inside a component; they resolve at run time.
+    // qmllint disable unqualified
     Component {
         id: itemComponent
 
@@ -83,4 +84,5 @@ MenuBar {
             }
         }
     }
+    // qmllint enable unqualified
 }

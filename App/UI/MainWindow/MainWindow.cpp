@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 
 #include <QGuiApplication>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
@@ -23,27 +24,32 @@ QUILLET_LOG_COMPONENT("MainWindow")
 
 namespace {
 
-std::unique_ptr<MainWindow>& sharedInstance() {
-    static std::unique_ptr<MainWindow> instance;
+QPointer<MainWindow>& sharedInstance() {
+    static QPointer<MainWindow> instance;
     return instance;
 }
 
 } // namespace
 
 MainWindow& MainWindow::shared() {
-    auto& instance = sharedInstance();
+    QPointer<MainWindow>& instance = sharedInstance();
     if (!instance) {
-        instance.reset(new MainWindow);
+        // Owned by the application object, and ended as its event loop ends, while the input method and
+        // the window system still serve the window's items.
+        instance = new MainWindow(QCoreApplication::instance());
+        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, instance,
+                         [] { delete sharedInstance().data(); });
     }
     return *instance;
 }
 
 void MainWindow::resetSharedForTesting() {
-    sharedInstance().reset();
+    delete sharedInstance().data();
 }
 
-MainWindow::MainWindow()
-    : m_dockIconRule([this] {
+MainWindow::MainWindow(QObject* parent)
+    : QObject(parent)
+    , m_dockIconRule([this] {
         if (isVisible()) {
             DockIcon::show();
         } else {

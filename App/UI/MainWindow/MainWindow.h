@@ -56,7 +56,7 @@ public:
     static void closeStrayWindows();
 
 private:
-    MainWindow();
+    explicit MainWindow(QObject* parent);
 
     void build();
     // The frame rule: the tab's size, top edge and horizontal centre kept.

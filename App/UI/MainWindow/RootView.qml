@@ -29,11 +29,13 @@ Pane {
             id: tabs
 
             objectName: "tabBar"
-            Layout.alignment: Qt.AlignHCenter
+            // Centred: as wide as its tabs, with equal room on both sides.
+            Layout.leftMargin: (root.width - implicitWidth) / 2
             Layout.topMargin: 10
             currentIndex: root.model.selectedIndex
             onCurrentIndexChanged: root.model.selectedIndex = currentIndex
 
+            // qmllint disable unqualified
             Repeater {
                 model: root.model.tabLabels
 
@@ -49,6 +51,7 @@ Pane {
                     icon.height: 16
                 }
             }
+            // qmllint enable unqualified
         }
 
         StackLayout {

@@ -40,41 +40,36 @@ Item {
         id: scroller
 
         anchors.fill: parent
+        alignment: Text.AlignTop
 
-        CenteredFullWidth {
-            ColumnLayout {
-                implicitWidth: 10000
-                spacing: 16
+        ColumnLayout {
+            spacing: 16
 
-                Item {
-                    Layout.preferredHeight: 4
-                }
+            Label {
+                objectName: "trayHostMissing"
+                visible: root.trayHostMissing
+                Layout.fillWidth: true
+                Layout.topMargin: 20
+                Layout.leftMargin: 24
+                Layout.rightMargin: 24
+                wrapMode: Text.Wrap
+                text: Texts.text("home.trayHost.missing", "Quillet's menu needs a system tray, which this desktop does not offer: open the menu with the global hot key set in Settings.", "One line on the Home page when the desktop has no system tray.")
+            }
 
-                Label {
-                    objectName: "trayHostMissing"
-                    visible: root.trayHostMissing
-                    Layout.fillWidth: true
-                    Layout.leftMargin: 20
-                    Layout.rightMargin: 20
-                    wrapMode: Text.Wrap
-                    text: Texts.text("home.trayHost.missing", "Quillet's menu needs a system tray, which this desktop does not offer: open the menu with the global hot key set in Settings.", "One line on the Home page when the desktop has no system tray.")
-                }
-
-                Loader {
-                    objectName: "page"
-                    Layout.fillWidth: true
-                    Layout.leftMargin: 20
-                    Layout.rightMargin: 20
-                    sourceComponent: root.setup.allRequiredPermissionsGranted ? completed : incomplete
-                }
-
-                Item {
-                    Layout.preferredHeight: 4
-                }
+            Loader {
+                objectName: "page"
+                Layout.fillWidth: true
+                Layout.topMargin: 20
+                Layout.bottomMargin: 20
+                Layout.leftMargin: 24
+                Layout.rightMargin: 24
+                sourceComponent: root.setup.allRequiredPermissionsGranted ? completed : incomplete
             }
         }
     }
 
+    // Qt 6.4's qmllint does not see the file's ids inside a component; they resolve at run time.
+    // qmllint disable unqualified
     Component {
         id: incomplete
 
@@ -93,4 +88,5 @@ Item {
             cleanup: root.cleanup
         }
     }
+    // qmllint enable unqualified
 }

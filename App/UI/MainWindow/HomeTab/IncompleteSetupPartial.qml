@@ -11,7 +11,18 @@ ColumnLayout {
 
     required property SetupModel setup
 
+    // The first permission still to ask for takes the keyboard focus, so Space asks for it.
+    function focusFirstRequest() {
+        for (const row of [folderRow, automationRow, accessibilityRow]) {
+            if (row.visible && row.requestable) {
+                row.takeFocus();
+                return;
+            }
+        }
+    }
+
     spacing: 16
+    Component.onCompleted: Qt.callLater(focusFirstRequest)
 
     LocalizedMarkdownView {
         objectName: "introduction"
@@ -23,6 +34,8 @@ ColumnLayout {
     }
 
     PermissionRow {
+        id: folderRow
+
         objectName: "folderRow"
         permission: root.setup.folderAccess
         requesting: root.setup.isRequestingPermission
@@ -41,6 +54,8 @@ ColumnLayout {
     }
 
     PermissionRow {
+        id: automationRow
+
         objectName: "automationRow"
         visible: root.setup.needsAutomationPermissions
         permission: root.setup.automationPermissions
@@ -59,6 +74,8 @@ ColumnLayout {
     }
 
     PermissionRow {
+        id: accessibilityRow
+
         objectName: "accessibilityRow"
         permission: root.setup.accessibilityPermissions
         requesting: root.setup.isRequestingPermission
@@ -94,7 +111,6 @@ ColumnLayout {
             Button {
                 objectName: "folderErrorDismiss"
                 text: Texts.text("onboarding.folderAccess.error.dismiss", "OK", "Button that closes the folder access alert.")
-                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
                 onClicked: root.setup.dismissFolderError()
             }
         }

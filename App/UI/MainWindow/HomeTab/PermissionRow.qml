@@ -15,7 +15,13 @@ RowLayout {
     readonly property bool granted: permission === "granted"
     readonly property bool failed: permission === "denied" || permission === "error"
 
+    readonly property bool requestable: !granted && !requesting
+
     signal requested
+
+    function takeFocus() {
+        requestButton.forceActiveFocus();
+    }
 
     spacing: 8
 
@@ -27,6 +33,8 @@ RowLayout {
     }
 
     Button {
+        id: requestButton
+
         objectName: "requestButton"
         text: root.label
         // The prominent style: the accent colour, as the default button of a dialog.

@@ -1,4 +1,3 @@
-import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import DesktopUI
@@ -19,7 +18,8 @@ ColumnLayout {
     ShowInDebugOnly {
         Button {
             objectName: "resetPermissionsButton"
-            text: Texts.text("permission.debug.resetFolderAndAutomation", "Remove folder access & automation permissions", "Development-only button that forgets the folder grant and the automation consent.")
+            // "&" would mark a mnemonic.
+            text: Texts.text("permission.debug.resetFolderAndAutomation", "Remove folder access & automation permissions", "Development-only button that forgets the folder grant and the automation consent.").replace("&", "&&")
             enabled: !root.setup.isRequestingPermission
             onClicked: root.setup.resetAllPermissions()
         }

@@ -1,6 +1,9 @@
 #include "SetupModel.h"
 
 #include "Plinth/AppDetails/AppDetails.h"
+#include "Plinth/Diagnosing/Log.h"
+
+QUILLET_LOG_COMPONENT("Setup")
 
 namespace {
 
@@ -32,6 +35,10 @@ SetupModel::SetupModel(std::shared_ptr<Store> store, QObject* parent)
     notifyOnChange(&State::folderError, &SetupModel::folderErrorChanged);
     notifyOnChange(&State::needsAutomationPermissions, &SetupModel::needsAutomationPermissionsChanged);
     notifyOnChange(&State::allRequiredPermissionsGranted, &SetupModel::allRequiredPermissionsGrantedChanged);
+    connect(this, &SetupModel::allRequiredPermissionsGrantedChanged, this, [this] {
+        QLOG_INFO(allRequiredPermissionsGranted() ? QStringLiteral("Setup complete")
+                                                  : QStringLiteral("Setup incomplete"));
+    });
 }
 
 QString SetupModel::folderAccess() const {

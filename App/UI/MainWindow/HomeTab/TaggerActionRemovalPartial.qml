@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import DesktopUI
 import Plinth.CustomViews
 import Plinth.MarkdownExtensions
 import UI.MainWindow.HomeTab
@@ -12,11 +11,16 @@ Rectangle {
     id: root
 
     required property TaggerActionRemovalModel cleanup
+    readonly property color windowText: systemPalette.windowText
 
     implicitWidth: column.implicitWidth + 2 * column.anchors.margins
     implicitHeight: column.implicitHeight + 2 * column.anchors.margins
     radius: 8
     color: Qt.rgba(1, 1, 0, 0.2)
+
+    SystemPalette {
+        id: systemPalette
+    }
 
     ColumnLayout {
         id: column
@@ -38,6 +42,7 @@ Rectangle {
             Layout.fillWidth: true
             spacing: 4
 
+            // qmllint disable unqualified
             Repeater {
                 model: root.cleanup.workflows
 
@@ -56,11 +61,7 @@ Rectangle {
 
                     background: Rectangle {
                         radius: 4
-                        color: Qt.rgba(palette.windowText.r, palette.windowText.g, palette.windowText.b, 0.1)
-
-                        SystemPalette {
-                            id: palette
-                        }
+                        color: Qt.rgba(root.windowText.r, root.windowText.g, root.windowText.b, 0.1)
                     }
 
                     contentItem: RowLayout {
@@ -76,10 +77,14 @@ Rectangle {
                             systemName: "arrow.up.right.square"
                             font.pointSize: 9
                             opacity: 0.6
+                            // Layouts size by implicit size, which for an image is its source's.
+                            Layout.preferredWidth: width
+                            Layout.preferredHeight: height
                         }
                     }
                 }
             }
+            // qmllint enable unqualified
         }
     }
 }

@@ -132,7 +132,7 @@ TEST(SymbolNamesTest, OnlyPlainSymbolNamesReachTheBundledFiles) {
         {"", false},
         {".svg", false},
         {"Laurel.Leading", false},
-        {"gear", false},
+        {"trash", false},
     };
     for (const auto& entry : cases) {
         EXPECT_EQ(!SymbolNames::fallbackFile(QString::fromUtf8(entry.name)).isEmpty(), entry.bundled)
