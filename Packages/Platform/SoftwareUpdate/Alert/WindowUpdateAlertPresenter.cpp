@@ -16,7 +16,12 @@ WindowUpdateAlertPresenter::WindowUpdateAlertPresenter()
 }
 
 WindowUpdateAlertPresenter::~WindowUpdateAlertPresenter() {
-    delete m_window;
+    // Whoever was to hear of the closing may be gone already.
+    m_closed = nullptr;
+    if (m_window) {
+        m_window->disconnect(this);
+        delete m_window;
+    }
 }
 
 void WindowUpdateAlertPresenter::show(const AppcastItem& item, std::function<void()> attention,
