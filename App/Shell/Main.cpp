@@ -13,6 +13,7 @@
 #include "Plinth/Diagnosing/Log.h"
 #include "Shell/LiveDependencies.h"
 #include "State/AppState.h"
+#include "UI/MainWindow/AboutPages.h"
 #include "UI/MainWindow/MainWindow.h"
 #include "URLSchemeHandling/RunWorkflowRouter.h"
 #include "URLSchemeHandling/WorkflowsRouter.h"
@@ -36,7 +37,8 @@ Main::Main(const ShortcutsWorkflowDependencies& workflows, Platform::StatusItem:
     window.setWorkflows(workflows);
     window.setDockIconRule([] { LiveDependencies::dockIcon().apply(); });
     QuilletVantry::setMainWindowVisibility([] { return MainWindow::shared().isVisible(); });
-    QuilletVantry::shared();
+    QuilletVantry& vantry = QuilletVantry::shared();
+    AboutPages::setWhatsNewHandler([&vantry] { vantry.changelogWindowController().show(); });
 
     RunWorkflowRouter::setShared(
         std::make_shared<RunWorkflowRouter>(workflows, LiveDependencies::dockIcon()));

@@ -13,6 +13,7 @@
 #include "Platform/Workspace/RecordingURLOpener.h"
 #include "Plinth/AppDetails/AppDetails.h"
 #include "UI/MainWindow/AboutPageModel.h"
+#include "UI/MainWindow/AboutPages.h"
 
 Q_IMPORT_QML_PLUGIN(DesktopUIPlugin)
 Q_IMPORT_QML_PLUGIN(Plinth_CustomViewsPlugin)
@@ -153,4 +154,18 @@ TEST_F(AboutPageTest, TheContactButtonIsBusyUntilTheReportHasGone) {
     EXPECT_FALSE(m_model->isContacting());
     m_harness->settle();
     EXPECT_FALSE(busy->isVisible());
+}
+
+TEST(AboutPageAsTheWindowBuildsIt, ReadsInfoPlistAndHandsWhatsNewToTheReleaseNotesOnceTheyAreThere) {
+    QObject owner;
+    AboutPageModel* model = AboutPages::livePage(&owner);
+    EXPECT_FALSE(model->hasBluesky()) << "the build settings leave the addresses empty";
+    EXPECT_TRUE(model->versionHistoryURL().isEmpty());
+    model->showWhatsNew();
+
+    int shown = 0;
+    AboutPages::setWhatsNewHandler([&shown] { ++shown; });
+    model->showWhatsNew();
+    EXPECT_EQ(shown, 1);
+    AboutPages::setWhatsNewHandler({});
 }

@@ -15,6 +15,7 @@
 #include "Platform/HotKeys/FakeHotKeyGrabber.h"
 #include "Platform/HotKeys/HotKeyRegistry.h"
 #include "Platform/LoginItems/AutostartLoginItems.h"
+#include "Platform/UnifiedLog/LogCapture.h"
 #include "Platform/UserDefaults/UserDefaults.h"
 #include "State/AppState.h"
 #include "State/Testing/SharedInstancesTesting.h"
@@ -83,7 +84,10 @@ protected:
 } // namespace
 
 TEST_F(SettingsPageTest, EmptyDefaultsShowTheDesignedDefaults) {
-    load();
+    Platform::UnifiedLog::LogCapture log;
+    QQuickItem* page = load();
+    EXPECT_EQ(page->property("model").value<QObject*>(), m_model.get());
+    EXPECT_TRUE(log.messages("TaggerActionMigration").isEmpty()) << "a page given its model makes no live one";
     EXPECT_TRUE(checked("showHintsSwitch"));
     EXPECT_TRUE(checked("showEmptyAppSectionSwitch"));
     EXPECT_TRUE(checked("showEmptyGeneralSectionSwitch"));
@@ -136,6 +140,20 @@ TEST_F(SettingsPageTest, SwitchesWriteTheirKeysAndShowChangesMadeElsewhereAtOnce
         EXPECT_TRUE(checked(row.switchName)) << row.key << ": stored text read by the defaults' rules";
         m_defaults->removeObjectForKey(key);
     }
+}
+
+TEST_F(SettingsPageTest, TheSettingsFileWrittenByAnotherProcessShowsOnceReread) {
+    ASSERT_FALSE(m_defaults->filePath().isEmpty());
+    load();
+    Platform::UserDefaults otherProcess(m_defaults->filePath());
+    otherProcess.set(false, QStringLiteral("showWindowOnAppLaunch"));
+    otherProcess.set(QStringLiteral("title"), QStringLiteral("runWorkflowLinkFormat"));
+
+    // What the application's watcher of the file does when the file changes.
+    m_defaults->reloadFile();
+    m_harness->settle();
+    EXPECT_FALSE(checked("showMainWindowSwitch"));
+    EXPECT_TRUE(checked("runLinkFormat_title"));
 }
 
 TEST_F(SettingsPageTest, TheRunLinkFormatReadsAndStoresItsRawText) {
