@@ -37,8 +37,8 @@ Main::Main(const ShortcutsWorkflowDependencies& workflows, Platform::StatusItem:
     window.setWorkflows(workflows);
     window.setDockIconRule([] { LiveDependencies::dockIcon().apply(); });
     QuilletVantry::setMainWindowVisibility([] { return MainWindow::shared().isVisible(); });
-    QuilletVantry& vantry = QuilletVantry::shared();
-    AboutPages::setWhatsNewHandler([&vantry] { vantry.changelogWindowController().show(); });
+    QuilletVantry::shared();
+    AboutPages::setWhatsNewHandler([] { QuilletVantry::shared().changelogWindowController().show(); });
 
     RunWorkflowRouter::setShared(
         std::make_shared<RunWorkflowRouter>(workflows, LiveDependencies::dockIcon()));
