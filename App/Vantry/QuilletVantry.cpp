@@ -82,6 +82,12 @@ QuilletVantry& QuilletVantry::shared() {
         environment.changelogStore =
             std::make_shared<UserDefaultsChangelogStore>(Platform::UserDefaults::standard(), changelogKey);
         instance = std::make_unique<QuilletVantry>(std::move(environment));
+        // Ended as the event loop ends, while the input method and the window system still serve the
+        // window's items.
+        if (QCoreApplication* application = QCoreApplication::instance()) {
+            QObject::connect(application, &QCoreApplication::aboutToQuit, instance.get(),
+                             [] { sharedInstance().reset(); });
+        }
     }
     return *instance;
 }
