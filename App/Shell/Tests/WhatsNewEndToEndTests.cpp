@@ -8,6 +8,7 @@
 #include "Platform/UserDefaults/UserDefaults.h"
 #include "Shell/Tests/RunningQuillet.h"
 #include "TestSupport/FakeCommandLineTool.h"
+#include "TestSupport/ShortcutsTestEnvironment.h"
 #include "TestSupport/TemporaryHome.h"
 #include "Vantry/Vantry/ChangelogDocument.h"
 
@@ -83,6 +84,8 @@ protected:
         ASSERT_TRUE(quillet.waitForOutput("Launch task finished")) << quillet.errorOutput().constData();
     }
 
+    // The same surroundings as every other start of the installed program.
+    TestSupport::ShortcutsTestEnvironment m_env;
     TestSupport::FakeCommandLineTool m_tool;
 };
 
