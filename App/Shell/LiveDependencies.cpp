@@ -11,6 +11,7 @@
 #include "Plinth/Opening/Opening.h"
 #include "State/AppState.h"
 #include "UI/MainWindow/MainWindow.h"
+#include "Vantry/QuilletVantry.h"
 #include "WorkflowRunner/CommandLineWorkflowRunner.h"
 
 namespace LiveDependencies {
@@ -72,8 +73,9 @@ DockIconRule dockIcon() {
 }
 
 bool isChangelogWindowVisible() {
-    // The release notes have no window yet.
-    return false;
+    // Before the glue exists there is no "What's New" window either.
+    QuilletVantry* vantry = QuilletVantry::existing();
+    return vantry && vantry->changelogWindowController().isVisible();
 }
 
 } // namespace LiveDependencies

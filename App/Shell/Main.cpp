@@ -13,9 +13,11 @@
 #include "Plinth/Diagnosing/Log.h"
 #include "Shell/LiveDependencies.h"
 #include "State/AppState.h"
+#include "UI/MainWindow/AboutPages.h"
 #include "UI/MainWindow/MainWindow.h"
 #include "URLSchemeHandling/RunWorkflowRouter.h"
 #include "URLSchemeHandling/WorkflowsRouter.h"
+#include "Vantry/QuilletVantry.h"
 
 QUILLET_LOG_COMPONENT("Main")
 
@@ -34,6 +36,9 @@ Main::Main(const ShortcutsWorkflowDependencies& workflows, Platform::StatusItem:
     MainWindow& window = MainWindow::shared();
     window.setWorkflows(workflows);
     window.setDockIconRule([] { LiveDependencies::dockIcon().apply(); });
+    QuilletVantry::setMainWindowVisibility([] { return MainWindow::shared().isVisible(); });
+    QuilletVantry::shared();
+    AboutPages::setWhatsNewHandler([] { QuilletVantry::shared().changelogWindowController().show(); });
 
     RunWorkflowRouter::setShared(
         std::make_shared<RunWorkflowRouter>(workflows, LiveDependencies::dockIcon()));

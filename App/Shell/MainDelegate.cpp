@@ -20,6 +20,7 @@
 #include "UI/MainWindow/MainWindow.h"
 #include "URLSchemeHandling/RunWorkflowRouter.h"
 #include "URLSchemeHandling/WorkflowsRouter.h"
+#include "Vantry/QuilletVantry.h"
 #include "WorkflowRunner/CommandLineWorkflowRunner.h"
 #include "WorkflowRunner/Permissions/AutomationPermissions.h"
 
@@ -69,6 +70,9 @@ void MainDelegate::applicationDidFinishLaunching(bool launchedHidden) {
 Task<void> MainDelegate::launch(bool launchedHidden) {
     QLOG_INFO(launchedHidden ? QStringLiteral("Launch task started, launched hidden")
                              : QStringLiteral("Launch task started"));
+    QuilletVantry& vantry = QuilletVantry::shared();
+    co_await vantry.start(launchedHidden ? LaunchContext::backgroundAutomation
+                                         : LaunchContext::userInitiated);
     TaggerActionMigration& migration = TaggerActionMigration::shared();
     const bool migrationNeeded = co_await migration.isMigrationNeeded();
     if (migrationNeeded) {
@@ -93,6 +97,8 @@ Task<void> MainDelegate::launch(bool launchedHidden) {
     if (!AppState::shared().workflowsWithTaggerActions().isEmpty()) {
         window.show();
     }
+    // Only now may unread release notes open "What's New", over whatever the launch showed.
+    vantry.controller().markLaunchPresentationReady();
     QLOG_INFO(QStringLiteral("Launch task finished"));
 }
 

@@ -17,6 +17,7 @@
 #include "tools/screens/MainWindowScreens.h"
 #include "tools/screens/PanelSectionScreens.h"
 #include "tools/screens/UpdateWindowScreens.h"
+#include "tools/screens/VantryScreens.h"
 
 namespace {
 
@@ -279,5 +280,6 @@ QList<Screen> ScreenCatalogue::all() {
                        "Item { implicitHeight: 28; PreparedBuildTag { shown: true; anchors.right: "
                        "parent.right } }")},
            } +
-           mainWindowScreens() + panelSectionScreens() + updateWindowScreens();
+           mainWindowScreens() + panelSectionScreens() + updateWindowScreens() +
+           releaseNotesAndUpdateScreens();
 }

@@ -31,6 +31,7 @@ Q_IMPORT_QML_PLUGIN(UI_MainWindow_SettingsTabPlugin)
 Q_IMPORT_QML_PLUGIN(UI_MainWindowPlugin)
 Q_IMPORT_QML_PLUGIN(Platform_SoftwareUpdate_AlertPlugin)
 Q_IMPORT_QML_PLUGIN(UI_MainWindow_HomeTabPlugin)
+Q_IMPORT_QML_PLUGIN(Vantry_VantryUIPlugin)
 
 namespace {
 

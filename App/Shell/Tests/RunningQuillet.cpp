@@ -53,6 +53,13 @@ RunningQuillet::~RunningQuillet() {
     }
 }
 
+void RunningQuillet::installReleaseNotes(const QByteArray& markdown) const {
+    QFile notes(m_installation + QStringLiteral("/share/quillet/Changelog-Production.md"));
+    if (notes.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        notes.write(markdown);
+    }
+}
+
 QString RunningQuillet::programPath() const {
     return m_installation + QStringLiteral("/bin/quillet");
 }

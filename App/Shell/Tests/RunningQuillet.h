@@ -16,6 +16,8 @@ public:
     RunningQuillet(const RunningQuillet&) = delete;
     RunningQuillet& operator=(const RunningQuillet&) = delete;
 
+    // The release notes the installation carries beside its Info.plist, as a new release brings them.
+    void installReleaseNotes(const QByteArray& markdown) const;
     // Starts the application and waits until its menu-bar item is ready; false when it never got there.
     bool start(const QStringList& arguments = {});
     // Another start of the installed program, run to its end; its exit status, -1 when it did not end.

@@ -8,6 +8,7 @@
 #include "Plinth/Diagnosing/DiagnosticsManager.h"
 #include "Plinth/Localization/Localized.h"
 #include "Plinth/Opening/Opening.h"
+#include "Vantry/QuilletVantry.h"
 
 namespace {
 
@@ -51,6 +52,8 @@ ApplicationCommands::Actions ApplicationCommands::liveActions(std::function<void
     actions.showSettings = std::move(showSettings);
     actions.showMainWindow = std::move(showMainWindow);
     actions.quit = [] { QCoreApplication::quit(); };
+    // The updater shows its own progress and result; the command returns at once.
+    actions.checkForUpdates = [] { QuilletVantry::shared().controller().checkForUpdates(); };
     actions.openLink = [](const QString& address) { Opening::open(address); };
     actions.contactAuthor = []() -> Concurrency::Task<void> {
         if (const auto manager = DiagnosticsManager::shared()) {

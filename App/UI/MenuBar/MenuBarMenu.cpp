@@ -44,6 +44,14 @@ MenuItem quitCommand(const QString& appName, const std::function<void()>& quit) 
                     quit, Platform::KeyEquivalent{QLatin1Char('q')}}};
 }
 
+// The update section's one item: its install button chooses through the section; a status is a line.
+MenuItem updateItem(const MenuBarUpdateItem& item, const MenuBarUpdateSection& section) {
+    if (item.kind == MenuBarUpdateItem::Kind::button) {
+        return {MenuCommand{item.title, [section] { section.choose(); }}};
+    }
+    return {Platform::MenuText{item.title}};
+}
+
 // Groups of the menu are set apart by one separator: a non-empty section already ends with its own, an
 // empty one does not.
 bool endsWithSeparator(const std::vector<Platform::MenuItem>& items) {
@@ -128,6 +136,12 @@ Platform::MenuModel MenuBarMenu::build(const MenuBarMenuState& state, const Menu
     menu.push_back(settingsCommand(actions.openSettings));
     menu.push_back(showWindowCommand(actions.showWindow));
     menu.push_back({Platform::MenuSeparator{}});
+    if (state.updateSection) {
+        if (const std::optional<MenuBarUpdateItem> update = state.updateSection->item()) {
+            menu.push_back(updateItem(*update, *state.updateSection));
+            menu.push_back({Platform::MenuSeparator{}});
+        }
+    }
     menu.push_back(quitCommand(state.appName, actions.quit));
     return menu;
 }

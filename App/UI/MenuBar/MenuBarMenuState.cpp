@@ -5,6 +5,7 @@
 #include "DatabaseSetup/WorkflowDatabaseManager.h"
 #include "Platform/UserDefaults/UserDefaults.h"
 #include "Plinth/AppDetails/AppDetails.h"
+#include "Vantry/QuilletVantry.h"
 
 MenuBarMenuState MenuBarMenuState::live() {
     MenuBarMenuState state;
@@ -16,5 +17,11 @@ MenuBarMenuState MenuBarMenuState::live() {
     state.globalWorkflows = [] { return WorkflowDatabaseManager::shared().readGlobalWorkflows(); };
     state.settings = MenuBarSettings::read(*Platform::UserDefaults::standard());
     state.appName = AppDetails::appName();
+    if (QuilletVantry* vantry = QuilletVantry::existing()) {
+        const UpdateAvailability& updates = vantry->controller().state().updates;
+        if (updates.hasActionableUpdate()) {
+            state.updateSection.emplace(updates, vantry->uiConfiguration());
+        }
+    }
     return state;
 }

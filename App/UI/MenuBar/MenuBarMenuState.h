@@ -9,6 +9,7 @@
 #include "ApplicationMonitoring/ActiveApp.h"
 #include "DataTransformation/TaggedWorkflow.h"
 #include "UI/MenuBar/MenuBarSettings.h"
+#include "Vantry/VantryUI/MenuBarUpdateSection.h"
 
 // Everything the menu-bar menu is built from. The two queries are asked afresh at every build, so the menu
 // shows the workflows' current titles; each answers a list sorted by title, or none when the library could
@@ -22,6 +23,8 @@ struct MenuBarMenuState {
     std::function<std::optional<QList<TaggedWorkflow>>()> globalWorkflows;
     MenuBarSettings settings;
     QString appName;
+    // The update entry, present only while an update can be installed.
+    std::optional<MenuBarUpdateSection> updateSection;
 
     // Read now from the shared folder access, workspace monitor and settings; the queries go to the shared
     // workflow database manager. Main thread.

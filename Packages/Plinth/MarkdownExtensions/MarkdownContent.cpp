@@ -30,6 +30,13 @@ void MarkdownContent::setInlineCodeStyle(const QString& style) {
     }
 }
 
+void MarkdownContent::setLinkSchemes(const QStringList& schemes) {
+    if (m_linkSchemes != schemes) {
+        m_linkSchemes = schemes;
+        reparse();
+    }
+}
+
 void MarkdownContent::classBegin() {
     m_beingCreated = true;
 }
@@ -45,7 +52,7 @@ void MarkdownContent::reparse() {
     }
     m_blocks.clear();
     for (const MarkdownBlock& block :
-         MarkdownDocument::parse(m_markdown, {m_baseUrl, m_imageBaseUrl, m_inlineCodeStyle})) {
+         MarkdownDocument::parse(m_markdown, {m_baseUrl, m_imageBaseUrl, m_inlineCodeStyle, m_linkSchemes})) {
         m_blocks.append(block.toVariant());
     }
     emit blocksChanged();

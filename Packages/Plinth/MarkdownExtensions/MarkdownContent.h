@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QQmlParserStatus>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
@@ -17,6 +18,8 @@ class MarkdownContent : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QUrl baseUrl READ baseUrl WRITE setBaseUrl NOTIFY blocksChanged)
     Q_PROPERTY(QUrl imageBaseUrl READ imageBaseUrl WRITE setImageBaseUrl NOTIFY blocksChanged)
     Q_PROPERTY(QString inlineCodeStyle READ inlineCodeStyle WRITE setInlineCodeStyle NOTIFY blocksChanged)
+    // The schemes a link may have; other links show as their text. Empty allows every scheme.
+    Q_PROPERTY(QStringList linkSchemes READ linkSchemes WRITE setLinkSchemes NOTIFY blocksChanged)
     Q_PROPERTY(QVariantList blocks READ blocks NOTIFY blocksChanged)
 
 public:
@@ -30,6 +33,8 @@ public:
     void setImageBaseUrl(const QUrl& imageBaseUrl);
     QString inlineCodeStyle() const { return m_inlineCodeStyle; }
     void setInlineCodeStyle(const QString& style);
+    QStringList linkSchemes() const { return m_linkSchemes; }
+    void setLinkSchemes(const QStringList& schemes);
     QVariantList blocks() const { return m_blocks; }
 
     void classBegin() override;
@@ -45,6 +50,7 @@ private:
     QUrl m_baseUrl;
     QUrl m_imageBaseUrl;
     QString m_inlineCodeStyle;
+    QStringList m_linkSchemes;
     QVariantList m_blocks;
     bool m_beingCreated = false;
 };

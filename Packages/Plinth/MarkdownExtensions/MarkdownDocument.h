@@ -3,6 +3,7 @@
 #include <vector>
 
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include "Plinth/MarkdownExtensions/MarkdownBlock.h"
@@ -17,6 +18,8 @@ public:
         QUrl imageBaseUrl;
         // CSS for inline code spans in the rich text (font family and size).
         QString inlineCodeStyle;
+        // The schemes a link may have; any other link shows as its text. Empty allows every scheme.
+        QStringList linkSchemes;
     };
 
     static std::vector<MarkdownBlock> parse(const QString& markdown, const Options& options);

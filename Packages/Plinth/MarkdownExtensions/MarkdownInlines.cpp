@@ -66,6 +66,12 @@ void MarkdownInlines::append(cmark_node* node, QString& out) const {
         return;
     case CMARK_NODE_LINK: {
         const QString href = resolved(QString::fromUtf8(cmark_node_get_url(node)), m_options.baseUrl);
+        if (!m_options.linkSchemes.isEmpty() &&
+            !m_options.linkSchemes.contains(QUrl(href).scheme(), Qt::CaseInsensitive)) {
+            // A link the view may not open stays as its text.
+            out += render(node);
+            return;
+        }
         out += QStringLiteral("<a href=\"%1\">").arg(href.toHtmlEscaped()) + render(node) +
                QStringLiteral("</a>");
         return;

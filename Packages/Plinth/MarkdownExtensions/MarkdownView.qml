@@ -8,6 +8,8 @@ Item {
     property string markdown
     property url baseUrl
     property url imageBaseUrl
+    // Links of other schemes show as their text; empty allows every scheme.
+    property var linkSchemes: []
     property MarkdownTheme theme: LocalizedMarkdown.baseTheme
     property font font
 
@@ -20,6 +22,7 @@ Item {
         markdown: root.markdown
         baseUrl: root.baseUrl
         imageBaseUrl: root.imageBaseUrl
+        linkSchemes: root.linkSchemes
         inlineCodeStyle: "font-family: monospace; font-size: %1pt".arg(root.font.pointSize * root.theme.inlineCodeScale)
     }
 

@@ -79,10 +79,12 @@ TEST_F(ApplicationCommandsTest, TheMenusAndTheirCommandsWithoutAccess) {
     ASSERT_EQ(menus.size(), 3);
     const QString appName = AppDetails::appName();
     EXPECT_EQ(menus[0].title, appName);
-    EXPECT_EQ(lines(menus[0]), (QStringList{QStringLiteral("About %1").arg(appName), QStringLiteral("---"),
-                                            QStringLiteral("Check for Updates … (disabled)"),
-                                            QStringLiteral("---"), QStringLiteral("Settings…"),
-                                            QStringLiteral("---"), QStringLiteral("Quit %1").arg(appName)}));
+    EXPECT_EQ(lines(menus[0]),
+              (QStringList{QStringLiteral("About %1").arg(appName), QStringLiteral("---"),
+                           // The live command asks the release-notes and update service for a check.
+                           QStringLiteral("Check for Updates …"), QStringLiteral("---"),
+                           QStringLiteral("Settings…"), QStringLiteral("---"),
+                           QStringLiteral("Quit %1").arg(appName)}));
     EXPECT_EQ(menus[0].items[4].shortcut, QStringLiteral("Ctrl+,"));
     EXPECT_EQ(lines(menus[1]), QStringList{QStringLiteral("Show main window")});
     EXPECT_EQ(lines(menus[2]),

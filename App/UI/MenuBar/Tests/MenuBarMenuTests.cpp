@@ -256,3 +256,23 @@ TEST_F(MenuBarMenuTest, CommandsRunTheirActions) {
     EXPECT_EQ(m_performed, (QStringList{u"choose ID-Resize"_s, u"choose ID-Word Count"_s, u"quit"_s,
                                         u"finish setup"_s, u"settings"_s, u"show window"_s}));
 }
+
+TEST_F(MenuBarMenuTest, AnInstallableUpdateStandsBetweenShowWindowAndQuitAndAsksForTheUpdate) {
+    MenuBarMenuState menuState = state(false);
+    const UpdateRelease release(UpdateRelease::ID(u"2104|https://example.com/Quillet.tar.xz"_s), u"2104"_s,
+                                u"2.1"_s, std::nullopt, std::nullopt, false, false, std::nullopt,
+                                std::nullopt, std::nullopt, true);
+    int shownUpdates = 0;
+    menuState.updateSection.emplace(
+        UpdateAvailability::installable(release),
+        VantryUIConfiguration{u"Quillet"_s, std::nullopt,
+                              VantryUIActions{[&shownUpdates] { ++shownUpdates; }, [] {}}},
+        QLocale(QLocale::English));
+    const auto menu = build(menuState);
+    EXPECT_EQ(menuLines(menu), (QStringList{u"Finish Quillet setup…"_s, u"---"_s, u"Settings… [Ctrl+,]"_s,
+                                            u"Show window [Ctrl+0]"_s, u"---"_s, u"Install Version 2.1"_s,
+                                            u"---"_s, u"Quit Quillet [Ctrl+Q]"_s}));
+    choose(menu, u"Install Version 2.1"_s);
+    EXPECT_EQ(shownUpdates, 1);
+    EXPECT_TRUE(m_performed.isEmpty());
+}

@@ -54,7 +54,7 @@ TEST(MarkdownDocumentTest, InlineMarkupBecomesRichText) {
     };
     for (const auto& entry : cases) {
         const auto blocks =
-            parse(QString::fromUtf8(entry.markdown), {{}, {}, QStringLiteral("font-family: monospace")});
+            parse(QString::fromUtf8(entry.markdown), {{}, {}, QStringLiteral("font-family: monospace"), {}});
         ASSERT_EQ(blocks.size(), 1U) << entry.markdown;
         EXPECT_EQ(blocks[0].text, QString::fromUtf8(entry.richText)) << entry.markdown;
     }
@@ -88,7 +88,27 @@ TEST(MarkdownDocumentTest, RelativeAddressesResolveAgainstTheirBase) {
         {{}, {}, "![*a* & \"b\"](x.png)", "<img src=\"x.png\" alt=\"a &amp; &quot;b&quot;\"/>"},
     };
     for (const auto& entry : cases) {
-        const auto blocks = parse(QString::fromUtf8(entry.markdown), {entry.base, entry.imageBase, {}});
+        const auto blocks = parse(QString::fromUtf8(entry.markdown), {entry.base, entry.imageBase, {}, {}});
+        ASSERT_EQ(blocks.size(), 1U) << entry.markdown;
+        EXPECT_EQ(blocks[0].text, QString::fromUtf8(entry.richText)) << entry.markdown;
+    }
+}
+
+TEST(MarkdownDocumentTest, LinksOfOtherSchemesThanTheAllowedOnesStayText) {
+    const struct {
+        const char* markdown;
+        const char* richText;
+    } cases[] = {
+        {"[notes](https://example.com/notes)", "<a href=\"https://example.com/notes\">notes</a>"},
+        {"[notes](HTTPS://example.com/notes)", "<a href=\"HTTPS://example.com/notes\">notes</a>"},
+        {"[plain](http://example.com)", "plain"},
+        {"[*secret*](file:///etc/passwd)", "<i>secret</i>"},
+        {"[run](javascript:alert(1))", "run"},
+        {"[relative](guide.html)", "relative"},
+        {"<http://example.com>", "http://example.com"},
+    };
+    for (const auto& entry : cases) {
+        const auto blocks = parse(QString::fromUtf8(entry.markdown), {{}, {}, {}, {QStringLiteral("https")}});
         ASSERT_EQ(blocks.size(), 1U) << entry.markdown;
         EXPECT_EQ(blocks[0].text, QString::fromUtf8(entry.richText)) << entry.markdown;
     }

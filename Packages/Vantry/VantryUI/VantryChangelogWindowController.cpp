@@ -1,0 +1,178 @@
+#include "VantryChangelogWindowController.h"
+
+#include <utility>
+
+#include <QGuiApplication>
+#include <QLocale>
+#include <QQmlEngine>
+#include <QQuickView>
+#include <QScreen>
+
+#include "DesktopUI/Qml/ViewEngine.h"
+#include "Platform/UnifiedLog/UnifiedLog.h"
+#include "Platform/UserDefaults/UserDefaults.h"
+#include "Vantry/Vantry/VantryController.h"
+#include "Vantry/VantryUI/ChangelogWindowPlacement.h"
+
+namespace {
+
+std::optional<QRect> primaryScreenFrame() {
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        return screen->availableGeometry();
+    }
+    return std::nullopt;
+}
+
+// Only a web page is offered as the full release notes.
+QUrl openableReleaseNotesURL(const std::optional<QUrl>& url) {
+    if (url && url->isValid() && url->scheme() == QLatin1String("https")) {
+        return *url;
+    }
+    return QUrl();
+}
+
+} // namespace
+
+VantryChangelogWindowController::VantryChangelogWindowController(VantryController* vantry,
+                                                                 std::optional<QUrl> appIcon,
+                                                                 std::function<void()> onWillShow,
+                                                                 std::function<void()> onDidClose,
+                                                                 QObject* parent)
+    : QObject(parent)
+    , m_vantry(vantry)
+    , m_appIcon(std::move(appIcon))
+    , m_onWillShow(std::move(onWillShow))
+    , m_onDidClose(std::move(onDidClose))
+    , m_visibleScreenFrame(primaryScreenFrame) {}
+
+VantryChangelogWindowController::~VantryChangelogWindowController() = default;
+
+void VantryChangelogWindowController::setVisibleScreenFrame(
+    std::function<std::optional<QRect>()> visibleScreenFrame) {
+    m_visibleScreenFrame = std::move(visibleScreenFrame);
+}
+
+void VantryChangelogWindowController::show() {
+    if (!m_window && !build()) {
+        return;
+    }
+    if (m_onWillShow) {
+        m_onWillShow();
+    }
+    m_window->show();
+    m_window->raise();
+    m_window->requestActivate();
+}
+
+bool VantryChangelogWindowController::isVisible() const {
+    return m_window && m_window->isVisible();
+}
+
+bool VantryChangelogWindowController::build() {
+    if (!m_vantry || !m_vantry->changelogDocument() || !m_vantry->configuration().changelog()) {
+        return false;
+    }
+    const ChangelogDocument document = *m_vantry->changelogDocument();
+    const ChangelogConfiguration changelog = *m_vantry->configuration().changelog();
+    const AppIdentity& app = m_vantry->configuration().app();
+
+    auto window = std::make_unique<QQuickView>(&ViewEngine::shared(), nullptr);
+    QPointer<VantryController> vantry = m_vantry;
+    QPointer<VantryChangelogWindowController> self(this);
+    auto* presentation = new ChangelogWindowPresentation(
+        [vantry]() -> Concurrency::Task<void> {
+            if (!vantry) {
+                co_return;
+            }
+            co_await vantry->markChangelogAsRead();
+        },
+        [self] {
+            if (self && self->m_window) {
+                self->m_window->close();
+            }
+        },
+        window.get());
+
+    window->setObjectName(windowIdentifier);
+    window->setTitle(app.name());
+    window->setFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    const QSize size(contentWidth, contentHeight);
+    window->setMinimumSize(size);
+    window->setMaximumSize(size);
+    window->resize(size);
+    window->setResizeMode(QQuickView::SizeRootObjectToView);
+    window->setInitialProperties({
+        {QStringLiteral("appName"), app.name()},
+        {QStringLiteral("appVersion"), app.displayVersion()},
+        {QStringLiteral("appIcon"), m_appIcon.value_or(QUrl())},
+        {QStringLiteral("markdown"), document.markdown()},
+        {QStringLiteral("fullReleaseNotesURL"), openableReleaseNotesURL(changelog.fullReleaseNotesURL())},
+        {QStringLiteral("presentation"), QVariant::fromValue<QObject*>(presentation)},
+        {QStringLiteral("locale"), QVariant::fromValue(QLocale())},
+    });
+    window->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Vantry/VantryUI/ChangelogWindowContent.qml")));
+    if (window->status() != QQuickView::Ready) {
+        for (const QQmlError& error : window->errors()) {
+            Platform::UnifiedLog::write("VantryChangelogWindowController", Platform::UnifiedLog::Level::Error,
+                                        QStringLiteral("The What's New window cannot be built: ") +
+                                            error.toString());
+        }
+        return false;
+    }
+    if (const std::optional<QRect> visibleFrame =
+            m_visibleScreenFrame ? m_visibleScreenFrame() : std::nullopt) {
+        window->setFramePosition(ChangelogWindowPlacement::frameTopLeft(*visibleFrame));
+    }
+    // The kept frame wins over the placement, as restoring an autosaved frame does.
+    if (const std::optional<QRect> frame = savedFrame()) {
+        window->setPosition(frame->topLeft());
+    }
+    connect(window.get(), &QWindow::visibleChanged, this, [this](bool visible) {
+        if (!visible && m_onDidClose) {
+            m_onDidClose();
+        }
+    });
+    for (auto changed : {&QWindow::xChanged, &QWindow::yChanged}) {
+        connect(window.get(), changed, this, [this] { saveFrame(); });
+    }
+    m_presentation = presentation;
+    m_window = std::move(window);
+    return true;
+}
+
+void VantryChangelogWindowController::saveFrame() const {
+    if (!m_window || !m_window->isVisible()) {
+        return;
+    }
+    const QRect frame = m_window->geometry();
+    Platform::UserDefaults::standard()->set(
+        QStringLiteral("%1 %2 %3 %4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height()),
+        frameKey);
+}
+
+std::optional<QRect> VantryChangelogWindowController::savedFrame() const {
+    const auto text = Platform::UserDefaults::standard()->stringForKey(frameKey);
+    if (!text) {
+        return std::nullopt;
+    }
+    const QStringList parts = text->split(QLatin1Char(' '));
+    if (parts.size() != 4) {
+        return std::nullopt;
+    }
+    int values[4] = {};
+    for (int index = 0; index < 4; ++index) {
+        bool ok = false;
+        values[index] = parts[index].toInt(&ok);
+        if (!ok) {
+            return std::nullopt;
+        }
+    }
+    const QRect frame(values[0], values[1], values[2], values[3]);
+    // A frame that no screen shows any more is not kept.
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        if (frame.width() > 0 && frame.height() > 0 && screen->availableGeometry().intersects(frame)) {
+            return frame;
+        }
+    }
+    return std::nullopt;
+}

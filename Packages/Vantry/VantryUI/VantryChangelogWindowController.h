@@ -1,0 +1,55 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+#include <QUrl>
+
+#include "Vantry/VantryUI/ChangelogWindowPresentation.h"
+
+class QQuickView;
+class VantryController;
+
+// The "What's New" window: built on the first show() that finds loaded notes, then kept and shown again,
+// never rebuilt. Its frame is kept under "What's New". Main thread.
+class VantryChangelogWindowController : public QObject {
+    Q_OBJECT
+
+public:
+    static inline const QString windowIdentifier = QStringLiteral("changelog");
+    static inline const QString frameAutosaveName = QStringLiteral("What's New");
+    static inline const QString frameKey = QStringLiteral("NSWindow Frame ") + frameAutosaveName;
+    static constexpr int contentWidth = 650;
+    static constexpr int contentHeight = 600;
+
+    VantryChangelogWindowController(VantryController* vantry, std::optional<QUrl> appIcon,
+                                    std::function<void()> onWillShow, std::function<void()> onDidClose,
+                                    QObject* parent = nullptr);
+    ~VantryChangelogWindowController() override;
+
+    // Does nothing before notes are loaded; a later call tries again.
+    void show();
+    bool isVisible() const;
+
+    // Where a new window is placed; the primary screen's available area by default.
+    void setVisibleScreenFrame(std::function<std::optional<QRect>()> visibleScreenFrame);
+    ChangelogWindowPresentation* presentationForTesting() const { return m_presentation; }
+    QQuickView* windowForTesting() const { return m_window.get(); }
+
+private:
+    bool build();
+    void saveFrame() const;
+    std::optional<QRect> savedFrame() const;
+
+    QPointer<ChangelogWindowPresentation> m_presentation;
+    QPointer<VantryController> m_vantry;
+    std::optional<QUrl> m_appIcon;
+    std::function<void()> m_onWillShow;
+    std::function<void()> m_onDidClose;
+    std::function<std::optional<QRect>()> m_visibleScreenFrame;
+    std::unique_ptr<QQuickView> m_window;
+};
