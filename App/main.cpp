@@ -32,7 +32,6 @@ Q_IMPORT_QML_PLUGIN(Platform_HotKeys_RecorderPlugin)
 Q_IMPORT_QML_PLUGIN(UI_MainWindow_HomeTabPlugin)
 Q_IMPORT_QML_PLUGIN(UI_MainWindow_SettingsTabPlugin)
 Q_IMPORT_QML_PLUGIN(UI_MainWindowPlugin)
-Q_IMPORT_QML_PLUGIN(Platform_HotKeys_RecorderPlugin)
 Q_IMPORT_QML_PLUGIN(Platform_SoftwareUpdate_AlertPlugin)
 Q_IMPORT_QML_PLUGIN(Vantry_VantryUIPlugin)
 
