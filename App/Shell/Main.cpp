@@ -12,14 +12,35 @@
 #include "Plinth/AppDetails/AppDetails.h"
 #include "Plinth/Diagnosing/Log.h"
 #include "Shell/LiveDependencies.h"
+#include "ShortcutsEditorUI/Inspector/ShortcutsInspectorState.h"
 #include "State/AppState.h"
 #include "UI/MainWindow/AboutPages.h"
+#include "UI/MainWindow/HomeTab/SetupDependencies.h"
 #include "UI/MainWindow/MainWindow.h"
 #include "URLSchemeHandling/RunWorkflowRouter.h"
 #include "URLSchemeHandling/WorkflowsRouter.h"
 #include "Vantry/QuilletVantry.h"
 
 QUILLET_LOG_COMPONENT("Main")
+
+namespace {
+
+// The setup reads the Accessibility permission from the editor companion, which follows the editor with it.
+AccessibilityTrackingStatus trackingStatus(const ShortcutsInspectorStatus& status) {
+    switch (status.kind) {
+    case ShortcutsInspectorStatus::Kind::idle:
+        return {AccessibilityTrackingStatus::Kind::idle, {}};
+    case ShortcutsInspectorStatus::Kind::monitoring:
+        return {AccessibilityTrackingStatus::Kind::monitoring, {}};
+    case ShortcutsInspectorStatus::Kind::permissionDenied:
+        return {AccessibilityTrackingStatus::Kind::permissionDenied, {}};
+    case ShortcutsInspectorStatus::Kind::error:
+        break;
+    }
+    return {AccessibilityTrackingStatus::Kind::error, status.message};
+}
+
+} // namespace
 
 Main::Main(const ShortcutsWorkflowDependencies& workflows, Platform::StatusItem::MenuProvider menu)
     : m_menu(std::move(menu))
@@ -39,6 +60,10 @@ Main::Main(const ShortcutsWorkflowDependencies& workflows, Platform::StatusItem:
     QuilletVantry::setMainWindowVisibility([] { return MainWindow::shared().isVisible(); });
     QuilletVantry::shared();
     AboutPages::setWhatsNewHandler([] { QuilletVantry::shared().changelogWindowController().show(); });
+    AccessibilityPermissionsKey::setLiveValue(
+        {[] { return trackingStatus(ShortcutsInspectorState::shared().status()); },
+         [] { ShortcutsInspectorState::shared().checkAccessibilityPermissions(); },
+         [] { ShortcutsInspectorState::shared().requestAccessibilityPermissions(); }});
 
     RunWorkflowRouter::setShared(
         std::make_shared<RunWorkflowRouter>(workflows, LiveDependencies::dockIcon()));

@@ -103,6 +103,15 @@ TEST(NewUserEndToEnd, GrantsTheFolderThroughTheSetupPageAndTheDialog) {
     }
     WindowManager windowManager;
     ASSERT_TRUE(windowManager.isRunning()) << "openbox did not start: " << windowManager.output().constData();
+    // The desktop's accessibility is on, as it must be for the editor companion; the setup counts it as
+    // given.
+    ASSERT_EQ(
+        run(QStringLiteral("gdbus"),
+            {QStringLiteral("call"), QStringLiteral("--session"), QStringLiteral("--dest"),
+             QStringLiteral("org.a11y.Bus"), QStringLiteral("--object-path"), QStringLiteral("/org/a11y/bus"),
+             QStringLiteral("--method"), QStringLiteral("org.freedesktop.DBus.Properties.Set"),
+             QStringLiteral("org.a11y.Status"), QStringLiteral("IsEnabled"), QStringLiteral("<true>")}),
+        QStringLiteral("()"));
     TestSupport::FakeCommandLineTool tool;
     RunningQuillet quillet(tool.path());
     ASSERT_TRUE(quillet.start()) << quillet.errorOutput().constData();
