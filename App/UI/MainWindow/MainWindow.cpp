@@ -10,7 +10,7 @@
 #include "Concurrency/Sleep.h"
 #include "DesktopUI/DockIcon.h"
 #include "DesktopUI/Qml/ViewEngine.h"
-#include "Platform/UserDefaults/UserDefaults.h"
+#include "DesktopUI/Qml/WindowFrameAutosave.h"
 #include "Plinth/AppDetails/AppDetails.h"
 #include "Plinth/Diagnosing/Log.h"
 #include "Reducer/Store.h"
@@ -191,37 +191,11 @@ void MainWindow::saveFrame() const {
     if (!m_window) {
         return;
     }
-    const QRect frame = m_window->geometry();
-    Platform::UserDefaults::standard()->set(
-        QStringLiteral("%1 %2 %3 %4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height()),
-        frameKey);
+    WindowFrameAutosave::save(frameKey, m_window->geometry());
 }
 
 std::optional<QRect> MainWindow::savedFrame() const {
-    const auto text = Platform::UserDefaults::standard()->stringForKey(frameKey);
-    if (!text) {
-        return std::nullopt;
-    }
-    const QStringList parts = text->split(QLatin1Char(' '));
-    if (parts.size() != 4) {
-        return std::nullopt;
-    }
-    int values[4] = {};
-    for (int index = 0; index < 4; ++index) {
-        bool ok = false;
-        values[index] = parts[index].toInt(&ok);
-        if (!ok) {
-            return std::nullopt;
-        }
-    }
-    const QRect frame(values[0], values[1], values[2], values[3]);
-    // A frame from another screen arrangement is not kept when no screen shows any of it.
-    for (const QScreen* screen : QGuiApplication::screens()) {
-        if (frame.width() > 0 && frame.height() > 0 && screen->availableGeometry().intersects(frame)) {
-            return frame;
-        }
-    }
-    return std::nullopt;
+    return WindowFrameAutosave::restore(frameKey);
 }
 
 void MainWindow::closed() {

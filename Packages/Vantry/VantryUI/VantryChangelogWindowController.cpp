@@ -9,8 +9,8 @@
 #include <QScreen>
 
 #include "DesktopUI/Qml/ViewEngine.h"
+#include "DesktopUI/Qml/WindowFrameAutosave.h"
 #include "Platform/UnifiedLog/UnifiedLog.h"
-#include "Platform/UserDefaults/UserDefaults.h"
 #include "Vantry/Vantry/VantryController.h"
 #include "Vantry/VantryUI/ChangelogWindowPlacement.h"
 
@@ -144,35 +144,9 @@ void VantryChangelogWindowController::saveFrame() const {
     if (!m_window || !m_window->isVisible()) {
         return;
     }
-    const QRect frame = m_window->geometry();
-    Platform::UserDefaults::standard()->set(
-        QStringLiteral("%1 %2 %3 %4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height()),
-        frameKey);
+    WindowFrameAutosave::save(frameKey, m_window->geometry());
 }
 
 std::optional<QRect> VantryChangelogWindowController::savedFrame() const {
-    const auto text = Platform::UserDefaults::standard()->stringForKey(frameKey);
-    if (!text) {
-        return std::nullopt;
-    }
-    const QStringList parts = text->split(QLatin1Char(' '));
-    if (parts.size() != 4) {
-        return std::nullopt;
-    }
-    int values[4] = {};
-    for (int index = 0; index < 4; ++index) {
-        bool ok = false;
-        values[index] = parts[index].toInt(&ok);
-        if (!ok) {
-            return std::nullopt;
-        }
-    }
-    const QRect frame(values[0], values[1], values[2], values[3]);
-    // A frame that no screen shows any more is not kept.
-    for (const QScreen* screen : QGuiApplication::screens()) {
-        if (frame.width() > 0 && frame.height() > 0 && screen->availableGeometry().intersects(frame)) {
-            return frame;
-        }
-    }
-    return std::nullopt;
+    return WindowFrameAutosave::restore(frameKey);
 }
