@@ -85,6 +85,15 @@ Screen updateCenterScreen(const QString& state, const UpdateAvailability& availa
                 return QVariantMap{{QStringLiteral("model"), QVariant::fromValue<QObject*>(model)}};
             }};
 }
+// The embeddable notes view as a host shows it: the notes alone, or with the button to the full notes.
+Screen changelogViewScreen(const QString& state, const QString& markdown, const QByteArray& fields) {
+    const QByteArray qml =
+        "import Vantry.VantryUI\nChangelogView { width: 460; height: 520; " + fields + " }\n";
+    return {QStringLiteral("changelog-view"), state, {460, 520}, qml, [markdown](QObject*) {
+                return QVariantMap{{QStringLiteral("markdown"), markdown}};
+            }};
+}
+
 } // namespace
 
 QList<Screen> releaseNotesAndUpdateScreens() {
@@ -92,6 +101,11 @@ QList<Screen> releaseNotesAndUpdateScreens() {
         changelogWindowScreen(QStringLiteral("idle")),
         changelogWindowScreen(QStringLiteral("acknowledging")),
         changelogWindowScreen(QStringLiteral("failed")),
+        changelogViewScreen(QStringLiteral("notes-only"), releaseNotes(), ""),
+        changelogViewScreen(
+            QStringLiteral("with-button"),
+            QStringLiteral("## Quillet 0.1\n\n- Workflows in the tray menu\n- A panel beside the editor\n"),
+            "openFullReleaseNotes: function() {}"),
         updateBannerScreen(QStringLiteral("checking"),
                            UpdateAvailability::checking(UpdateCheckOrigin::userInitiated)),
         updateBannerScreen(QStringLiteral("up-to-date"), UpdateAvailability::upToDate(updateCheckMoment)),

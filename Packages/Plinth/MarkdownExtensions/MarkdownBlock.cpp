@@ -44,11 +44,15 @@ QVariantMap MarkdownBlock::toVariant() const {
         map.insert(QStringLiteral("text"), text);
         break;
     case Kind::Paragraph:
+        map.insert(QStringLiteral("text"), text);
+        break;
     case Kind::RawHtml:
         map.insert(QStringLiteral("text"), text);
+        map.insert(QStringLiteral("markup"), text.toHtmlEscaped());
         break;
     case Kind::CodeBlock:
         map.insert(QStringLiteral("text"), text);
+        map.insert(QStringLiteral("markup"), text.toHtmlEscaped());
         map.insert(QStringLiteral("language"), language);
         break;
     case Kind::Quote:

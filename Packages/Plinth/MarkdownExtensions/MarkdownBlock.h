@@ -10,7 +10,7 @@
 
 // One block of a parsed Markdown text, ready for a view to draw. Inline content (paragraphs, headings,
 // table cells) is Qt rich text built by our own renderer, in which raw HTML of the source is escaped
-// text; code blocks and HTML blocks keep their literal text.
+// text; code blocks and HTML blocks keep their literal text, and give views its escaped form as well.
 struct MarkdownBlock {
     enum class Kind { Paragraph, Heading, CodeBlock, Quote, List, ThematicBreak, Table, RawHtml };
 

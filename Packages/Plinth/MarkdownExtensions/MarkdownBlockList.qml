@@ -11,6 +11,7 @@ Column {
     required property font baseFont
     // The blocks of an item of a tight list follow one another without space.
     property bool tight: false
+    property bool selectable: false
     readonly property real em: baseFont.pointSize * 4 / 3
 
     function margins(block) {
@@ -94,6 +95,7 @@ Column {
                     block: slot.modelData
                     theme: root.theme
                     baseFont: root.baseFont
+                    selectable: root.selectable
                 }
             }
 
@@ -104,6 +106,7 @@ Column {
                     block: slot.modelData
                     theme: root.theme
                     baseFont: root.baseFont
+                    selectable: root.selectable
                 }
             }
 
@@ -112,10 +115,12 @@ Column {
 
                 MarkdownParagraph {
                     objectName: "markdown.rawHtml"
-                    textFormat: Text.PlainText
+                    markup: slot.modelData.markup
+                    whiteSpace: "pre-wrap"
                     block: slot.modelData
                     theme: root.theme
                     baseFont: root.baseFont
+                    selectable: root.selectable
                 }
             }
 
@@ -126,6 +131,7 @@ Column {
                     block: slot.modelData
                     theme: root.theme
                     baseFont: root.baseFont
+                    selectable: root.selectable
                 }
             }
 
@@ -136,6 +142,7 @@ Column {
                     block: slot.modelData
                     theme: root.theme
                     baseFont: root.baseFont
+                    selectable: root.selectable
                 }
             }
 
@@ -146,6 +153,7 @@ Column {
                     block: slot.modelData
                     theme: root.theme
                     baseFont: root.baseFont
+                    selectable: root.selectable
                 }
             }
 
@@ -156,6 +164,7 @@ Column {
                     block: slot.modelData
                     theme: root.theme
                     baseFont: root.baseFont
+                    selectable: root.selectable
                 }
             }
 

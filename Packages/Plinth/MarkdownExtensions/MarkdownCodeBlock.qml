@@ -9,6 +9,7 @@ Flickable {
     required property var block
     required property MarkdownTheme theme
     required property font baseFont
+    property bool selectable: false
     readonly property real rem: baseFont.pointSize * 4 / 3
 
     objectName: "markdown.codeBlock"
@@ -35,20 +36,19 @@ Flickable {
         radius: 4
     }
 
-    Text {
+    MarkdownText {
         id: code
 
         objectName: "markdown.codeText"
         x: root.theme.codeBlockLeadingInsetRem * root.rem
         y: root.rem / 2
-        text: root.block.text
-        textFormat: Text.PlainText
-        wrapMode: Text.NoWrap
+        markup: root.block.markup
+        selectable: root.selectable
+        whiteSpace: "pre"
+        wrapMode: TextEdit.NoWrap
         font.family: "monospace"
         font.pointSize: root.baseFont.pointSize * root.theme.codeBlockScale
-        color: palette.windowText
-        lineHeightMode: Text.ProportionalHeight
-        lineHeight: 1 + root.theme.codeBlockLineSpacingEm * font.pointSize / metrics.height * 4 / 3
+        lineSpacing: root.theme.codeBlockLineSpacingEm * font.pointSize / metrics.height * 4 / 3
     }
 
     FontMetrics {

@@ -8,6 +8,7 @@ Column {
     required property var block
     required property MarkdownTheme theme
     required property font baseFont
+    property bool selectable: false
     readonly property real em: baseFont.pointSize * 4 / 3
 
     objectName: "markdown.list"
@@ -46,6 +47,7 @@ Column {
                 Component.onCompleted: setSource("MarkdownBlockList.qml", {
                         "blocks": item.modelData.blocks,
                         "tight": root.block.tight,
+                        "selectable": root.selectable,
                         "theme": root.theme,
                         "baseFont": root.baseFont
                     })

@@ -8,6 +8,7 @@ Item {
     required property var block
     required property MarkdownTheme theme
     required property font baseFont
+    property bool selectable: false
     readonly property real em: baseFont.pointSize * 4 / 3
 
     objectName: "markdown.quote"
@@ -32,6 +33,7 @@ Item {
                 });
             setSource("MarkdownBlockList.qml", {
                     "blocks": root.block.children,
+                    "selectable": root.selectable,
                     "theme": root.theme,
                     "baseFont": quoteFont
                 });

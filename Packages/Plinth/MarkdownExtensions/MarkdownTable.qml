@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import DesktopUI
 import Plinth.MarkdownExtensions
 
 // A table as a grid; the first row is the header row. A table wider than its view scrolls sideways.
@@ -11,6 +10,7 @@ Flickable {
     required property var block
     required property MarkdownTheme theme
     required property font baseFont
+    property bool selectable: false
     readonly property real em: baseFont.pointSize * 4 / 3
     readonly property int columnCount: block.alignments.length
 
@@ -61,24 +61,21 @@ Flickable {
                 border.color: palette.mid
                 border.width: 0.5
 
-                Text {
+                MarkdownText {
                     id: cellText
 
                     objectName: "markdown.tableCellText"
                     x: root.theme.tableCellHorizontalInsetEm * root.em
                     y: root.theme.tableCellVerticalInsetEm * root.em
                     width: parent.width - 2 * x
-                    text: root.block.rows[cell.row][cell.column]
-                    textFormat: Text.RichText
+                    markup: root.block.rows[cell.row][cell.column]
+                    selectable: root.selectable
+                    wrapMode: TextEdit.NoWrap
                     font.family: root.baseFont.family
                     font.pointSize: root.baseFont.pointSize
                     font.weight: cell.row === 0 ? root.theme.tableHeaderWeight : Font.Normal
-                    horizontalAlignment: cell.alignment === "right" ? Text.AlignRight : cell.alignment === "center" ? Text.AlignHCenter : Text.AlignLeft
-                    color: palette.windowText
-                    linkColor: palette.highlight
-                    lineHeightMode: Text.ProportionalHeight
-                    lineHeight: 1 + root.theme.tableCellLineSpacingEm * font.pointSize / metrics.height * 4 / 3
-                    onLinkActivated: link => Links.open(link)
+                    horizontalAlignment: cell.alignment === "right" ? TextEdit.AlignRight : cell.alignment === "center" ? TextEdit.AlignHCenter : TextEdit.AlignLeft
+                    lineSpacing: root.theme.tableCellLineSpacingEm * font.pointSize / metrics.height * 4 / 3
                 }
             }
             // qmllint enable unqualified

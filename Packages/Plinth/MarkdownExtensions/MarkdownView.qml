@@ -10,6 +10,8 @@ Item {
     property url imageBaseUrl
     // Links of other schemes show as their text; empty allows every scheme.
     property var linkSchemes: []
+    // Lets the reader select the text of a block and copy it.
+    property bool selectable: false
     property MarkdownTheme theme: LocalizedMarkdown.baseTheme
     property font font
 
@@ -33,5 +35,6 @@ Item {
         blocks: content.blocks
         theme: root.theme
         baseFont: root.font
+        selectable: root.selectable
     }
 }

@@ -3,7 +3,6 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import DesktopUI
 import Plinth.CustomViews
-import Plinth.MarkdownExtensions
 import Vantry.VantryUI
 
 // The "What's New" window: the app icon on the left, a card with the heading, the notes and the footer
@@ -131,13 +130,12 @@ Rectangle {
                     clip: true
                     ScrollBar.vertical.policy: ScrollBar.AlwaysOn
 
-                    MarkdownView {
+                    ChangelogDocumentContent {
                         objectName: "notes"
                         x: 24
                         width: scroll.availableWidth - 48
                         markdown: root.markdown
-                        // Release notes come with the download; only web pages open from them.
-                        linkSchemes: ["https"]
+                        locale: root.locale
                     }
                 }
 

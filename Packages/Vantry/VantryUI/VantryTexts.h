@@ -18,4 +18,7 @@ public:
     // A locale of QML (Qt.locale(), a control's locale); an undefined argument inserts nothing.
     Q_INVOKABLE QString text(const QString& key, const QString& defaultText, const QString& translatorComment,
                              const QVariant& locale, const QVariant& argument = QVariant()) const;
+    // The label of the button to the full release notes: the host's own text for its key, or with an empty
+    // key the module's default label.
+    Q_INVOKABLE QString fullReleaseNotesLabel(const QString& consumerKey, const QVariant& locale) const;
 };

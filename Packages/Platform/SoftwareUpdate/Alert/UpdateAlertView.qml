@@ -67,6 +67,8 @@ Pane {
                         width: parent.width - 20
                         visible: root.model.notesAreMarkdown
                         markdown: root.model.notesAreMarkdown ? root.model.notes : ""
+                        // The notes come from the feed; only web pages open from them.
+                        linkSchemes: ["https"]
                     }
 
                     Label {

@@ -63,7 +63,19 @@ TEST_F(UpdateAlertTest, ShowsTheVersionsAndMarkdownNotes) {
     EXPECT_FALSE(harness.find(QStringLiteral("plainNotes"))->isVisible());
     const QQuickItem* heading = harness.find(QStringLiteral("markdown.heading2"));
     ASSERT_NE(heading, nullptr);
-    EXPECT_EQ(heading->property("text").toString(), QStringLiteral("Faster"));
+    EXPECT_EQ(heading->property("markup").toString(), QStringLiteral("Faster"));
+}
+
+TEST_F(UpdateAlertTest, OnlyWebLinksOfTheFeedsNotesAreLinks) {
+    AppcastItem item = release(QStringLiteral("markdown"));
+    item.itemDescription =
+        QStringLiteral("See [the guide](https://example.com/guide) or [this](file:///etc/passwd).");
+    ASSERT_TRUE(show(item));
+    const QString markup = harness.find(QStringLiteral("markdown.paragraph"))->property("markup").toString();
+    EXPECT_TRUE(markup.contains(QStringLiteral("href=\"https://example.com/guide\"")))
+        << markup.toStdString();
+    EXPECT_FALSE(markup.contains(QStringLiteral("file:"))) << markup.toStdString();
+    EXPECT_TRUE(markup.contains(QStringLiteral("this")));
 }
 
 TEST_F(UpdateAlertTest, NotesInAnyOtherFormatAreShownAsPlainText) {

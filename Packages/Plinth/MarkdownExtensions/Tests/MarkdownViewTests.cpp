@@ -1,6 +1,9 @@
+#include <QClipboard>
 #include <QFont>
+#include <QGuiApplication>
 #include <QQuickItem>
-#include <QTextDocument>
+#include <QQuickWindow>
+#include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <gtest/gtest.h>
@@ -23,6 +26,34 @@ QByteArray themedView(const char* extra = "") {
 QFont fontOf(QQuickItem* item) {
     return item->property("font").value<QFont>();
 }
+
+// The text a block shows, as the reader sees it.
+QString shownText(QQuickItem* item) {
+    QString text;
+    QMetaObject::invokeMethod(item, "getText", Q_RETURN_ARG(QString, text), Q_ARG(int, 0),
+                              Q_ARG(int, item->property("length").toInt()));
+    return text;
+}
+
+// Presses at the start of an item's first line and releases at the end of it, as a reader selecting it.
+void dragAcross(QQuickWindow& window, QQuickItem* item) {
+    const QPoint start = item->mapToScene(QPointF(1, 4)).toPoint();
+    const QPoint end = item->mapToScene(QPointF(item->width() - 1, 4)).toPoint();
+    QTest::mousePress(&window, Qt::LeftButton, Qt::NoModifier, start);
+    QTest::mouseMove(&window, (start + end) / 2);
+    QTest::mouseMove(&window, end);
+    QTest::mouseRelease(&window, Qt::LeftButton, Qt::NoModifier, end);
+}
+
+const QString everyBlockKind =
+    QStringLiteral("## Faster\n\nTags *load* sooner.\n\n```\nquillet_cli list\n```\n\n"
+                   "| Tag |\n|---|\n| Mail |\n\n- Quicker menu\n\n> Thanks, testers\n");
+const QStringList textBlockNames = {
+    QStringLiteral("markdown.heading2"),
+    QStringLiteral("markdown.paragraph"),
+    QStringLiteral("markdown.codeText"),
+    QStringLiteral("markdown.tableCellText"),
+};
 
 class MarkdownViewTest : public ::testing::Test {
 protected:
@@ -88,11 +119,9 @@ TEST_F(MarkdownViewTest, RawHtmlIsShownAsText) {
     QQuickItem* raw = m_harness.find(QStringLiteral("markdown.rawHtml"));
     ASSERT_NE(paragraph, nullptr);
     ASSERT_NE(raw, nullptr);
-    QTextDocument shown;
-    shown.setHtml(paragraph->property("text").toString());
-    EXPECT_EQ(shown.toPlainText(), QStringLiteral("Hi <b>there</b>"));
-    EXPECT_EQ(raw->property("text").toString(), QStringLiteral("<script>alert(1)</script>"));
-    EXPECT_EQ(raw->property("textFormat").toInt(), 0); // Text.PlainText
+    EXPECT_EQ(shownText(paragraph), QStringLiteral("Hi <b>there</b>"));
+    EXPECT_EQ(shownText(raw), QStringLiteral("<script>alert(1)</script>"));
+    EXPECT_EQ(raw->property("markup").toString(), QStringLiteral("&lt;script&gt;alert(1)&lt;/script&gt;"));
 }
 
 TEST_F(MarkdownViewTest, LinksOpenThroughTheURLOpenerResolvedAgainstTheBase) {
@@ -103,7 +132,7 @@ TEST_F(MarkdownViewTest, LinksOpenThroughTheURLOpenerResolvedAgainstTheBase) {
     QQuickItem* paragraph = m_harness.find(QStringLiteral("markdown.paragraph"));
     ASSERT_NE(paragraph, nullptr);
     const QString href = QStringLiteral("https://example.com/docs/guide.html");
-    EXPECT_TRUE(paragraph->property("text").toString().contains(href));
+    EXPECT_TRUE(paragraph->property("markup").toString().contains(href));
     QMetaObject::invokeMethod(paragraph, "linkActivated", Q_ARG(QString, href));
     EXPECT_EQ(opener->openedURLs(), QList<QUrl>{QUrl(href)});
     Platform::URLOpener::setShared(nullptr);
@@ -117,8 +146,8 @@ TEST_F(MarkdownViewTest, AKeyMissingFromTheTablesShowsItsDefaultText) {
     ASSERT_NE(view, nullptr) << m_harness.errors().toStdString();
     QQuickItem* heading = m_harness.find(QStringLiteral("markdown.heading1"));
     ASSERT_NE(heading, nullptr);
-    EXPECT_EQ(heading->property("text").toString(), QStringLiteral("Welcome"));
-    EXPECT_EQ(m_harness.find(QStringLiteral("markdown.paragraph"))->property("text").toString(),
+    EXPECT_EQ(heading->property("markup").toString(), QStringLiteral("Welcome"));
+    EXPECT_EQ(m_harness.find(QStringLiteral("markdown.paragraph"))->property("markup").toString(),
               QStringLiteral("To <b>Quillet</b>."));
 }
 
@@ -152,5 +181,64 @@ TEST_F(MarkdownViewTest, ANewTextIsDrawnInPlaceOfTheOld) {
     EXPECT_EQ(m_harness.find(QStringLiteral("markdown.heading1")), nullptr);
     QQuickItem* paragraph = m_harness.find(QStringLiteral("markdown.paragraph"));
     ASSERT_NE(paragraph, nullptr);
-    EXPECT_EQ(paragraph->property("text").toString(), QStringLiteral("Just <i>after</i>."));
+    EXPECT_EQ(paragraph->property("markup").toString(), QStringLiteral("Just <i>after</i>."));
+}
+
+TEST_F(MarkdownViewTest, ASelectableViewLetsTheReaderSelectEachBlockAndCopyIt) {
+    ASSERT_TRUE(show(everyBlockKind, "selectable: true"));
+    QList<QQuickItem*> blocks;
+    for (const QString& name : textBlockNames) {
+        blocks.append(m_harness.find(name));
+    }
+    // The list item's and the quote's paragraphs are drawn by the nested block lists.
+    blocks.append(m_harness.findAll(QStringLiteral("markdown.paragraph")).mid(1));
+    ASSERT_EQ(blocks.size(), 6);
+    for (QQuickItem* block : blocks) {
+        ASSERT_NE(block, nullptr);
+        dragAcross(m_harness.window(), block);
+        EXPECT_EQ(block->property("selectedText").toString(), shownText(block))
+            << shownText(block).toStdString();
+        EXPECT_FALSE(shownText(block).isEmpty());
+    }
+    QQuickItem* paragraph = blocks[1];
+    dragAcross(m_harness.window(), paragraph);
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(&m_harness.window(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Tags load sooner."));
+}
+
+TEST_F(MarkdownViewTest, TextIsNotSelectableUnlessTheViewAllowsIt) {
+    ASSERT_TRUE(show(everyBlockKind));
+    for (const QString& name : textBlockNames) {
+        QQuickItem* block = m_harness.find(name);
+        ASSERT_NE(block, nullptr) << name.toStdString();
+        dragAcross(m_harness.window(), block);
+        EXPECT_EQ(block->property("selectedText").toString(), QString()) << name.toStdString();
+    }
+}
+
+TEST_F(MarkdownViewTest, APressOnTextThatIsNotSelectableReachesTheItemBelowButALinkStillOpens) {
+    auto opener = std::make_shared<Platform::RecordingURLOpener>();
+    Platform::URLOpener::setShared(opener);
+    QQuickItem* root = m_harness.loadQml("import QtQuick\nimport Plinth.MarkdownExtensions\n"
+                                         "Item { property int taps: 0; width: 300; height: 100\n"
+                                         "  TapHandler { onTapped: parent.taps += 1 }\n"
+                                         "  MarkdownView { width: 300; font.pointSize: 12; markdown: 'Plain "
+                                         "words and [a link](https://example.com/a)' } }\n");
+    ASSERT_NE(root, nullptr) << m_harness.errors().toStdString();
+    QQuickItem* paragraph = m_harness.find(QStringLiteral("markdown.paragraph"));
+    ASSERT_NE(paragraph, nullptr);
+
+    QTest::mouseClick(&m_harness.window(), Qt::LeftButton, Qt::NoModifier,
+                      paragraph->mapToScene(QPointF(2, 4)).toPoint());
+    EXPECT_EQ(root->property("taps").toInt(), 1);
+    EXPECT_TRUE(opener->openedURLs().isEmpty());
+
+    QRectF linkCharacter;
+    QMetaObject::invokeMethod(paragraph, "positionToRectangle", Q_RETURN_ARG(QRectF, linkCharacter),
+                              Q_ARG(int, int(QStringLiteral("Plain words and a").size())));
+    QTest::mouseClick(&m_harness.window(), Qt::LeftButton, Qt::NoModifier,
+                      paragraph->mapToScene(linkCharacter.center() + QPointF(3, 0)).toPoint());
+    EXPECT_EQ(opener->openedURLs(), QList<QUrl>{QUrl(QStringLiteral("https://example.com/a"))});
+    Platform::URLOpener::setShared(nullptr);
 }

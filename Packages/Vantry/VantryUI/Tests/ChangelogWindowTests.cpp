@@ -162,7 +162,7 @@ TEST_F(ChangelogWindowTest, TheWindowShowsTheNotesWithTheHeaderAndFooter) {
     QString shown;
     const std::function<void(QQuickItem*)> collect = [&](QQuickItem* parent) {
         if (parent->objectName().startsWith(QStringLiteral("markdown."))) {
-            shown += parent->property("text").toString();
+            shown += parent->property("markup").toString();
         }
         for (QQuickItem* child : parent->childItems()) {
             collect(child);
@@ -174,6 +174,9 @@ TEST_F(ChangelogWindowTest, TheWindowShowsTheNotesWithTheHeaderAndFooter) {
     EXPECT_FALSE(shown.contains(QStringLiteral("file:")));
     EXPECT_TRUE(shown.contains(QStringLiteral("A local page")));
     EXPECT_TRUE(shown.contains(QStringLiteral("&lt;b&gt;raw&lt;/b&gt;")));
+    // The notes can be selected and copied; the footer carries the link, so no button sits under them.
+    EXPECT_TRUE(item(QStringLiteral("changelog.notes"))->property("selectable").toBool());
+    EXPECT_FALSE(item(QStringLiteral("changelog.fullReleaseNotes"))->isVisible());
 }
 
 TEST_F(ChangelogWindowTest, TheWindowSpeaksItsLocalesLanguage) {

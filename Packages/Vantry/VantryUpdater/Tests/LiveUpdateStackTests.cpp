@@ -137,7 +137,7 @@ TEST_F(LiveUpdateStackTest, ANewerReleaseIsInstallableAndTheWindowShowsItsNotes)
     QQuickItem* content = presenter->window()->contentItem();
     QQuickItem* heading = findItem(content, QStringLiteral("markdown.heading2"));
     ASSERT_NE(heading, nullptr);
-    EXPECT_EQ(heading->property("text").toString(), QStringLiteral("Tags for every app"));
+    EXPECT_EQ(heading->property("markup").toString(), QStringLiteral("Tags for every app"));
     EXPECT_EQ(findItem(content, QStringLiteral("versions"))->property("text").toString(),
               QStringLiteral("Quillet 1.1 is now available — you have 1.0."));
 
