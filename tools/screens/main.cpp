@@ -58,6 +58,10 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
+    // An option is never taken for the folder to write to.
+    if (arguments.first().startsWith(QLatin1Char('-'))) {
+        return usage();
+    }
     const QString folder = arguments.takeFirst();
     if (!QDir().mkpath(folder)) {
         std::fprintf(stderr, "quillet-screens: cannot create %s\n", qPrintable(folder));
