@@ -23,25 +23,6 @@
 
 QUILLET_LOG_COMPONENT("Main")
 
-namespace {
-
-// The setup reads the Accessibility permission from the editor companion, which follows the editor with it.
-AccessibilityTrackingStatus trackingStatus(const ShortcutsInspectorStatus& status) {
-    switch (status.kind) {
-    case ShortcutsInspectorStatus::Kind::idle:
-        return {AccessibilityTrackingStatus::Kind::idle, {}};
-    case ShortcutsInspectorStatus::Kind::monitoring:
-        return {AccessibilityTrackingStatus::Kind::monitoring, {}};
-    case ShortcutsInspectorStatus::Kind::permissionDenied:
-        return {AccessibilityTrackingStatus::Kind::permissionDenied, {}};
-    case ShortcutsInspectorStatus::Kind::error:
-        break;
-    }
-    return {AccessibilityTrackingStatus::Kind::error, status.message};
-}
-
-} // namespace
-
 Main::Main(const ShortcutsWorkflowDependencies& workflows, Platform::StatusItem::MenuProvider menu)
     : m_menu(std::move(menu))
     , m_defaultsWatcher(
@@ -60,8 +41,10 @@ Main::Main(const ShortcutsWorkflowDependencies& workflows, Platform::StatusItem:
     QuilletVantry::setMainWindowVisibility([] { return MainWindow::shared().isVisible(); });
     QuilletVantry::shared();
     AboutPages::setWhatsNewHandler([] { QuilletVantry::shared().changelogWindowController().show(); });
+    // The setup reads the Accessibility permission from the editor companion, which follows the editor with
+    // it.
     AccessibilityPermissionsKey::setLiveValue(
-        {[] { return trackingStatus(ShortcutsInspectorState::shared().status()); },
+        {[] { return ShortcutsInspectorState::shared().status(); },
          [] { ShortcutsInspectorState::shared().checkAccessibilityPermissions(); },
          [] { ShortcutsInspectorState::shared().requestAccessibilityPermissions(); }});
 

@@ -13,7 +13,7 @@
 namespace {
 
 using SetupFeature::State;
-using Kind = AccessibilityTrackingStatus::Kind;
+using Kind = ShortcutsInspectorStatus::Kind;
 
 struct HomeState {
     QString name;
@@ -42,7 +42,7 @@ std::shared_ptr<Reducer::Store<State, SetupFeature::Action>> previewStore(const 
                 } else if (state.automationPermissions.kind == PermissionKind::denied) {
                     automation = AutomationPermissionStatus::denied;
                 }
-                AccessibilityTrackingStatus accessibility{Kind::permissionDenied, {}};
+                ShortcutsInspectorStatus accessibility{Kind::permissionDenied, {}};
                 if (state.accessibilityPermissions.isGranted()) {
                     accessibility.kind = Kind::idle;
                 } else if (state.accessibilityPermissions.kind == PermissionKind::error) {

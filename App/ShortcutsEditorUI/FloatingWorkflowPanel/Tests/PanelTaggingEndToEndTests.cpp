@@ -1,5 +1,3 @@
-#include <QDBusMessage>
-#include <QDBusReply>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -12,7 +10,6 @@
 #include "ApplicationMonitoring/WorkspaceNotificationManager.h"
 #include "DatabaseSetup/ShortcutsDB/Permissions/ShortcutsFolderAccess.h"
 #include "Platform/Accessibility/AtSpiAccessibility.h"
-#include "Platform/Accessibility/Tests/PrivateSessionBus.h"
 #include "Platform/AppleEvents/FakeAppleEvents.h"
 #include "Platform/Workspace/Workspace.h"
 #include "Platform/Workspace/X11TestWindows.h"
@@ -23,6 +20,7 @@
 #include "State/Testing/GrantedLibrary.h"
 #include "State/Testing/SharedInstancesTesting.h"
 #include "TestSupport/FakeCommandLineTool.h"
+#include "TestSupport/PrivateSessionBus.h"
 #include "TestSupport/ShortcutsTestEnvironment.h"
 #include "TestSupport/TemporaryHome.h"
 #include "UI/MenuBar/MenuBarMenu.h"
@@ -85,12 +83,8 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(m_windows.isConnected()) << "needs an X display";
         ASSERT_TRUE(m_bus.isRunning()) << "dbus-daemon did not start";
-        const QDBusReply<QString> address =
-            m_bus.connect().call(QDBusMessage::createMethodCall(u"org.a11y.Bus"_s, u"/org/a11y/bus"_s,
-                                                                u"org.a11y.Bus"_s, u"GetAddress"_s),
-                                 QDBus::Block, answerMilliseconds);
-        ASSERT_TRUE(address.isValid()) << "the accessibility bus (at-spi2-core) did not start";
-        m_accessibilityBus = address.value();
+        ASSERT_TRUE(m_bus.startAccessibilityBus(answerMilliseconds).isValid())
+            << "the accessibility bus (at-spi2-core) did not start";
         auto accessibility = std::make_shared<Platform::AtSpiAccessibility>(m_bus.connect());
         accessibility->isProcessTrustedWithOptions(true);
         ASSERT_TRUE(QTest::qWaitFor([&] { return accessibility->isProcessTrusted(); }, answerMilliseconds));
@@ -123,7 +117,6 @@ protected:
 
     void startEditor(const QString& title, const QString& workflowID) {
         QProcessEnvironment environment = m_bus.environment();
-        environment.insert(u"AT_SPI_BUS_ADDRESS"_s, m_accessibilityBus);
         environment.insert(u"GDK_BACKEND"_s, u"x11"_s);
         m_editor.setProcessEnvironment(environment);
         m_editor.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -143,8 +136,7 @@ protected:
     }
 
     X11TestWindows m_windows;
-    PrivateSessionBus m_bus{PrivateSessionBus::Services::standard};
-    QString m_accessibilityBus;
+    TestSupport::PrivateSessionBus m_bus{{}, TestSupport::PrivateSessionBus::Services::alsoDesktop};
     TestSupport::ShortcutsTestEnvironment m_env;
     TestSupport::ShortcutsLibraryBuilder m_library;
     TestSupport::FakeCommandLineTool m_tool;

@@ -1,6 +1,4 @@
 #include <QCoreApplication>
-#include <QDBusMessage>
-#include <QDBusReply>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -11,11 +9,11 @@
 
 #include "ApplicationMonitoring/WorkspaceNotificationManager.h"
 #include "Platform/Accessibility/AtSpiAccessibility.h"
-#include "Platform/Accessibility/Tests/PrivateSessionBus.h"
 #include "Platform/System/Gui/LiveScreens.h"
 #include "Platform/Workspace/LinuxWorkspace.h"
 #include "Platform/Workspace/X11TestWindows.h"
 #include "ShortcutsEditorUI/Inspector/ShortcutsInspectorState.h"
+#include "TestSupport/PrivateSessionBus.h"
 #include "TestSupport/TemporaryHome.h"
 
 namespace {
@@ -54,14 +52,10 @@ TEST(EditorCompanionLive, ThePanelFollowsTheEditorWindowInFront) {
     ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "this test needs a display (label x11)";
     X11TestWindows windows;
     ASSERT_TRUE(windows.isConnected());
-    PrivateSessionBus bus(PrivateSessionBus::Services::standard);
+    TestSupport::PrivateSessionBus bus({}, TestSupport::PrivateSessionBus::Services::alsoDesktop);
     ASSERT_TRUE(bus.isRunning()) << "dbus-daemon did not start";
-    QDBusConnection connection = bus.connect();
-    const QDBusReply<QString> accessibilityBus = connection.call(
-        QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
-                                       QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress")),
-        QDBus::Block, answerMilliseconds);
-    ASSERT_TRUE(accessibilityBus.isValid()) << "the accessibility bus (at-spi2-core) did not start";
+    ASSERT_TRUE(bus.startAccessibilityBus(answerMilliseconds).isValid())
+        << "the accessibility bus (at-spi2-core) did not start";
 
     const auto accessibility = std::make_shared<Platform::AtSpiAccessibility>(bus.connect());
     // As the user would: accessibility switched on when Quillet asks.
@@ -84,7 +78,6 @@ TEST(EditorCompanionLive, ThePanelFollowsTheEditorWindowInFront) {
 
     QProcess editor;
     QProcessEnvironment environment = bus.environment();
-    environment.insert(QStringLiteral("AT_SPI_BUS_ADDRESS"), accessibilityBus.value());
     environment.insert(QStringLiteral("GDK_BACKEND"), QStringLiteral("x11"));
     editor.setProcessEnvironment(environment);
     editor.setProcessChannelMode(QProcess::ForwardedErrorChannel);

@@ -27,14 +27,14 @@ PermissionState PermissionState::from(AutomationPermissionStatus automation) {
     return denied();
 }
 
-PermissionState PermissionState::from(const AccessibilityTrackingStatus& accessibility) {
+PermissionState PermissionState::from(const ShortcutsInspectorStatus& accessibility) {
     switch (accessibility.kind) {
-    case AccessibilityTrackingStatus::Kind::idle:
-    case AccessibilityTrackingStatus::Kind::monitoring:
+    case ShortcutsInspectorStatus::Kind::idle:
+    case ShortcutsInspectorStatus::Kind::monitoring:
         return granted();
-    case AccessibilityTrackingStatus::Kind::permissionDenied:
+    case ShortcutsInspectorStatus::Kind::permissionDenied:
         return denied();
-    case AccessibilityTrackingStatus::Kind::error:
+    case ShortcutsInspectorStatus::Kind::error:
         break;
     }
     // The tracking's own message is not for the user.

@@ -5,7 +5,7 @@
 #include <QString>
 
 #include "DatabaseSetup/ShortcutsDB/Permissions/SecurityScopedFolderBookmarkStatus.h"
-#include "UI/MainWindow/HomeTab/AccessibilityTrackingStatus.h"
+#include "ShortcutsEditorUI/Inspector/ShortcutsInspectorStatus.h"
 #include "WorkflowRunner/Permissions/AutomationPermissionStatus.h"
 
 // One permission as the setup page shows it, whichever service holds it.
@@ -27,7 +27,7 @@ struct PermissionState {
 
     static PermissionState from(const SecurityScopedFolderBookmarkStatus& folder);
     static PermissionState from(AutomationPermissionStatus automation);
-    static PermissionState from(const AccessibilityTrackingStatus& accessibility);
+    static PermissionState from(const ShortcutsInspectorStatus& accessibility);
 };
 
 std::ostream& operator<<(std::ostream& out, const PermissionState& state);

@@ -35,7 +35,7 @@ AccessibilityPermissionsKey::Value AccessibilityPermissionsKey::liveValue() {
     if (const auto& installed = installedAccessibilityClient()) {
         return *installed;
     }
-    return {[] { return AccessibilityTrackingStatus{}; }, [] {}, [] {}};
+    return {[] { return ShortcutsInspectorStatus{}; }, [] {}, [] {}};
 }
 
 void AccessibilityPermissionsKey::setLiveValue(Value client) {

@@ -5,7 +5,7 @@
 #include "Concurrency/Task.h"
 #include "DatabaseSetup/ShortcutsDB/Permissions/SecurityScopedFolderBookmarkStatus.h"
 #include "DatabaseSetup/ShortcutsDB/Permissions/ShortcutsFolderAccess.h"
-#include "UI/MainWindow/HomeTab/AccessibilityTrackingStatus.h"
+#include "ShortcutsEditorUI/Inspector/ShortcutsInspectorStatus.h"
 #include "WorkflowRunner/Permissions/AutomationPermissionStatus.h"
 
 // The services the setup reads and asks, each as a client of plain functions. Every call runs on the
@@ -43,7 +43,7 @@ struct AutomationPermissionsKey {
 
 // The accessibility permission as the following of the Shortcuts editor sees it.
 struct AccessibilityPermissionsClient {
-    std::function<AccessibilityTrackingStatus()> status;
+    std::function<ShortcutsInspectorStatus()> status;
     // Evaluates the permission again and updates the status.
     std::function<void()> checkAccessibilityPermissions;
     // Asks the desktop to turn accessibility on.

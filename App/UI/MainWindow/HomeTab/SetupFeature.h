@@ -39,7 +39,7 @@ struct FolderAccessResponse {
 struct PermissionStatesLoaded {
     SecurityScopedFolderBookmarkStatus folder;
     AutomationPermissionStatus automation;
-    AccessibilityTrackingStatus accessibility;
+    ShortcutsInspectorStatus accessibility;
     bool operator==(const PermissionStatesLoaded&) const = default;
 };
 struct OnAppear {

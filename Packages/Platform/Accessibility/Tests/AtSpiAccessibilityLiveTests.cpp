@@ -1,7 +1,6 @@
 #include <csignal>
 #include <memory>
 
-#include <QDBusMessage>
 #include <QDBusReply>
 #include <QProcess>
 #include <QStringList>
@@ -11,9 +10,10 @@
 
 #include "Platform/Accessibility/AXNames.h"
 #include "Platform/Accessibility/AtSpiAccessibility.h"
-#include "Platform/Accessibility/Tests/PrivateSessionBus.h"
+#include "TestSupport/PrivateSessionBus.h"
 
 using namespace Platform;
+using TestSupport::PrivateSessionBus;
 
 namespace {
 
@@ -22,11 +22,8 @@ constexpr int answerMilliseconds = 10000;
 // The stand-in Shortcuts editor (a GTK window) on the private session bus and the display of the tests.
 class ShortcutsEditor {
 public:
-    ShortcutsEditor(const PrivateSessionBus& bus, const QString& accessibilityBus,
-                    const QStringList& arguments) {
+    ShortcutsEditor(const PrivateSessionBus& bus, const QStringList& arguments) {
         QProcessEnvironment environment = bus.environment();
-        // GTK finds the accessibility bus through the display too; the test's bus is the one to use.
-        environment.insert(QStringLiteral("AT_SPI_BUS_ADDRESS"), accessibilityBus);
         environment.insert(QStringLiteral("GDK_BACKEND"), QStringLiteral("x11"));
         m_process.setProcessEnvironment(environment);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -61,16 +58,11 @@ struct Received {
 class AtSpiAccessibilityLive : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        s_bus = std::make_unique<PrivateSessionBus>(PrivateSessionBus::Services::standard);
+        s_bus = std::make_unique<PrivateSessionBus>(QStringList{}, PrivateSessionBus::Services::alsoDesktop);
         if (!s_bus->isRunning()) {
             return;
         }
-        // The first call starts the accessibility bus; it may take longer than a call is allowed to.
-        QDBusConnection connection = s_bus->connect();
-        const QDBusReply<QString> address = connection.call(
-            QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
-                                           QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress")),
-            QDBus::Block, answerMilliseconds);
+        const QDBusReply<QString> address = s_bus->startAccessibilityBus(answerMilliseconds);
         if (address.isValid()) {
             s_accessibilityBus = address.value();
         } else {
@@ -89,7 +81,7 @@ protected:
     }
 
     std::unique_ptr<ShortcutsEditor> startEditor(const QStringList& arguments) {
-        return std::make_unique<ShortcutsEditor>(*s_bus, s_accessibilityBus, arguments);
+        return std::make_unique<ShortcutsEditor>(*s_bus, arguments);
     }
 
     // The focused window once the application shows one.

@@ -5,8 +5,8 @@
 #include "Platform/Accessibility/AXNames.h"
 #include "Platform/Accessibility/AtSpiAccessibility.h"
 #include "Platform/Accessibility/AtSpiErrors.h"
-#include "Platform/Accessibility/Tests/PrivateSessionBus.h"
 #include "Platform/UnifiedLog/LogCapture.h"
+#include "TestSupport/PrivateSessionBus.h"
 
 using namespace Platform;
 
@@ -37,7 +37,7 @@ TEST(AtSpiErrors, BusErrorsBecomeAXResultCodes) {
 // Without a session bus, or on one where no accessibility bus can start, nothing is trusted, every read
 // and registration cannot complete, and the log says why once.
 TEST(AtSpiAccessibility, WithoutAnAccessibilityBusNothingCompletesAndTheLogSaysWhyOnce) {
-    PrivateSessionBus withoutServices(PrivateSessionBus::Services::none);
+    TestSupport::PrivateSessionBus withoutServices;
     ASSERT_TRUE(withoutServices.isRunning());
     struct Case {
         const char* name;

@@ -31,7 +31,7 @@ namespace {
 struct Statuses {
     SecurityScopedFolderBookmarkStatus folder = SecurityScopedFolderBookmarkStatus::none();
     AutomationPermissionStatus automation = AutomationPermissionStatus::notPrompted;
-    AccessibilityTrackingStatus accessibility{AccessibilityTrackingStatus::Kind::permissionDenied, {}};
+    ShortcutsInspectorStatus accessibility = ShortcutsInspectorStatus::permissionDenied();
     bool useAppleScriptRunner = true;
 };
 
@@ -131,7 +131,7 @@ TEST_F(HomeTabView, FirstAppearanceShowsEveryRowWithoutMarksAndEveryButtonEnable
     for (const bool runner : {true, false}) {
         m_statuses->useAppleScriptRunner = runner;
         m_statuses->folder = SecurityScopedFolderBookmarkStatus::granted();
-        m_statuses->accessibility = {AccessibilityTrackingStatus::Kind::idle, {}};
+        m_statuses->accessibility = ShortcutsInspectorStatus::idle();
         ASSERT_NE(load(), nullptr);
         ASSERT_NE(row("incompleteSetup"), nullptr);
         int shown = 0;
@@ -154,7 +154,7 @@ TEST_F(HomeTabView, FirstAppearanceShowsEveryRowWithoutMarksAndEveryButtonEnable
 TEST_F(HomeTabView, AGrantedRowShowsItsMarkAndADisabledButtonAndAFailedOneACross) {
     m_statuses->folder = SecurityScopedFolderBookmarkStatus::granted();
     m_statuses->automation = AutomationPermissionStatus::notPrompted;
-    m_statuses->accessibility = {AccessibilityTrackingStatus::Kind::error, QStringLiteral("no bus")};
+    m_statuses->accessibility = ShortcutsInspectorStatus::error(QStringLiteral("no bus"));
     ASSERT_NE(load(), nullptr);
     settle();
 
@@ -191,7 +191,7 @@ TEST_F(HomeTabView, TheCompletedPageReplacesTheSetupPageByItselfOnceEverythingIs
     ASSERT_NE(row("incompleteSetup"), nullptr);
 
     m_statuses->folder = SecurityScopedFolderBookmarkStatus::granted();
-    m_statuses->accessibility = {AccessibilityTrackingStatus::Kind::monitoring, {}};
+    m_statuses->accessibility = ShortcutsInspectorStatus::monitoring();
     m_clock->advance(1);
     m_harness->settle();
     EXPECT_EQ(row("incompleteSetup"), nullptr);
@@ -204,7 +204,7 @@ TEST_F(HomeTabView, TheCompletedPageReplacesTheSetupPageByItselfOnceEverythingIs
 TEST_F(HomeTabView, ACleanUpRowOpensItsWorkflowInTheEditorAndAGoneOneNothing) {
     m_statuses->useAppleScriptRunner = false;
     m_statuses->folder = SecurityScopedFolderBookmarkStatus::granted();
-    m_statuses->accessibility = {AccessibilityTrackingStatus::Kind::idle, {}};
+    m_statuses->accessibility = ShortcutsInspectorStatus::idle();
     AppState::shared().setWorkflowsWithTaggerActions(
         {TaggedWorkflow{1, QStringLiteral("gone"), QStringLiteral("Deleted Meanwhile"), {}, {}},
          TaggedWorkflow{2, QStringLiteral("A B/C"), QStringLiteral("Resize Images"), {}, {}}});

@@ -19,7 +19,7 @@ namespace {
 struct FakeServices {
     SecurityScopedFolderBookmarkStatus folder = SecurityScopedFolderBookmarkStatus::none();
     AutomationPermissionStatus automation = AutomationPermissionStatus::notPrompted;
-    AccessibilityTrackingStatus accessibility{AccessibilityTrackingStatus::Kind::permissionDenied, {}};
+    ShortcutsInspectorStatus accessibility = ShortcutsInspectorStatus::permissionDenied();
     FolderAccessRequestResult folderRequest = FolderAccessRequestResult::success(true);
     bool useAppleScriptRunner = true;
     QStringList calls;
@@ -104,14 +104,11 @@ TEST(SetupFeature, EachServiceStatusBecomesOnePermissionState) {
               PermissionState::notRequested());
     EXPECT_EQ(PermissionState::from(AutomationPermissionStatus::denied), PermissionState::denied());
 
-    using Kind = AccessibilityTrackingStatus::Kind;
-    EXPECT_EQ(PermissionState::from(AccessibilityTrackingStatus{Kind::idle, {}}), PermissionState::granted());
-    EXPECT_EQ(PermissionState::from(AccessibilityTrackingStatus{Kind::monitoring, {}}),
-              PermissionState::granted());
-    EXPECT_EQ(PermissionState::from(AccessibilityTrackingStatus{Kind::permissionDenied, {}}),
-              PermissionState::denied());
+    EXPECT_EQ(PermissionState::from(ShortcutsInspectorStatus::idle()), PermissionState::granted());
+    EXPECT_EQ(PermissionState::from(ShortcutsInspectorStatus::monitoring()), PermissionState::granted());
+    EXPECT_EQ(PermissionState::from(ShortcutsInspectorStatus::permissionDenied()), PermissionState::denied());
     // The tracking's own message is not the user's business.
-    EXPECT_EQ(PermissionState::from(AccessibilityTrackingStatus{Kind::error, QStringLiteral("AX -25204")}),
+    EXPECT_EQ(PermissionState::from(ShortcutsInspectorStatus::error(QStringLiteral("AX -25204"))),
               PermissionState::error(QStringLiteral("Accessibility error occurred")));
 }
 
@@ -205,7 +202,7 @@ TEST(SetupFeature, ResettingEverythingForgetsTheFolderAndTheConsentButNotAccessi
     auto services = std::make_shared<FakeServices>();
     services->folder = SecurityScopedFolderBookmarkStatus::granted();
     services->automation = AutomationPermissionStatus::granted;
-    services->accessibility = {AccessibilityTrackingStatus::Kind::monitoring, {}};
+    services->accessibility = ShortcutsInspectorStatus::monitoring();
     State initial;
     initial.folderAccess = PermissionState::granted();
     initial.automationPermissions = PermissionState::granted();
@@ -256,7 +253,7 @@ TEST(SetupFeature, AnAccessibilityRequestWaitsUntilAccessibilityIsGranted) {
     });
     EXPECT_TRUE(store.state().isRequestingPermission);
 
-    services->accessibility = {AccessibilityTrackingStatus::Kind::idle, {}};
+    services->accessibility = ShortcutsInspectorStatus::idle();
     store.send(UpdatePermissionStates{});
     store.receive(loadedFrom(*services), [](State& state) {
         state.accessibilityPermissions = PermissionState::granted();
