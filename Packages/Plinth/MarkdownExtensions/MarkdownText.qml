@@ -30,8 +30,8 @@ TextEdit {
         id: palette
     }
 
-    MarkdownPressPassThrough {
-        active: !root.selectable
+    MarkdownTextInteraction {
+        selectable: root.selectable
     }
 
     HoverHandler {

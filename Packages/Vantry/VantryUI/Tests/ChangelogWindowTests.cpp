@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <gtest/gtest.h>
@@ -210,6 +211,34 @@ TEST_F(ChangelogWindowTest, ASuccessfulMarkAsReadClosesTheWindowAndAFailureKeeps
     EXPECT_EQ(didClose, 1);
     EXPECT_EQ(store->checksum, vantry().changelogDocument()->checksum());
     EXPECT_FALSE(windows().presentationForTesting()->acknowledgementFailed());
+}
+
+TEST_F(ChangelogWindowTest, ReturnMarksAsReadEvenAfterTheReaderClickedIntoTheNotes) {
+    loadNotes();
+    vantry().markLaunchPresentationReady();
+    clock->runUntilIdle();
+    windows().show();
+    QQuickView* window = windows().windowForTesting();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    // The notes' blocks are delegates, found through the item tree.
+    QQuickItem* heading = nullptr;
+    const std::function<void(QQuickItem*)> find = [&](QQuickItem* parent) {
+        if (parent->objectName() == QStringLiteral("markdown.heading1")) {
+            heading = parent;
+        }
+        for (QQuickItem* child : parent->childItems()) {
+            find(child);
+        }
+    };
+    find(window->contentItem());
+    ASSERT_NE(heading, nullptr);
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, heading->mapToScene(QPointF(4, 4)).toPoint());
+    ASSERT_TRUE(heading->hasActiveFocus());
+
+    QTest::keyClick(window, Qt::Key_Return);
+    clock->runUntilIdle();
+    EXPECT_EQ(didClose, 1);
+    EXPECT_EQ(store->checksum, vantry().changelogDocument()->checksum());
 }
 
 TEST_F(ChangelogWindowTest, TheFrameIsKeptUnderWhatsNew) {
