@@ -135,6 +135,9 @@ TEST_F(UpdateEndToEndTest, ANewerReleaseShowsInTheTrayMenuByItsVersionAndOpensTh
     ASSERT_NE(install, entries->end());
     EXPECT_TRUE(install->enabled);
     ASSERT_TRUE(m_host.click(item(), install->id));
+    // The choice is the user's own check: the feed is read again and the release it offers shown.
+    EXPECT_TRUE(QTest::qWaitFor([this] { return m_server.requestCount() == 2; }, timeoutMilliseconds))
+        << quillet.errorOutput().constData();
     EXPECT_TRUE(
         QTest::qWaitFor([] { return visibleWindowsNamed(QStringLiteral("Software Update")).size() == 1; },
                         timeoutMilliseconds))
