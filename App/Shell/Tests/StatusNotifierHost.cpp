@@ -10,6 +10,8 @@ const QString watcherName = QStringLiteral("org.kde.StatusNotifierWatcher");
 const QString itemPath = QStringLiteral("/StatusNotifierItem");
 const QString menuInterface = QStringLiteral("com.canonical.dbusmenu");
 constexpr int callTimeoutMilliseconds = 10000;
+// Calls wait with the event loop running: the item may ask the watcher something before it answers.
+constexpr QDBus::CallMode callMode = QDBus::BlockWithGui;
 
 // One child of a menu layout: (id, properties, children).
 StatusNotifierHost::MenuEntry readEntry(const QDBusArgument& argument) {
@@ -58,7 +60,7 @@ std::optional<QString> StatusNotifierHost::menuPath(const QString& item) {
     QDBusMessage get = QDBusMessage::createMethodCall(
         item, itemPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     get.setArguments({QStringLiteral("org.kde.StatusNotifierItem"), QStringLiteral("Menu")});
-    const QDBusMessage reply = m_connection.call(get, QDBus::BlockWithGui, callTimeoutMilliseconds);
+    const QDBusMessage reply = m_connection.call(get, callMode, callTimeoutMilliseconds);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
         return std::nullopt;
     }
@@ -76,7 +78,7 @@ QDBusMessage StatusNotifierHost::callMenu(const QString& item, const QString& me
     }
     QDBusMessage call = QDBusMessage::createMethodCall(item, *path, menuInterface, method);
     call.setArguments(arguments);
-    return m_connection.call(call, QDBus::BlockWithGui, callTimeoutMilliseconds);
+    return m_connection.call(call, callMode, callTimeoutMilliseconds);
 }
 
 std::optional<QList<StatusNotifierHost::MenuEntry>> StatusNotifierHost::openMenu(const QString& item) {
