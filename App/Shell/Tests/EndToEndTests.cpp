@@ -18,6 +18,7 @@
 #include "TestSupport/FakeCommandLineTool.h"
 #include "TestSupport/FakeCommandOnPath.h"
 #include "TestSupport/HostilePropertyLists.h"
+#include "TestSupport/ScopedEnvironmentVariable.h"
 #include "TestSupport/ShortcutsTestEnvironment.h"
 #include "TestSupport/TemporaryHome.h"
 
@@ -73,31 +74,6 @@ protected:
     TestSupport::ShortcutsTestEnvironment m_env;
     TestSupport::FakeCommandLineTool m_tool;
     TestSupport::FakeCommandOnPath m_xdgOpen{QStringLiteral("xdg-open")};
-};
-
-// Sets an environment variable for the programs the test starts, restoring it afterwards.
-class ScopedEnvironmentVariable {
-public:
-    ScopedEnvironmentVariable(const char* name, const QString& value)
-        : m_name(name)
-        , m_wasSet(qEnvironmentVariableIsSet(name))
-        , m_previous(qgetenv(name)) {
-        qputenv(name, QFile::encodeName(value));
-    }
-    ~ScopedEnvironmentVariable() {
-        if (m_wasSet) {
-            qputenv(m_name, m_previous);
-        } else {
-            qunsetenv(m_name);
-        }
-    }
-    ScopedEnvironmentVariable(const ScopedEnvironmentVariable&) = delete;
-    ScopedEnvironmentVariable& operator=(const ScopedEnvironmentVariable&) = delete;
-
-private:
-    const char* m_name;
-    bool m_wasSet;
-    QByteArray m_previous;
 };
 
 // The input folders of workflow runs in the temporary folder.
@@ -257,7 +233,7 @@ TEST_F(EndToEndTest, QuittingNeverWaitsForARunningWorkflowWhoseInputTheNextStart
     m_env.storeFolderBookmark();
     const QString temporaryFolder = TestSupport::currentHome().path() + QStringLiteral("/tmp");
     QDir().mkpath(temporaryFolder);
-    const ScopedEnvironmentVariable tmpdir("TMPDIR", temporaryFolder);
+    const TestSupport::ScopedEnvironmentVariable tmpdir("TMPDIR", temporaryFolder);
     m_tool.holdRuns();
     RunningQuillet quillet(m_tool.path());
     ASSERT_TRUE(quillet.start()) << quillet.errorOutput().constData();

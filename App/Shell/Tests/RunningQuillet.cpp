@@ -35,15 +35,11 @@ RunningQuillet::RunningQuillet(const QString& shortcutsToolPath)
     if (::link(built.constData(), QFile::encodeName(programPath()).constData()) != 0) {
         QFile::copy(QStringLiteral(QUILLET_APP_PATH), programPath());
     }
-    auto info = Platform::PropertyList::readFile(QStringLiteral(QUILLET_INFO_PLIST))
-                    .value.value_or(QVariant())
-                    .toMap();
-    info.insert(QStringLiteral("QuilletShortcutsToolPath"), shortcutsToolPath);
-    QFile plist(m_installation + QStringLiteral("/share/quillet/Info.plist"));
-    if (plist.open(QIODevice::WriteOnly)) {
-        plist.write(Platform::PropertyList::serialize(info, Platform::PropertyList::Format::Xml)
-                        .value_or(QByteArray()));
-    }
+    m_info = Platform::PropertyList::readFile(QStringLiteral(QUILLET_INFO_PLIST))
+                 .value.value_or(QVariant())
+                 .toMap();
+    m_info.insert(QStringLiteral("QuilletShortcutsToolPath"), shortcutsToolPath);
+    writeInfo();
 }
 
 RunningQuillet::~RunningQuillet() {
@@ -57,6 +53,19 @@ void RunningQuillet::installReleaseNotes(const QByteArray& markdown) const {
     QFile notes(m_installation + QStringLiteral("/share/quillet/Changelog-Production.md"));
     if (notes.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         notes.write(markdown);
+    }
+}
+
+void RunningQuillet::setInfoValue(const QString& key, const QVariant& value) {
+    m_info.insert(key, value);
+    writeInfo();
+}
+
+void RunningQuillet::writeInfo() const {
+    QFile plist(m_installation + QStringLiteral("/share/quillet/Info.plist"));
+    if (plist.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        plist.write(Platform::PropertyList::serialize(m_info, Platform::PropertyList::Format::Xml)
+                        .value_or(QByteArray()));
     }
 }
 

@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 
 // The built application installed into the test case's home (its own Info.plist naming a fake Shortcuts
 // tool) and started there on the test's X display, with the test's HOME, XDG folders and PATH.
@@ -18,6 +19,8 @@ public:
 
     // The release notes the installation carries beside its Info.plist, as a new release brings them.
     void installReleaseNotes(const QByteArray& markdown) const;
+    // One more value in the installation's Info.plist.
+    void setInfoValue(const QString& key, const QVariant& value);
     // Starts the application and waits until its menu-bar item is ready; false when it never got there.
     bool start(const QStringList& arguments = {});
     // Another start of the installed program, run to its end; its exit status, -1 when it did not end.
@@ -32,8 +35,10 @@ public:
 
 private:
     QString programPath() const;
+    void writeInfo() const;
 
     QString m_installation;
+    QVariantMap m_info;
     std::unique_ptr<QProcess> m_process;
     QByteArray m_errorOutput;
 };

@@ -5,10 +5,13 @@
 #include <QNetworkRequest>
 
 #include "Platform/SoftwareUpdate/AppcastParser.h"
+#include "Platform/UnifiedLog/UnifiedLog.h"
 
 namespace Platform::SoftwareUpdate {
 
 namespace {
+
+constexpr const char* logComponent = "SoftwareUpdate";
 
 UpdateError tooLarge() {
     return {UpdateError::Kind::feedTooLarge,
@@ -39,13 +42,31 @@ void HttpsFeedFetcher::fetch(const QUrl& url, std::function<void(FeedFetchResult
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    if (m_tls) {
-        request.setSslConfiguration(*m_tls);
+    if (const std::optional<QSslConfiguration> tls = m_tls ? m_tls : environmentTls()) {
+        request.setSslConfiguration(*tls);
     }
     m_reply = m_network->get(request);
     connect(m_reply, &QNetworkReply::metaDataChanged, this, &HttpsFeedFetcher::checkSize);
     connect(m_reply, &QNetworkReply::readyRead, this, &HttpsFeedFetcher::checkSize);
     connect(m_reply, &QNetworkReply::finished, this, &HttpsFeedFetcher::finish);
+}
+
+std::optional<QSslConfiguration> HttpsFeedFetcher::environmentTls() {
+    const QString path = qEnvironmentVariable("SSL_CERT_FILE");
+    if (path.isEmpty()) {
+        return std::nullopt;
+    }
+    const QList<QSslCertificate> authorities = QSslCertificate::fromPath(path, QSsl::Pem);
+    if (authorities.isEmpty()) {
+        UnifiedLog::write(logComponent, UnifiedLog::Level::Error,
+                          QStringLiteral("SSL_CERT_FILE names no readable certificate; only the system's "
+                                         "certificate authorities are trusted"));
+        return std::nullopt;
+    }
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    // Setting any authority ends Qt's loading of the system's on demand, so they are named as well.
+    tls.setCaCertificates(QSslConfiguration::systemCaCertificates() + authorities);
+    return tls;
 }
 
 void HttpsFeedFetcher::cancel() {

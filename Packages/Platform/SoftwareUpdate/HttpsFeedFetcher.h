@@ -26,6 +26,11 @@ public:
     void fetch(const QUrl& url, std::function<void(FeedFetchResult)> completion) override;
     void cancel() override;
 
+    // Without a configuration of the caller's: the system's authorities, plus those in the file that
+    // SSL_CERT_FILE names, as OpenSSL's own clients trust them. Nothing when the variable is unset or the
+    // file holds no certificate (logged), so Qt's defaults apply.
+    static std::optional<QSslConfiguration> environmentTls();
+
 private:
     void checkSize();
     void finish();

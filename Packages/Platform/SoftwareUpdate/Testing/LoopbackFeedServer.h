@@ -35,6 +35,8 @@ public:
 
     // The client side's TLS configuration: the system's defaults plus this server's certificate.
     QSslConfiguration clientTls() const;
+    // The server's self-signed certificate, for a client in another process to trust.
+    QSslCertificate certificate() const { return m_certificate; }
 
 signals:
     void requestReceived();

@@ -1,3 +1,4 @@
+#include <QFile>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -5,6 +6,8 @@
 #include "Platform/SoftwareUpdate/AppcastParser.h"
 #include "Platform/SoftwareUpdate/HttpsFeedFetcher.h"
 #include "Platform/SoftwareUpdate/Testing/LoopbackFeedServer.h"
+#include "TestSupport/ScopedEnvironmentVariable.h"
+#include "TestSupport/TemporaryHome.h"
 
 using namespace Platform::SoftwareUpdate;
 
@@ -43,6 +46,45 @@ TEST_F(HttpsFeedFetcherTest, AServerWithAnUntrustedCertificateFails) {
     ASSERT_TRUE(result);
     ASSERT_TRUE(result->error);
     EXPECT_EQ(result->error->kind, UpdateError::Kind::fetchFailed);
+}
+
+// The way another process is pointed at an authority of its own, as OpenSSL's clients are.
+TEST_F(HttpsFeedFetcherTest, TheCertificateFileNamedInTheEnvironmentIsTrustedBesideTheSystemAuthorities) {
+    server.setBody("<rss/>");
+    const QString trusted = TestSupport::currentHome().path() + QStringLiteral("/authority.pem");
+    const QString garbage = TestSupport::currentHome().path() + QStringLiteral("/garbage.pem");
+    for (const auto& [path, contents] : {std::pair{trusted, server.certificate().toPem()},
+                                         std::pair{garbage, QByteArray("not a certificate")}}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+    }
+
+    {
+        const TestSupport::ScopedEnvironmentVariable certificateFile("SSL_CERT_FILE", trusted);
+        HttpsFeedFetcher fetcher;
+        const auto result = fetch(fetcher, server.feedURL());
+        ASSERT_TRUE(result);
+        EXPECT_FALSE(result->error);
+        EXPECT_EQ(result->body, QByteArray("<rss/>"));
+        const auto tls = HttpsFeedFetcher::environmentTls();
+        ASSERT_TRUE(tls);
+        EXPECT_TRUE(tls->caCertificates().contains(server.certificate()));
+        for (const QSslCertificate& authority : QSslConfiguration::systemCaCertificates()) {
+            ASSERT_TRUE(tls->caCertificates().contains(authority))
+                << authority.subjectDisplayName().toStdString();
+        }
+    }
+    // A file without certificates, or none at all: the system's authorities alone, which refuse the server.
+    for (const QString& path :
+         {garbage, TestSupport::currentHome().path() + QStringLiteral("/missing.pem")}) {
+        const TestSupport::ScopedEnvironmentVariable certificateFile("SSL_CERT_FILE", path);
+        EXPECT_FALSE(HttpsFeedFetcher::environmentTls());
+        HttpsFeedFetcher fetcher;
+        const auto result = fetch(fetcher, server.feedURL());
+        ASSERT_TRUE(result && result->error);
+        EXPECT_EQ(result->error->kind, UpdateError::Kind::fetchFailed);
+    }
 }
 
 TEST_F(HttpsFeedFetcherTest, AClosedConnectionAndAnOversizedFeedFail) {
