@@ -78,10 +78,17 @@ mappedWindows() {
   done
 }
 
-# One start: adds "<milliseconds to ready> <RSS kB> <anonymous kB> <file-backed kB>" to the file $2.
+# Milliseconds the process's threads spent on a CPU and waiting for one, so far: "<on CPU> <waiting>".
+cpuTimes() {
+  cat /proc/"$1"/task/*/schedstat 2>/dev/null |
+    awk '{ on += $1; waiting += $2 } END { printf "%d %d", on / 1e6, waiting / 1e6 }'
+}
+
+# One start: adds "<ms to ready> <RSS kB> <anonymous kB> <file-backed kB> <ms on CPU> <ms waiting for a CPU>"
+# to the file $2; the CPU times are read as the ready line is seen.
 measure() {
   local log="$work/quillet-$1.log"
-  local started ready stamp rss anon file windows
+  local started ready stamp rss anon file windows times
   started=$(date +%s%N)
   "$app" --hidden 2>"$log" &
   quilletPid=$!
@@ -89,6 +96,7 @@ measure() {
     kill -0 "$quilletPid" 2>/dev/null || fail "quillet ended before its menu-bar item was ready:" "$log"
     sleep 0.005
   done
+  times=$(cpuTimes "$quilletPid")
   stamp=$(grep -m 1 "Menu-bar item ready" "$log" | cut -d ' ' -f 1-2)
   ready=$(date -d "$stamp" +%s%N)
   sleep "$idleSeconds"
@@ -113,7 +121,7 @@ measure() {
   kill -TERM "$quilletPid"
   wait "$quilletPid" || fail "quillet did not end cleanly:" "$log"
   quilletPid=
-  echo "$(((ready - started) / 1000000)) $rss $anon $file" >>"$2"
+  echo "$(((ready - started) / 1000000)) $rss $anon $file $times" >>"$2"
 }
 
 measure warm-up /dev/null
@@ -126,8 +134,10 @@ column() { awk -v c="$1" '{ print $c }' "$work/results"; }
 startup=$(column 1 | median)
 rss=$(column 2 | median)
 echo "start to menu-bar item ready, ms: $(column 1 | sort -n | tr '\n' ' ')"
-echo "  median ${startup} ms over $runs runs, $((startup * 100 / 200)) % of the 200 ms budget"
-echo "idle resident memory after ${idleSeconds} s, tray only: median $((rss / 1024)) MB" \
-  "($(column 3 | median) kB anonymous, $(column 4 | median) kB file-backed)," \
-  "$((rss * 100 / (40 * 1024))) % of the 40 MB budget"
+echo "  median ${startup} ms over $runs runs, $((startup * 100 / 200)) % of the 200 ms budget; meanwhile" \
+  "$(column 5 | median) ms on a CPU and $(column 6 | median) ms waiting for one (load average" \
+  "$(cut -d ' ' -f 1 /proc/loadavg) on $(nproc) cores)"
+echo "idle resident memory after ${idleSeconds} s, tray only, kB: $(column 2 | sort -n | tr '\n' ' ')"
+echo "  median $(awk -v kb="$rss" 'BEGIN { printf "%.1f", kb / 1024 }') MB ($rss kB: $(column 3 | median) kB" \
+  "anonymous, $(column 4 | median) kB file-backed), $(awk -v kb="$rss" 'BEGIN { printf "%.1f", kb * 100 / (40 * 1024) }') % of the 40 MB budget"
 [ "$startup" -le 200 ] && [ "$rss" -le $((40 * 1024)) ]
