@@ -7,6 +7,9 @@
 #include <QQuickStyle>
 
 #include "DesktopUI/Qml/SymbolImageProvider.h"
+#include "Plinth/Diagnosing/Log.h"
+
+QUILLET_LOG_COMPONENT("ViewEngine")
 
 namespace {
 
@@ -20,6 +23,8 @@ QPointer<QQmlEngine>& sharedEngine() {
 QQmlEngine& ViewEngine::shared() {
     QPointer<QQmlEngine>& engine = sharedEngine();
     if (!engine) {
+        // Logged so a start can be checked to have loaded no QML: only a window creates the engine.
+        QLOG_INFO(QStringLiteral("Creating the QML engine"));
         // Owned by the application object: it ends with it, not later among the static objects.
         engine = new QQmlEngine(QCoreApplication::instance());
         prepare(*engine);

@@ -3,8 +3,10 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPixmap>
 #include <QScreen>
 #include <QStyle>
 #include <QSystemTrayIcon>
@@ -23,11 +25,15 @@ namespace Platform {
 
 namespace {
 
+// Read by the built-in PNG reader alone: QIcon::addFile has Qt load every image-format plugin, and the SVG
+// module with them, to probe the files, and a process that only shows the tray would carry them.
 QIcon menuBarIcon() {
     loadStatusItemResources();
     QIcon icon;
     for (const int size : {16, 22, 32, 48, 64}) {
-        icon.addFile(QStringLiteral(":/StatusItem/menubarIcon-%1.png").arg(size), QSize(size, size));
+        QImageReader reader(QStringLiteral(":/StatusItem/menubarIcon-%1.png").arg(size), "png");
+        reader.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImage(reader.read()));
     }
     return icon;
 }

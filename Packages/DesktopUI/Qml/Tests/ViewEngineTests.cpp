@@ -5,14 +5,19 @@
 #include <gtest/gtest.h>
 
 #include "DesktopUI/Qml/ViewEngine.h"
+#include "Platform/UnifiedLog/LogCapture.h"
 
 Q_IMPORT_QML_PLUGIN(DesktopUIPlugin)
 
-TEST(ViewEngineTest, IsCreatedOnFirstRequestOnly) {
+// The start-up benchmark reads the log line to tell that a tray-only start loaded no QML.
+TEST(ViewEngineTest, IsCreatedOnFirstRequestOnlyAndSaysSo) {
+    const Platform::UnifiedLog::LogCapture log;
     EXPECT_FALSE(ViewEngine::exists());
+    EXPECT_TRUE(log.messages("ViewEngine").isEmpty());
     QQmlEngine& engine = ViewEngine::shared();
     EXPECT_TRUE(ViewEngine::exists());
     EXPECT_EQ(&ViewEngine::shared(), &engine);
+    EXPECT_EQ(log.messages("ViewEngine"), QStringList{QStringLiteral("Creating the QML engine")});
     ViewEngine::reset();
     EXPECT_FALSE(ViewEngine::exists());
 }

@@ -38,8 +38,10 @@ protected:
 TEST_F(StatusItemTest, ShowsItsOwnIconWithTheTitle) {
     const QIcon icon = item.trayIcon()->icon();
     ASSERT_FALSE(icon.isNull());
-    EXPECT_TRUE(icon.availableSizes().contains(QSize(16, 16)));
-    EXPECT_TRUE(icon.availableSizes().contains(QSize(22, 22)));
+    for (const int size : {16, 22, 32, 48, 64}) {
+        EXPECT_TRUE(icon.availableSizes().contains(QSize(size, size))) << size;
+        EXPECT_EQ(icon.pixmap(size).size(), QSize(size, size)) << size;
+    }
     EXPECT_EQ(item.trayIcon()->toolTip(), QStringLiteral("Quillet"));
     EXPECT_EQ(item.trayIcon()->contextMenu(), item.menu());
 }
