@@ -61,6 +61,10 @@ void RunningQuillet::setInfoValue(const QString& key, const QVariant& value) {
     writeInfo();
 }
 
+void RunningQuillet::setEnvironmentValue(const QString& name, const QString& value) {
+    m_environmentValues.insert(name, value);
+}
+
 void RunningQuillet::writeInfo() const {
     QFile plist(m_installation + QStringLiteral("/share/quillet/Info.plist"));
     if (plist.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
@@ -75,7 +79,9 @@ QString RunningQuillet::programPath() const {
 
 bool RunningQuillet::start(const QStringList& arguments) {
     m_process = std::make_unique<QProcess>();
-    m_process->setProcessEnvironment(testEnvironment());
+    QProcessEnvironment environment = testEnvironment();
+    environment.insert(m_environmentValues);
+    m_process->setProcessEnvironment(environment);
     m_process->start(programPath(), arguments);
     return m_process->waitForStarted(exitTimeoutMilliseconds) && waitForOutput("Menu-bar item ready");
 }
@@ -97,6 +103,10 @@ int RunningQuillet::runAnotherStart(const QStringList& arguments, QByteArray* er
 
 int RunningQuillet::terminate() {
     m_process->terminate();
+    return waitForEnd();
+}
+
+int RunningQuillet::waitForEnd() {
     if (!m_process->waitForFinished(exitTimeoutMilliseconds) ||
         m_process->exitStatus() != QProcess::NormalExit) {
         return -1;

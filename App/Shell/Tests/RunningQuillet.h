@@ -21,12 +21,16 @@ public:
     void installReleaseNotes(const QByteArray& markdown) const;
     // One more value in the installation's Info.plist.
     void setInfoValue(const QString& key, const QVariant& value);
+    // A variable of the environment the application starts in, set over the test's own.
+    void setEnvironmentValue(const QString& name, const QString& value);
     // Starts the application and waits until its menu-bar item is ready; false when it never got there.
     bool start(const QStringList& arguments = {});
     // Another start of the installed program, run to its end; its exit status, -1 when it did not end.
     int runAnotherStart(const QStringList& arguments, QByteArray* errorOutput = nullptr) const;
     // Sends SIGTERM and waits for the end; the exit status, -1 when it did not end.
     int terminate();
+    // Waits for an end the application comes to by itself; the exit status, -1 when it did not end.
+    int waitForEnd();
 
     // Everything the running application wrote to its error output so far.
     QByteArray errorOutput();
@@ -39,6 +43,7 @@ private:
 
     QString m_installation;
     QVariantMap m_info;
+    QProcessEnvironment m_environmentValues;
     std::unique_ptr<QProcess> m_process;
     QByteArray m_errorOutput;
 };

@@ -14,9 +14,11 @@ namespace Platform {
 
 namespace {
 
+// Never destroyed: scoped accesses held by other shared objects stop in their destructors, which may run at
+// exit after this slot's would have.
 SharedInstance<SecurityScopedAccess>& sharedSlot() {
-    static SharedInstance<SecurityScopedAccess> instance;
-    return instance;
+    static auto* instance = new SharedInstance<SecurityScopedAccess>;
+    return *instance;
 }
 
 QString keyOf(const QString& path) {

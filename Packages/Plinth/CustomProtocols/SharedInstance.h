@@ -9,7 +9,8 @@
 // kept for the process unless replaced or reset, so each test case can start from a fresh one.
 // Pointer is std::unique_ptr<T> when the slot alone owns the instance, std::shared_ptr<T> when callers
 // may keep it. Keep the slot in a function-local static, so it exists before its first use and outlives
-// what was made before it.
+// what was made before it. A slot whose instance other shared objects' destructors use is made with new and
+// never destroyed: those destructors may run at exit after its own would have.
 template <typename T, typename Pointer = std::unique_ptr<T>>
 class SharedInstance {
 public:
