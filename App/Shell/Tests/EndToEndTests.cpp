@@ -1,5 +1,4 @@
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -14,6 +13,7 @@
 
 #include "Platform/Pasteboard/NamedPasteboard.h"
 #include "Plinth/AppDetails/AppDetails.h"
+#include "Shell/Tests/QuilletWrapper.h"
 #include "Shell/Tests/RunningQuillet.h"
 #include "TestSupport/FakeCommandLineTool.h"
 #include "TestSupport/FakeCommandOnPath.h"
@@ -306,16 +306,8 @@ TEST_F(EndToEndTest, LosingTheXDisplayEndsTheApplication) {
 TEST_F(EndToEndTest, OnceRegisteredQuilletCliStartsItAndXdgOpenReachesIt) {
     m_env.storeFolderBookmark();
     // Becomes the built program under the same process id, so the test can end the Quillet it started.
-    const QString folder = TestSupport::currentHome().path() + QStringLiteral("/registered");
-    QDir().mkpath(folder);
-    const QString wrapper = folder + QStringLiteral("/quillet");
-    {
-        QFile script(wrapper);
-        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write("#!/bin/sh\necho $$ > '" + QFile::encodeName(folder) +
-                     "/pid'\nexec '" QUILLET_APP_PATH "' \"$@\"\n");
-    }
-    ASSERT_TRUE(QFile::setPermissions(wrapper, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QuilletWrapper wrapper(TestSupport::currentHome().path() + QStringLiteral("/registered"));
+    ASSERT_TRUE(wrapper.isWritten());
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
     const auto run = [&environment](const QString& program, const QStringList& arguments) {
@@ -325,21 +317,13 @@ TEST_F(EndToEndTest, OnceRegisteredQuilletCliStartsItAndXdgOpenReachesIt) {
         EXPECT_TRUE(process->waitForFinished(30000)) << program.toStdString();
         return process;
     };
-    const auto registered = run(QStringLiteral(QUILLET_REGISTER_DESKTOP_ENTRY), {wrapper});
+    const auto registered = run(QStringLiteral(QUILLET_REGISTER_DESKTOP_ENTRY), {wrapper.path()});
     ASSERT_EQ(registered->exitCode(), 0) << registered->readAllStandardError().constData();
 
     const auto cli = run(QStringLiteral(QUILLET_CLI_PATH), {});
-    QFile pidFile(folder + QStringLiteral("/pid"));
-    const pid_t quillet = pidFile.open(QIODevice::ReadOnly) ? pidFile.readAll().trimmed().toInt() : 0;
+    const pid_t quillet = wrapper.startedProcess();
     ASSERT_GT(quillet, 0) << "quillet_cli started nothing: " << cli->readAllStandardError().constData();
-    struct StopQuillet {
-        pid_t pid;
-        ~StopQuillet() {
-            ::kill(pid, SIGTERM);
-            EXPECT_TRUE(QTest::qWaitFor([this] { return ::kill(pid, 0) != 0; }, 20000))
-                << "Quillet did not end";
-        }
-    } stopQuillet{quillet};
+    const TerminatedAtScopeEnd stopQuillet(quillet);
     EXPECT_EQ(cli->exitCode(), 0) << cli->readAllStandardError().constData();
     const auto exported = exportText();
     ASSERT_TRUE(exported.has_value());

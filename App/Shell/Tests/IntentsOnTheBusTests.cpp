@@ -1,5 +1,3 @@
-#include <signal.h>
-
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
@@ -15,6 +13,7 @@
 
 #include "Platform/Workspace/X11TestWindows.h"
 #include "Shell/Tests/OtherProgram.h"
+#include "Shell/Tests/QuilletWrapper.h"
 #include "Shell/Tests/RunningQuillet.h"
 #include "TestSupport/FakeCommandLineTool.h"
 #include "TestSupport/PrivateSessionBus.h"
@@ -201,17 +200,9 @@ TEST_F(IntentsOnTheBusTest, WithoutFolderAccessTheCallAnswersAnErrorNamingTheRea
 TEST_F(IntentsOnTheBusTest, ACallStartsQuilletThroughTheServiceFileAndTheSingleInstanceRuleHolds) {
     m_env.storeFolderBookmark();
     // Becomes the built program under the same process id and notes how it was started.
-    const QString folder = currentHome().path() + QStringLiteral("/registered");
-    QDir().mkpath(folder);
-    const QString wrapper = folder + QStringLiteral("/quillet");
-    {
-        QFile script(wrapper);
-        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write("#!/bin/sh\necho $$ > '" + QFile::encodeName(folder) + "/pid'\necho \"$@\" > '" +
-                     QFile::encodeName(folder) + "/arguments'\nexec '" QUILLET_APP_PATH "' \"$@\"\n");
-    }
-    ASSERT_TRUE(QFile::setPermissions(wrapper, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    const Finished registered = run(QStringLiteral(QUILLET_REGISTER_DESKTOP_ENTRY), {wrapper});
+    const QuilletWrapper wrapper(currentHome().path() + QStringLiteral("/registered"));
+    ASSERT_TRUE(wrapper.isWritten());
+    const Finished registered = run(QStringLiteral(QUILLET_REGISTER_DESKTOP_ENTRY), {wrapper.path()});
     ASSERT_EQ(registered.exitCode, 0) << registered.errorOutput.constData();
     ASSERT_TRUE(QFile::exists(serviceFolder() + QStringLiteral("/co.ferrowin.Quillet.service")));
 
@@ -220,22 +211,12 @@ TEST_F(IntentsOnTheBusTest, ACallStartsQuilletThroughTheServiceFileAndTheSingleI
     EXPECT_EQ(bus.ownerProcess(busName), 0) << "Quillet is not running";
 
     const Finished active = getWorkflows(QStringLiteral("active"));
-    QFile pidFile(folder + QStringLiteral("/pid"));
-    const pid_t started = pidFile.open(QIODevice::ReadOnly) ? pidFile.readAll().trimmed().toInt() : 0;
+    const pid_t started = wrapper.startedProcess();
     ASSERT_GT(started, 0) << "the bus started nothing: " << active.errorOutput.constData();
-    struct StopQuillet {
-        pid_t pid;
-        ~StopQuillet() {
-            ::kill(pid, SIGTERM);
-            EXPECT_TRUE(QTest::qWaitFor([this] { return ::kill(pid, 0) != 0; }, 20000))
-                << "Quillet did not end";
-        }
-    } stopQuillet{started};
+    const TerminatedAtScopeEnd stopQuillet(started);
     EXPECT_EQ(active.exitCode, 0) << active.errorOutput.constData();
     EXPECT_EQ(bus.ownerProcess(busName), started);
-    QFile arguments(folder + QStringLiteral("/arguments"));
-    ASSERT_TRUE(arguments.open(QIODevice::ReadOnly));
-    EXPECT_EQ(arguments.readAll().trimmed(), QByteArray("--hidden"));
+    EXPECT_EQ(wrapper.arguments(), QByteArray("--hidden"));
 
     // The answer the started Quillet gives is that of its export, once its first start has tagged the
     // library.

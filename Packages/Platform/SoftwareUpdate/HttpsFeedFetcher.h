@@ -19,7 +19,8 @@ class HttpsFeedFetcher : public QObject, public FeedFetcher {
     Q_OBJECT
 
 public:
-    // A test passes the TLS configuration that trusts its own certificate.
+    // A test passes the TLS configuration that trusts its own certificate; without one the environment's
+    // is read once, here.
     explicit HttpsFeedFetcher(std::optional<QSslConfiguration> tls = std::nullopt);
     ~HttpsFeedFetcher() override;
 

@@ -41,17 +41,15 @@ QVariantMap MarkdownBlock::toVariant() const {
     switch (kind) {
     case Kind::Heading:
         map.insert(QStringLiteral("level"), level);
-        map.insert(QStringLiteral("text"), text);
+        map.insert(QStringLiteral("markup"), text);
         break;
     case Kind::Paragraph:
-        map.insert(QStringLiteral("text"), text);
+        map.insert(QStringLiteral("markup"), text);
         break;
     case Kind::RawHtml:
-        map.insert(QStringLiteral("text"), text);
         map.insert(QStringLiteral("markup"), text.toHtmlEscaped());
         break;
     case Kind::CodeBlock:
-        map.insert(QStringLiteral("text"), text);
         map.insert(QStringLiteral("markup"), text.toHtmlEscaped());
         map.insert(QStringLiteral("language"), language);
         break;

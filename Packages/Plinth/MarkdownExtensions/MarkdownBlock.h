@@ -10,7 +10,7 @@
 
 // One block of a parsed Markdown text, ready for a view to draw. Inline content (paragraphs, headings,
 // table cells) is Qt rich text built by our own renderer, in which raw HTML of the source is escaped
-// text; code blocks and HTML blocks keep their literal text, and give views its escaped form as well.
+// text; code blocks and HTML blocks keep their literal text.
 struct MarkdownBlock {
     enum class Kind { Paragraph, Heading, CodeBlock, Quote, List, ThematicBreak, Table, RawHtml };
 
@@ -35,7 +35,8 @@ struct MarkdownBlock {
     // Per table column: "left", "center", "right" or "" (unspecified).
     QStringList alignments;
 
-    // The form QML delegates read: a map with "kind" and the fields that kind uses.
+    // The form QML delegates read: a map with "kind" and the fields that kind uses; the text to draw is
+    // "markup", rich text in which literal text arrives escaped.
     QVariantMap toVariant() const;
     static QString kindName(Kind kind);
 };

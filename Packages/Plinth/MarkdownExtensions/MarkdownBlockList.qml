@@ -115,7 +115,6 @@ Column {
 
                 MarkdownParagraph {
                     objectName: "markdown.rawHtml"
-                    markup: slot.modelData.markup
                     whiteSpace: "pre-wrap"
                     block: slot.modelData
                     theme: root.theme

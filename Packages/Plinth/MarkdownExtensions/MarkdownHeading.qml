@@ -8,7 +8,7 @@ MarkdownText {
     required property font baseFont
 
     objectName: "markdown.heading" + block.level
-    markup: block.text
+    markup: block.markup
     font.family: baseFont.family
     font.pointSize: baseFont.pointSize * theme.headingScales[Math.min(Math.max(block.level, 1), 6) - 1]
     font.weight: theme.headingWeight

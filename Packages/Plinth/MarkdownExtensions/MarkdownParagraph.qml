@@ -10,7 +10,7 @@ MarkdownText {
     required property font baseFont
 
     objectName: "markdown.paragraph"
-    markup: block.text
+    markup: block.markup
     font: baseFont
     lineSpacing: theme.paragraphLineSpacingEm * font.pointSize / metrics.height * 4 / 3
 
