@@ -107,8 +107,7 @@ void QmlHarness::click(QQuickItem* item) {
 }
 
 QQuickItem* QmlHarness::find(const QString& objectName) const {
-    const QList<QQuickItem*> found = findAll(objectName);
-    return found.isEmpty() ? nullptr : found.first();
+    return findBelow(m_d->root.get(), objectName);
 }
 
 QList<QQuickItem*> QmlHarness::findAll(const QString& objectName) const {
@@ -116,6 +115,13 @@ QList<QQuickItem*> QmlHarness::findAll(const QString& objectName) const {
     collect(
         m_d->root.get(), [&](QQuickItem* item) { return item->objectName() == objectName; }, found);
     return found;
+}
+
+QQuickItem* QmlHarness::findBelow(QQuickItem* root, const QString& objectName) {
+    QList<QQuickItem*> found;
+    collect(
+        root, [&](QQuickItem* item) { return item->objectName() == objectName; }, found);
+    return found.isEmpty() ? nullptr : found.first();
 }
 
 QList<QQuickItem*> QmlHarness::findAllInheriting(const char* className) const {

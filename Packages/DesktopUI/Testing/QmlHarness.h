@@ -43,6 +43,8 @@ public:
     QList<QQuickItem*> findAll(const QString& objectName) const;
     // Every item below the root (the root included) whose class inherits the given one.
     QList<QQuickItem*> findAllInheriting(const char* className) const;
+    // The first item at or below an item of any window, such as a window the code under test made itself.
+    static QQuickItem* findBelow(QQuickItem* root, const QString& objectName);
 
 private:
     struct Private;

@@ -31,7 +31,6 @@ TextEdit {
     }
 
     MarkdownTextInteraction {
-        selectable: root.selectable
     }
 
     HoverHandler {

@@ -34,7 +34,8 @@ bool MarkdownTextInteraction::eventFilter(QObject* watched, QEvent* event) {
         event->ignore();
         return true;
     }
-    if (!m_selectable && isPress(event) && !isLinkAt(watched, static_cast<QMouseEvent*>(event)->position())) {
+    if (isPress(event) && !watched->property("selectByMouse").toBool() &&
+        !isLinkAt(watched, static_cast<QMouseEvent*>(event)->position())) {
         // Not accepted, so the press goes on to the items below.
         event->ignore();
         return true;

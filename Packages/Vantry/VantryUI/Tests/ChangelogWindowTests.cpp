@@ -12,6 +12,7 @@
 
 #include "Concurrency/Testing/TestClockScope.h"
 #include "DesktopUI/Qml/ViewEngine.h"
+#include "DesktopUI/Testing/QmlHarness.h"
 #include "Platform/UserDefaults/UserDefaults.h"
 #include "Platform/Workspace/RecordingURLOpener.h"
 #include "Platform/Workspace/URLOpener.h"
@@ -221,16 +222,7 @@ TEST_F(ChangelogWindowTest, ReturnMarksAsReadEvenAfterTheReaderClickedIntoTheNot
     QQuickView* window = windows().windowForTesting();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     // The notes' blocks are delegates, found through the item tree.
-    QQuickItem* heading = nullptr;
-    const std::function<void(QQuickItem*)> find = [&](QQuickItem* parent) {
-        if (parent->objectName() == QStringLiteral("markdown.heading1")) {
-            heading = parent;
-        }
-        for (QQuickItem* child : parent->childItems()) {
-            find(child);
-        }
-    };
-    find(window->contentItem());
+    QQuickItem* heading = QmlHarness::findBelow(window->contentItem(), QStringLiteral("markdown.heading1"));
     ASSERT_NE(heading, nullptr);
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, heading->mapToScene(QPointF(4, 4)).toPoint());
     ASSERT_TRUE(heading->hasActiveFocus());

@@ -7,6 +7,7 @@
 
 #include "Concurrency/Task.h"
 #include "Concurrency/Testing/TestClockScope.h"
+#include "DesktopUI/Testing/QmlHarness.h"
 #include "Platform/SoftwareUpdate/Alert/UpdateAlertModel.h"
 #include "Platform/SoftwareUpdate/Alert/WindowUpdateAlertPresenter.h"
 #include "Platform/SoftwareUpdate/HttpsFeedFetcher.h"
@@ -98,21 +99,6 @@ protected:
     Concurrency::Task<void> reader;
 };
 
-QQuickItem* findItem(QQuickItem* root, const QString& name) {
-    if (!root) {
-        return nullptr;
-    }
-    if (root->objectName() == name) {
-        return root;
-    }
-    for (QQuickItem* child : root->childItems()) {
-        if (QQuickItem* found = findItem(child, name)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
-
 } // namespace
 
 TEST_F(LiveUpdateStackTest, ANewerReleaseIsInstallableAndTheWindowShowsItsNotes) {
@@ -135,10 +121,10 @@ TEST_F(LiveUpdateStackTest, ANewerReleaseIsInstallableAndTheWindowShowsItsNotes)
     EXPECT_EQ(server.requestCount(), 2) << "the information-only check, then the visible one";
 
     QQuickItem* content = presenter->window()->contentItem();
-    QQuickItem* heading = findItem(content, QStringLiteral("markdown.heading2"));
+    QQuickItem* heading = QmlHarness::findBelow(content, QStringLiteral("markdown.heading2"));
     ASSERT_NE(heading, nullptr);
     EXPECT_EQ(heading->property("markup").toString(), QStringLiteral("Tags for every app"));
-    EXPECT_EQ(findItem(content, QStringLiteral("versions"))->property("text").toString(),
+    EXPECT_EQ(QmlHarness::findBelow(content, QStringLiteral("versions"))->property("text").toString(),
               QStringLiteral("Quillet 1.1 is now available — you have 1.0."));
 
     presenter->model()->later();
