@@ -21,7 +21,7 @@ UpdateError tooLarge() {
 } // namespace
 
 HttpsFeedFetcher::HttpsFeedFetcher(std::optional<QSslConfiguration> tls)
-    : m_tls(tls ? std::move(tls) : environmentTls()) {}
+    : m_tls(std::move(tls)) {}
 
 HttpsFeedFetcher::~HttpsFeedFetcher() {
     cancel();
@@ -42,8 +42,10 @@ void HttpsFeedFetcher::fetch(const QUrl& url, std::function<void(FeedFetchResult
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    if (m_tls) {
-        request.setSslConfiguration(*m_tls);
+    // Read at each fetch rather than when made: the fetcher is made at start-up, and naming the system's
+    // authorities holds megabytes.
+    if (const std::optional<QSslConfiguration> tls = m_tls ? m_tls : environmentTls()) {
+        request.setSslConfiguration(*tls);
     }
     m_reply = m_network->get(request);
     connect(m_reply, &QNetworkReply::metaDataChanged, this, &HttpsFeedFetcher::checkSize);

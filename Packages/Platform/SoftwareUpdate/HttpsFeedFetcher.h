@@ -19,8 +19,7 @@ class HttpsFeedFetcher : public QObject, public FeedFetcher {
     Q_OBJECT
 
 public:
-    // A test passes the TLS configuration that trusts its own certificate; without one the environment's
-    // is read once, here.
+    // A test passes the TLS configuration that trusts its own certificate.
     explicit HttpsFeedFetcher(std::optional<QSslConfiguration> tls = std::nullopt);
     ~HttpsFeedFetcher() override;
 
