@@ -67,8 +67,8 @@ ExitCode CommandLineTool::run() {
         break;
     }
 
-    reading.text += '\n';
-    if (!writeAll(m_outputFile, reading.text)) {
+    // Written apart: appending the newline would copy the whole export once more.
+    if (!writeAll(m_outputFile, reading.text) || !writeAll(m_outputFile, "\n")) {
         return fail(ExitCode::outputFailed, std::string("cannot write the export: ") + std::strerror(errno));
     }
     return ExitCode::exported;

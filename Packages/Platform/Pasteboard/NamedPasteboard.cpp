@@ -1,5 +1,6 @@
 #include "NamedPasteboard.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -52,19 +53,28 @@ private:
     int m_descriptor;
 };
 
-// Reads to the end, or stops once the text is longer than `maximumSize`.
-bool readAll(int descriptor, std::string& text, std::size_t maximumSize) {
-    char buffer[16384];
-    while (text.size() <= maximumSize) {
-        const ssize_t count = ::read(descriptor, buffer, sizeof buffer);
+// Reads to the end straight into `text`, or stops once the text is longer than `maximumSize`. Sized
+// for the file as measured, plus one byte that tells whether it grew since.
+bool readAll(int descriptor, std::string& text, std::size_t measuredSize, std::size_t maximumSize) {
+    std::size_t used = 0;
+    text.resize(std::min(measuredSize, maximumSize) + 1);
+    while (true) {
+        if (used == text.size()) {
+            if (used > maximumSize) {
+                break;
+            }
+            text.resize(std::min(maximumSize - used, used) + used + 1);
+        }
+        const ssize_t count = ::read(descriptor, text.data() + used, text.size() - used);
         if (count > 0) {
-            text.append(buffer, static_cast<std::size_t>(count));
+            used += static_cast<std::size_t>(count);
         } else if (count == 0) {
-            return true;
+            break;
         } else if (errno != EINTR) {
             return false;
         }
     }
+    text.resize(used);
     return true;
 }
 
@@ -146,9 +156,8 @@ std::optional<std::string> NamedPasteboard::string(std::size_t maximumSize, std:
         return refuseAsTooLarge();
     }
     std::string text;
-    text.reserve(static_cast<std::size_t>(status.st_size));
     // The file may have grown since it was measured.
-    if (!readAll(file.get(), text, maximumSize)) {
+    if (!readAll(file.get(), text, static_cast<std::size_t>(status.st_size), maximumSize)) {
         report(error, systemError("cannot read", path));
         return std::nullopt;
     }
