@@ -14,6 +14,9 @@
 #include <optional>
 #include <vector>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -201,6 +204,60 @@ std::pair<qint64, qint64> measureOnce(Desktop& desktop) {
     return {meter.stop(), reference};
 }
 
+// Processor time used so far, in milliseconds: this process's (all its threads) and another's.
+double ownCpuMs() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
+}
+
+double processCpuMs(qint64 process) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(process));
+    if (!stat.open(QIODevice::ReadOnly)) {
+        fail(QStringLiteral("cannot read ") + stat.fileName());
+    }
+    // Fields 14 and 15, counted after the command's closing parenthesis.
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    return (fields.value(11).toDouble() + fields.value(12).toDouble()) * 1000.0 /
+           static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// What following an editor window costs while nothing happens: processor time per second of Quillet and
+// of the editor, with the editor in front (its identifier checked) and, as the reference, behind.
+void measureIdleCost(Desktop& desktop) {
+    constexpr int seconds = 10;
+    const auto workspace = std::make_shared<Platform::LinuxWorkspace>();
+    const auto manager = std::make_shared<WorkspaceNotificationManager>(workspace);
+    ShortcutsInspectorState state(
+        {manager, workspace, desktop.accessibility, std::make_shared<Platform::System::LiveScreens>(), {}});
+    const auto idleFor = [&] {
+        const double own = ownCpuMs();
+        const double editor = processCpuMs(desktop.editor.processId());
+        const QDeadlineTimer deadline(seconds * 1000);
+        while (!deadline.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        }
+        return std::pair((ownCpuMs() - own) / seconds,
+                         (processCpuMs(desktop.editor.processId()) - editor) / seconds);
+    };
+    desktop.changeFocusAndWorkflow([&](bool editorInFront, const QString& id) {
+        const FloatingPanelController* controller = state.existingPanelController();
+        const bool visible = controller && controller->panel()->isVisible();
+        return visible == editorInFront && (!editorInFront || state.activeShortcutsWindowIdentifier() == id);
+    });
+    const auto [ownFollowing, editorFollowing] = idleFor();
+    desktop.windows.setActiveWindow(desktop.viewer);
+    waitUntil([&] { return !state.existingPanelController()->panel()->isVisible(); }, "the panel hidden");
+    const auto [ownBehind, editorBehind] = idleFor();
+    std::printf(
+        "idle, editor window in front (identifier read every %.1f s): %.2f ms processor time per second "
+        "in Quillet, %.2f in the editor; editor behind: %.2f and %.2f\n",
+        ShortcutsAppInspector::identifierCheckSeconds, ownFollowing, editorFollowing, ownBehind,
+        editorBehind);
+}
+
 qint64 median(std::vector<qint64> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
@@ -227,6 +284,7 @@ int main(int argc, char** argv) {
         stalls.push_back(stall);
         references.push_back(reference);
     }
+    measureIdleCost(desktop);
     const qint64 stallMs = median(stalls);
     std::printf(
         "longest main-thread stall over %d editor focus and workflow changes: median %lld ms over %d runs "

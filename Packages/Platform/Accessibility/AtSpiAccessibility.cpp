@@ -201,7 +201,7 @@ Target AtSpiState::target(const AXUIElement& element) {
         return {AXError::invalidUIElement, {}, {}, false};
     }
     {
-        const std::lock_guard lock(application->lock);
+        const std::lock_guard held(application->lock);
         if (!application->busName.isEmpty()) {
             return {AXError::success, application->busName, application->path, true};
         }
@@ -209,7 +209,7 @@ Target AtSpiState::target(const AXUIElement& element) {
     Target found{AXError::success, {}, {}, true};
     found.error = findApplication(application->processIdentifier, found.busName, found.path);
     if (found.error == AXError::success) {
-        const std::lock_guard lock(application->lock);
+        const std::lock_guard held(application->lock);
         application->busName = found.busName;
         application->path = found.path;
     }
