@@ -123,14 +123,15 @@ void ShortcutsAppInspector::addNotifications(int attempt, int max) {
 
 Task<void> ShortcutsAppInspector::registerNotifications(int attempt, int max) {
     // Both additions are always attempted, and both answers decide.
-    const std::array<AXError, 2> results = co_await Concurrency::runOnWorker(
-        [accessibility = m_accessibility, observer = *m_axObserver, application = *m_axApp] {
-            std::array<AXError, 2> answers{};
-            for (std::size_t i = 0; i < answers.size(); ++i) {
-                answers[i] = accessibility->addNotification(observer, application, *notifications[i]);
-            }
-            return answers;
-        });
+    // Named: g++ 12 destroys a lambda given to co_await as a temporary twice.
+    const auto addBoth = [accessibility = m_accessibility, observer = *m_axObserver, application = *m_axApp] {
+        std::array<AXError, 2> answers{};
+        for (std::size_t i = 0; i < answers.size(); ++i) {
+            answers[i] = accessibility->addNotification(observer, application, *notifications[i]);
+        }
+        return answers;
+    };
+    const std::array<AXError, 2> results = co_await Concurrency::runOnWorker(addBoth);
     // Stopped meanwhile: what was added stays added, and counts as added at the next registration.
     if (Concurrency::isCancelled()) {
         co_return;
@@ -198,10 +199,10 @@ Task<WindowInfo> ShortcutsAppInspector::read(Task<WindowInfo> previous, std::sha
         co_await previous.untilFinished();
     }
     *started = true;
-    const Reading reading =
-        co_await Concurrency::runOnWorker([accessibility = m_accessibility, application = m_axApp] {
-            return readFocusedWindow(*accessibility, application);
-        });
+    const auto readWindow = [accessibility = m_accessibility, application = m_axApp] {
+        return readFocusedWindow(*accessibility, application);
+    };
+    const Reading reading = co_await Concurrency::runOnWorker(readWindow);
     followIdentifier(reading.info, reading.window);
     if (target) {
         target->yield(reading.info);
@@ -227,10 +228,10 @@ Task<void> ShortcutsAppInspector::checkIdentifier() {
             co_return;
         }
         const AXUIElement window = *m_editorWindow;
-        const std::optional<QString> identifier =
-            co_await Concurrency::runOnWorker([accessibility = m_accessibility, window] {
-                return ShortcutsAccessibility::identifier(*accessibility, window);
-            });
+        const auto readIdentifier = [accessibility = m_accessibility, window] {
+            return ShortcutsAccessibility::identifier(*accessibility, window);
+        };
+        const std::optional<QString> identifier = co_await Concurrency::runOnWorker(readIdentifier);
         if (Concurrency::isCancelled()) {
             co_return;
         }

@@ -42,14 +42,16 @@ bool isShortcutsApp(const std::optional<Platform::RunningApplication>& app) {
 // Where the focused window of the application is, asked on a worker.
 Task<EditorWindowFrame> readEditorWindowFrame(std::shared_ptr<Platform::Accessibility> accessibility,
                                               Platform::AXUIElement application) {
-    co_return co_await Concurrency::runOnWorker([accessibility, application]() -> EditorWindowFrame {
+    // Named: g++ 12 destroys a lambda given to co_await as a temporary twice.
+    const auto readFrame = [accessibility, application]() -> EditorWindowFrame {
         const auto window = ShortcutsAccessibility::focusedWindow(*accessibility, application);
         if (!window) {
             return {};
         }
         return {ShortcutsAccessibility::position(*accessibility, *window),
                 ShortcutsAccessibility::size(*accessibility, *window)};
-    });
+    };
+    co_return co_await Concurrency::runOnWorker(readFrame);
 }
 
 } // namespace
@@ -256,8 +258,10 @@ Task<void> ShortcutsInspectorState::handleApplicationEvent(WorkspaceApplicationE
 }
 
 Task<void> ShortcutsInspectorState::handleActivation(Platform::RunningApplication app) {
-    const bool trusted = co_await Concurrency::runOnWorker(
-        [accessibility = m_dependencies.accessibility] { return accessibility->isProcessTrusted(); });
+    const auto readTrust = [accessibility = m_dependencies.accessibility] {
+        return accessibility->isProcessTrusted();
+    };
+    const bool trusted = co_await Concurrency::runOnWorker(readTrust);
     applyTrust(trusted);
     if (status() == ShortcutsInspectorStatus::permissionDenied()) {
         QLOG_WARNING(QStringLiteral("Shortcuts activated but accessibility permissions not granted"));

@@ -405,14 +405,7 @@ TEST_F(WorkflowTaggingFeatureTest, AWriteForAWorkflowTheEditorNoLongerShowsWrite
 TEST_F(WorkflowTaggingFeatureTest, AWithdrawnWriteOfTheFormerWorkflowChangesNothing) {
     const WorkflowTag tools = storedTag(3, u"A"_s, std::nullopt, u"Tools"_s);
     Store store({}, reduce, dependencies());
-    store.send(LoadInitialData{u"B"_s}, [](State& state) {
-        state.isLoading = true;
-        state.workflowID = u"B"_s;
-    });
+    load(store, u"B"_s);
     store.send(SaveWithdrawn{u"A"_s});
     store.send(DeleteWithdrawn{tools});
-    store.receive(InitialDataLoaded{u"B"_s, {}, apps(), std::nullopt}, [&](State& state) {
-        state.availableApps = apps();
-        state.isLoading = false;
-    });
 }
