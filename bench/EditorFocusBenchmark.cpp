@@ -165,7 +165,9 @@ struct Desktop {
         windows.setActiveWindow(viewer);
         waitUntil([&] { return seen(false, {}); }, "the viewer in front");
         ++workflow;
-        editor.write(("open " + identifier(workflow) + QLatin1Char(' ') + title(workflow) + "\n").toUtf8());
+        editor.write((QStringLiteral("open ") + identifier(workflow) + QLatin1Char(' ') + title(workflow) +
+                      QLatin1Char('\n'))
+                         .toUtf8());
         windows.setActiveWindow(editorWindow);
         waitUntil([&] { return seen(true, identifier(workflow)); }, "the editor's workflow");
     }

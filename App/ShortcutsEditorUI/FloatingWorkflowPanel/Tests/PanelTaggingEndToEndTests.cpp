@@ -279,7 +279,7 @@ TEST_F(PanelTaggingEndToEndTest, ASaveAsTheEditorSwitchesWorkflowsNeverTagsTheFo
 
     m_editor.write("title Evening Routine\n");
     ASSERT_TRUE(waitFor([&] { return panel->displayTitle() == u"Evening Routine"_s; }));
-    m_editor.write(("id " + eveningID + "\n").toUtf8());
+    m_editor.write((u"id "_s + eveningID + u"\n"_s).toUtf8());
     // Pressed as soon as the editor's identifier is the new one, whether the panel noticed yet or not.
     const auto editorIdentifier = [&] {
         const auto application = Platform::Accessibility::shared()->createApplication(m_editor.processId());

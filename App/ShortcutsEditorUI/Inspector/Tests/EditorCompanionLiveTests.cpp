@@ -168,7 +168,7 @@ TEST_F(EditorCompanionLiveTest, AnIdentifierThatFollowsTheTitleLaterIsWhatAWrite
     ASSERT_TRUE(
         waitFor([&] { return panelVisible() && m_state->activeShortcutsWindowIdentifier() == morningID; }));
 
-    m_editor.write(("open " + eveningID + " Evening Routine\n").toUtf8());
+    m_editor.write((QStringLiteral("open ") + eveningID + QStringLiteral(" Evening Routine\n")).toUtf8());
     ASSERT_TRUE(
         waitFor([&] { return m_state->activeShortcutsWindowTitle() == QStringLiteral("Evening Routine"); }));
     const Concurrency::Task<std::optional<QString>> reread = m_state->rereadActiveWorkflowIdentifier();
@@ -176,7 +176,7 @@ TEST_F(EditorCompanionLiveTest, AnIdentifierThatFollowsTheTitleLaterIsWhatAWrite
     EXPECT_EQ(reread.value(), eveningID);
 
     // Without a write: the identifier alone reaches the panel.
-    m_editor.write(("id " + morningID + "\n").toUtf8());
+    m_editor.write((QStringLiteral("id ") + morningID + QStringLiteral("\n")).toUtf8());
     EXPECT_TRUE(waitFor([&] { return m_state->activeShortcutsWindowIdentifier() == morningID; }));
     EXPECT_EQ(m_state->activeShortcutsWindowTitle(), QStringLiteral("Evening Routine"));
     EXPECT_TRUE(panelVisible());
