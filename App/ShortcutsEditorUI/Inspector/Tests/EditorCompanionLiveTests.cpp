@@ -191,9 +191,13 @@ TEST_F(EditorCompanionLiveTest, ASecondEditorProcessIsFollowedAndKeepsThePanelWh
     ASSERT_TRUE(second.has_value());
     m_windows.setClientList({*first, *second, m_viewer});
 
+    // Without a window manager the editors take the keyboard focus themselves, as their window being
+    // the active one tells over the accessibility bus.
+    m_editor.write("present\n");
     m_windows.setActiveWindow(*first);
     ASSERT_TRUE(
         waitFor([&] { return panelVisible() && m_state->activeShortcutsWindowIdentifier() == morningID; }));
+    m_secondEditor.write("present\n");
     m_windows.setActiveWindow(*second);
     ASSERT_TRUE(
         waitFor([&] { return panelVisible() && m_state->activeShortcutsWindowIdentifier() == eveningID; }));
@@ -204,6 +208,7 @@ TEST_F(EditorCompanionLiveTest, ASecondEditorProcessIsFollowedAndKeepsThePanelWh
     m_secondEditor.write("quit\n");
     ASSERT_TRUE(m_secondEditor.waitForFinished(answerMilliseconds));
     m_windows.setClientList({*first, m_viewer});
+    m_editor.write("present\n");
     m_windows.setActiveWindow(*first);
     EXPECT_TRUE(waitFor([&] {
         return panelVisible() && m_state->activeShortcutsWindowIdentifier() == morningID &&
