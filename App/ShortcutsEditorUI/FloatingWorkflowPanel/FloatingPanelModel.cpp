@@ -24,9 +24,13 @@ FloatingPanelModel::FloatingPanelModel(std::shared_ptr<Store> store,
     followWorkflow();
 }
 
-FloatingPanelModel* FloatingPanelModel::makeLive(QObject* parent) {
+FloatingPanelModel* FloatingPanelModel::makeLive(QObject* parent, EditorWorkflowClient editor) {
     return new FloatingPanelModel(
-        std::make_shared<Reducer::Store<State, Action>>(State{}, Feature::reducer()),
+        std::make_shared<Reducer::Store<State, Action>>(
+            State{}, Feature::reducer(),
+            Reducer::withDependencies([editor = std::move(editor)](Reducer::DependencyValues& values) {
+                values.set<EditorWorkflowClientKey>(editor);
+            })),
         Reducer::DependencyValues(), parent);
 }
 

@@ -11,6 +11,7 @@
 #include "Reducer/StoreAdaptor.h"
 #include "ShortcutsEditorUI/FloatingWorkflowPanel/FloatingPanel.h"
 #include "ShortcutsEditorUI/FloatingWorkflowPanel/RunWorkflowLinkModel.h"
+#include "ShortcutsEditorUI/FloatingWorkflowPanel/Tagging/EditorWorkflowClient.h"
 #include "ShortcutsEditorUI/FloatingWorkflowPanel/Tagging/WorkflowTaggingModel.h"
 
 // What FloatingPanelView binds to: the header, whether the edited workflow's section shows, and the
@@ -34,8 +35,9 @@ public:
     FloatingPanelModel(std::shared_ptr<Store> store, Reducer::DependencyValues runLinkDependencies,
                        QObject* parent = nullptr);
 
-    // Over a store of the live services, as the running application shows it.
-    static FloatingPanelModel* makeLive(QObject* parent);
+    // Over a store of the live services, as the running application shows it, with the editor the tag
+    // editor confirms its writes with.
+    static FloatingPanelModel* makeLive(QObject* parent, EditorWorkflowClient editor);
 
     static QColor statusColor(const ShortcutsInspectorStatus& status);
 

@@ -1,7 +1,10 @@
 #include "ShortcutsAppInspector.h"
 
+#include <array>
+
 #include "Concurrency/MainThread.h"
 #include "Concurrency/Sleep.h"
+#include "Concurrency/Worker.h"
 #include "Platform/Accessibility/AXNames.h"
 #include "Plinth/Diagnosing/Log.h"
 #include "ShortcutsEditorUI/Inspector/ObserverRegistry.h"
@@ -30,6 +33,39 @@ void inspectorObserverCallback(const AXObserver& observer, const AXUIElement&, c
     ShortcutsAppInspector::handleObserverNotification(observer, notification);
 }
 
+// The focused window as a record, and the window itself when there is one.
+struct Reading {
+    WindowInfo info;
+    std::optional<AXUIElement> window;
+};
+
+// Asks the application; on a worker, it may wait for it.
+Reading readFocusedWindow(Platform::Accessibility& accessibility,
+                          const std::optional<AXUIElement>& application) {
+    if (!application) {
+        return {{QStringLiteral("No Access"), std::nullopt, false}, std::nullopt};
+    }
+    const auto window = ShortcutsAccessibility::focusedWindow(accessibility, *application);
+    if (!window) {
+        return {{QStringLiteral("No Focused Window"), std::nullopt, false}, std::nullopt};
+    }
+    // Empty means no characters; white space counts as a title.
+    QString title = ShortcutsAccessibility::title(accessibility, *window).value_or(QString());
+    if (title.isEmpty()) {
+        title = ShortcutsAccessibility::document(accessibility, *window).value_or(QString());
+    }
+    if (title.isEmpty()) {
+        title = QStringLiteral("Untitled Window");
+    }
+    return {{title, ShortcutsAccessibility::identifier(accessibility, *window),
+             ShortcutsAccessibility::hasFullScreenButton(accessibility, *window)},
+            window};
+}
+
+Task<WindowInfo> finished(WindowInfo info) {
+    co_return info;
+}
+
 } // namespace
 
 ShortcutsAppInspector::ShortcutsAppInspector(Platform::RunningApplication app,
@@ -56,6 +92,7 @@ void ShortcutsAppInspector::cancelRetry() {
 
 ShortcutsAppInspector::WindowInfoStream ShortcutsAppInspector::windowInfoUpdates() {
     if (!m_windowInfoStream) {
+        m_lastReadStarted.reset();
         auto [stream, continuation] = WindowInfoStream::make(Concurrency::StreamBuffering::unbounded());
         m_windowInfoStream.emplace(std::move(stream));
         m_windowInfoContinuation.emplace(std::move(continuation));
@@ -80,10 +117,28 @@ void ShortcutsAppInspector::addNotifications(int attempt, int max) {
     if (!m_axApp || !m_axObserver) {
         return;
     }
+    m_registration.cancel();
+    m_registration = registerNotifications(attempt, max).boundTo(this);
+}
+
+Task<void> ShortcutsAppInspector::registerNotifications(int attempt, int max) {
+    // Both additions are always attempted, and both answers decide.
+    // Named: g++ 12 destroys a lambda given to co_await as a temporary twice.
+    const auto addBoth = [accessibility = m_accessibility, observer = *m_axObserver, application = *m_axApp] {
+        std::array<AXError, 2> answers{};
+        for (std::size_t i = 0; i < answers.size(); ++i) {
+            answers[i] = accessibility->addNotification(observer, application, *notifications[i]);
+        }
+        return answers;
+    };
+    const std::array<AXError, 2> results = co_await Concurrency::runOnWorker(addBoth);
+    // Stopped meanwhile: what was added stays added, and counts as added at the next registration.
+    if (Concurrency::isCancelled()) {
+        co_return;
+    }
     bool allRegistered = true;
     bool mayRetry = false;
-    for (const QString* notification : notifications) {
-        const AXError result = m_accessibility->addNotification(*m_axObserver, *m_axApp, *notification);
+    for (const AXError result : results) {
         allRegistered = allRegistered && registered(result);
         mayRetry = mayRetry || result == AXError::cannotComplete;
     }
@@ -91,7 +146,7 @@ void ShortcutsAppInspector::addNotifications(int attempt, int max) {
         m_accessibility->addRunLoopSource(*m_axObserver);
         m_isObserving = true;
         emitCurrentWindowInfo();
-        return;
+        co_return;
     }
     if (attempt < max && mayRetry) {
         // The task it replaces is the one running this retry; it ends on its own.
@@ -109,38 +164,89 @@ Task<void> ShortcutsAppInspector::retryAddNotifications(double seconds, int atte
 }
 
 void ShortcutsAppInspector::emitCurrentWindowInfo() {
-    if (!m_axApp) {
-        return;
-    }
-    const WindowInfo info = currentWindowInfo();
-    if (m_windowInfoContinuation) {
-        m_windowInfoContinuation->yield(info);
+    if (m_axApp) {
+        requestRead();
     }
 }
 
-WindowInfo ShortcutsAppInspector::currentWindowInfo() const {
+Task<WindowInfo> ShortcutsAppInspector::refreshWindowInfo() {
     if (!m_axApp) {
-        return {QStringLiteral("No Access"), std::nullopt, false};
+        return finished(currentWindowInfo());
     }
-    Platform::Accessibility& accessibility = *m_accessibility;
-    const auto window = ShortcutsAccessibility::focusedWindow(accessibility, *m_axApp);
-    if (!window) {
-        return {QStringLiteral("No Focused Window"), std::nullopt, false};
+    return requestRead();
+}
+
+WindowInfo ShortcutsAppInspector::currentWindowInfo() const {
+    return readFocusedWindow(*m_accessibility, m_axApp).info;
+}
+
+// Several notifications of one change (a window activated and renamed) ask while a read runs: the read
+// after it answers them all.
+Task<WindowInfo> ShortcutsAppInspector::requestRead() {
+    if (m_lastRead.isValid() && !m_lastRead.isFinished() && m_lastReadStarted && !*m_lastReadStarted) {
+        return m_lastRead;
     }
-    // Empty means no characters; white space counts as a title.
-    QString title = ShortcutsAccessibility::title(accessibility, *window).value_or(QString());
-    if (title.isEmpty()) {
-        title = ShortcutsAccessibility::document(accessibility, *window).value_or(QString());
+    auto started = std::make_shared<bool>(false);
+    m_lastReadStarted = started;
+    m_lastRead = read(m_lastRead, started, m_windowInfoContinuation).boundTo(this);
+    return m_lastRead;
+}
+
+// Published on the stream of the moment it was asked for: one finished meanwhile gets nothing.
+Task<WindowInfo> ShortcutsAppInspector::read(Task<WindowInfo> previous, std::shared_ptr<bool> started,
+                                             std::optional<WindowInfoStream::Continuation> target) {
+    if (previous.isValid()) {
+        co_await previous.untilFinished();
     }
-    if (title.isEmpty()) {
-        title = QStringLiteral("Untitled Window");
+    *started = true;
+    const auto readWindow = [accessibility = m_accessibility, application = m_axApp] {
+        return readFocusedWindow(*accessibility, application);
+    };
+    const Reading reading = co_await Concurrency::runOnWorker(readWindow);
+    followIdentifier(reading.info, reading.window);
+    if (target) {
+        target->yield(reading.info);
     }
-    return {title, ShortcutsAccessibility::identifier(accessibility, *window),
-            ShortcutsAccessibility::hasFullScreenButton(accessibility, *window)};
+    co_return reading.info;
+}
+
+// Only the identifier of the window already found is read: one call, where a whole read takes several.
+void ShortcutsAppInspector::followIdentifier(const WindowInfo& info,
+                                             const std::optional<AXUIElement>& window) {
+    const bool editorWindow = info.hasFullscreenButton && window.has_value();
+    m_editorWindow = editorWindow ? window : std::nullopt;
+    m_editorWindowIdentifier = info.identifier;
+    if (editorWindow && m_isObserving && !isCheckingIdentifier()) {
+        m_identifierCheck = checkIdentifier().boundTo(this);
+    }
+}
+
+Task<void> ShortcutsAppInspector::checkIdentifier() {
+    while (m_isObserving && m_editorWindow) {
+        co_await Concurrency::sleep(identifierCheckSeconds);
+        if (Concurrency::isCancelled() || !m_isObserving || !m_editorWindow) {
+            co_return;
+        }
+        const AXUIElement window = *m_editorWindow;
+        const auto readIdentifier = [accessibility = m_accessibility, window] {
+            return ShortcutsAccessibility::identifier(*accessibility, window);
+        };
+        const std::optional<QString> identifier = co_await Concurrency::runOnWorker(readIdentifier);
+        if (Concurrency::isCancelled()) {
+            co_return;
+        }
+        // Still the window that was read last, and its identifier is another now.
+        if (m_editorWindow == window && identifier != m_editorWindowIdentifier) {
+            m_editorWindowIdentifier = identifier;
+            emitCurrentWindowInfo();
+        }
+    }
 }
 
 void ShortcutsAppInspector::stopObserving() {
     cancelRetry();
+    m_registration.cancel();
+    m_identifierCheck.cancel();
     if (m_axApp && m_axObserver && m_isObserving) {
         for (const QString* notification : notifications) {
             m_accessibility->removeNotification(*m_axObserver, *m_axApp, *notification);
@@ -151,6 +257,8 @@ void ShortcutsAppInspector::stopObserving() {
 }
 
 void ShortcutsAppInspector::finishWindowInfoStream() {
+    // A read not started yet publishes on the finished stream: later requests need one of their own.
+    m_lastReadStarted.reset();
     if (m_windowInfoContinuation) {
         m_windowInfoContinuation->finish();
     }

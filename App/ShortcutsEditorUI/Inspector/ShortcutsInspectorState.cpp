@@ -5,6 +5,7 @@
 #include "ApplicationMonitoring/WorkspaceNotificationManager.h"
 #include "Concurrency/MainThread.h"
 #include "Concurrency/Sleep.h"
+#include "Concurrency/Worker.h"
 #include "Platform/Accessibility/Accessibility.h"
 #include "Platform/System/Gui/Screens.h"
 #include "Platform/Workspace/Workspace.h"
@@ -38,6 +39,21 @@ bool isShortcutsApp(const std::optional<Platform::RunningApplication>& app) {
     return app && app->bundleIdentifier == ShortcutsAccessibility::bundleIdentifier;
 }
 
+// Where the focused window of the application is, asked on a worker.
+Task<EditorWindowFrame> readEditorWindowFrame(std::shared_ptr<Platform::Accessibility> accessibility,
+                                              Platform::AXUIElement application) {
+    // Named: g++ 12 destroys a lambda given to co_await as a temporary twice.
+    const auto readFrame = [accessibility, application]() -> EditorWindowFrame {
+        const auto window = ShortcutsAccessibility::focusedWindow(*accessibility, application);
+        if (!window) {
+            return {};
+        }
+        return {ShortcutsAccessibility::position(*accessibility, *window),
+                ShortcutsAccessibility::size(*accessibility, *window)};
+    };
+    co_return co_await Concurrency::runOnWorker(readFrame);
+}
+
 } // namespace
 
 ShortcutsInspectorState::ShortcutsInspectorState(Dependencies dependencies, QObject* parent)
@@ -64,8 +80,9 @@ ShortcutsInspectorState::ShortcutsInspectorState(Dependencies dependencies, QObj
     // Reading from now on, so a Shortcuts activation is never held back waiting for a consumer and none
     // is missed; the app already running is looked at in the next turn.
     setupApplicationEventObserver();
-    m_initialStateTask =
-        Concurrency::mainThreadTask([this] { checkInitialApplicationState(); }).boundTo(this);
+    m_initialStateTask = Concurrency::mainThreadTask([this] {
+                             return checkInitialApplicationState().boundTo(this);
+                         }).boundTo(this);
 }
 
 ShortcutsInspectorState::~ShortcutsInspectorState() {
@@ -82,7 +99,10 @@ ShortcutsInspectorState& ShortcutsInspectorState::shared() {
             Dependencies{WorkspaceNotificationManager::shared(), Platform::Workspace::shared(),
                          Platform::Accessibility::shared(), Platform::System::Screens::shared(),
                          [] { AppState::shared().updateAllPermissionsGranted(); },
-                         [](QObject* owner) -> QObject* { return FloatingPanelModel::makeLive(owner); }});
+                         [](QObject* owner) -> QObject* {
+                             return FloatingPanelModel::makeLive(
+                                 owner, {[] { return shared().rereadActiveWorkflowIdentifier(); }});
+                         }});
     });
 }
 
@@ -106,7 +126,11 @@ void ShortcutsInspectorState::setFloatingPanelPosition(QPointF position) {
 }
 
 void ShortcutsInspectorState::checkAccessibilityPermissions() {
-    if (m_dependencies.accessibility->isProcessTrusted()) {
+    applyTrust(m_dependencies.accessibility->isProcessTrusted());
+}
+
+void ShortcutsInspectorState::applyTrust(bool trusted) {
+    if (trusted) {
         if (status() == ShortcutsInspectorStatus::permissionDenied()) {
             m_status.set(ShortcutsInspectorStatus::idle());
             QLOG_INFO(QStringLiteral("Accessibility permissions granted"));
@@ -179,25 +203,37 @@ Task<void> ShortcutsInspectorState::consumeApplicationEvents() {
                 QLOG_INFO(QStringLiteral("Application state monitoring task cancelled"));
                 co_return;
             }
-            handleApplicationEvent(*event);
+            // Taken at once, handled in turn: a handling that waits for an answer never holds back the
+            // events of the other applications behind this one.
+            m_eventHandling = handleAfter(m_eventHandling, *event).boundTo(this);
         }
     } catch (const std::exception& exception) {
         QLOG_ERROR_WITH(errorOf(exception), QStringLiteral("Application state monitoring failed"));
     }
 }
 
-void ShortcutsInspectorState::checkInitialApplicationState() {
+Task<void> ShortcutsInspectorState::checkInitialApplicationState() {
     const auto frontmost = m_dependencies.workspace->frontmostApplication();
     if (isShortcutsApp(frontmost)) {
         QLOG_INFO(QStringLiteral("Shortcuts is already active at startup - beginning monitoring"));
-        handleApplicationEvent({Kind::appActivated, *frontmost});
+        m_eventHandling = handleAfter(m_eventHandling, {Kind::appActivated, *frontmost}).boundTo(this);
     } else if (const auto running = ShortcutsAccessibility::runningShortcutsApp(*m_dependencies.workspace)) {
         QLOG_INFO(QStringLiteral("Shortcuts is running but not active at startup"));
-        handleApplicationEvent({Kind::appLaunched, *running});
+        m_eventHandling = handleAfter(m_eventHandling, {Kind::appLaunched, *running}).boundTo(this);
     }
+    co_await m_eventHandling.untilFinished();
 }
 
-void ShortcutsInspectorState::handleApplicationEvent(const WorkspaceApplicationEvent& event) {
+Task<void> ShortcutsInspectorState::handleAfter(Task<void> previous, WorkspaceApplicationEvent event) {
+    if (previous.isValid()) {
+        co_await previous.untilFinished();
+    }
+    co_await handleApplicationEvent(std::move(event)).untilFinished();
+}
+
+// Events of another Shortcuts process than the one followed leave it alone, but for its activation: the
+// editor in front is the one followed.
+Task<void> ShortcutsInspectorState::handleApplicationEvent(WorkspaceApplicationEvent event) {
     switch (event.kind) {
     case Kind::appLaunched:
         if (!m_shortcutsAppInspector) {
@@ -206,25 +242,46 @@ void ShortcutsInspectorState::handleApplicationEvent(const WorkspaceApplicationE
         }
         break;
     case Kind::appActivated:
-        checkAccessibilityPermissions();
-        if (status() == ShortcutsInspectorStatus::permissionDenied()) {
-            QLOG_WARNING(QStringLiteral("Shortcuts activated but accessibility permissions not granted"));
-            return;
-        }
-        if (!m_shortcutsAppInspector) {
-            QLOG_INFO(
-                QStringLiteral("Creating inspector for activated Shortcuts app (no existing inspector)"));
-            setShortcutsAppInspector(makeInspector(event.application));
-        }
-        startMonitoring(event.application);
+        co_await handleActivation(event.application);
         break;
     case Kind::appDeactivated:
-        handleShortcutsDeactivated();
+        if (!m_shortcutsAppInspector || isFollowing(event.application)) {
+            handleShortcutsDeactivated();
+        }
         break;
     case Kind::appTerminated:
-        cleanup();
+        if (!m_shortcutsAppInspector || isFollowing(event.application)) {
+            cleanup();
+        }
         break;
     }
+}
+
+Task<void> ShortcutsInspectorState::handleActivation(Platform::RunningApplication app) {
+    const auto readTrust = [accessibility = m_dependencies.accessibility] {
+        return accessibility->isProcessTrusted();
+    };
+    const bool trusted = co_await Concurrency::runOnWorker(readTrust);
+    applyTrust(trusted);
+    if (status() == ShortcutsInspectorStatus::permissionDenied()) {
+        QLOG_WARNING(QStringLiteral("Shortcuts activated but accessibility permissions not granted"));
+        co_return;
+    }
+    if (m_shortcutsAppInspector && !isFollowing(app)) {
+        QLOG_INFO(QStringLiteral("Following another Shortcuts process in front"));
+        cancelWindowInfoTasks();
+        m_shortcutsAppInspector->tearDown();
+        setShortcutsAppInspector(nullptr);
+    }
+    if (!m_shortcutsAppInspector) {
+        QLOG_INFO(QStringLiteral("Creating inspector for activated Shortcuts app (no existing inspector)"));
+        setShortcutsAppInspector(makeInspector(app));
+    }
+    beginMonitoring(app);
+}
+
+bool ShortcutsInspectorState::isFollowing(const Platform::RunningApplication& app) const {
+    return m_shortcutsAppInspector && m_shortcutsAppInspector->app().isSameApplication(app);
 }
 
 void ShortcutsInspectorState::startMonitoring(const Platform::RunningApplication& app) {
@@ -234,6 +291,10 @@ void ShortcutsInspectorState::startMonitoring(const Platform::RunningApplication
         QLOG_WARNING(QStringLiteral("Cannot start monitoring: accessibility permissions not granted"));
         return;
     }
+    beginMonitoring(app);
+}
+
+void ShortcutsInspectorState::beginMonitoring(const Platform::RunningApplication& app) {
     // Kept, so that deactivation and termination stop this inspector as well.
     if (!m_shortcutsAppInspector) {
         setShortcutsAppInspector(makeInspector(app));
@@ -262,20 +323,43 @@ void ShortcutsInspectorState::startMonitoring(const Platform::RunningApplication
 Task<void> ShortcutsInspectorState::consumeWindowInfo(std::shared_ptr<ShortcutsAppInspector> inspector) {
     const ShortcutsAppInspector::WindowInfoStream stream = inspector->windowInfoUpdates();
     // The stream is what this task needs; the inspector may go meanwhile.
+    const std::optional<Platform::AXUIElement> application = inspector->axApp();
     inspector.reset();
+    const auto cancelled = [] {
+        if (Concurrency::isCancelled()) {
+            QLOG_INFO(QStringLiteral("Window info monitoring task cancelled for inspector"));
+            return true;
+        }
+        return false;
+    };
     try {
         while (auto info = co_await stream.next()) {
-            if (Concurrency::isCancelled()) {
-                QLOG_INFO(QStringLiteral("Window info monitoring task cancelled for inspector"));
+            if (cancelled()) {
                 co_return;
+            }
+            if (info->hasFullscreenButton && info->identifier == activeShortcutsWindowIdentifier() &&
+                info->title != activeShortcutsWindowTitle()) {
+                m_identitySettlesAt =
+                    Concurrency::clock().now() + Concurrency::durationFromSeconds(identitySettleSeconds);
             }
             m_activeShortcutsWindowTitle.set(info->title);
             m_activeShortcutsWindowIdentifier.set(info->identifier);
-            if (info->hasFullscreenButton) {
-                panelController().show();
-            } else {
+            if (!info->hasFullscreenButton) {
                 hidePanel();
+                continue;
             }
+            const FloatingPanelController& controller = panelController();
+            // Placed beside the editor window when it comes on screen: where that window is, is asked first.
+            if (!controller.panel() || !controller.panel()->isVisible()) {
+                if (application) {
+                    m_editorWindowFrame =
+                        co_await readEditorWindowFrame(m_dependencies.accessibility, *application);
+                }
+                if (cancelled()) {
+                    co_return;
+                }
+            }
+            panelController().show();
         }
     } catch (const std::exception& exception) {
         QLOG_ERROR_WITH(errorOf(exception), QStringLiteral("Window info monitoring failed for inspector"));
@@ -333,16 +417,25 @@ void ShortcutsInspectorState::hidePanel() {
 }
 
 EditorWindowFrame ShortcutsInspectorState::editorWindowFrame() const {
-    const auto app = ShortcutsAccessibility::runningShortcutsApp(*m_dependencies.workspace);
-    if (!app) {
-        return {};
+    return m_editorWindowFrame;
+}
+
+Task<std::optional<QString>> ShortcutsInspectorState::rereadActiveWorkflowIdentifier() {
+    return reread().boundTo(this);
+}
+
+Task<std::optional<QString>> ShortcutsInspectorState::reread() {
+    const Concurrency::Duration unsettled = m_identitySettlesAt - Concurrency::clock().now();
+    if (unsettled > Concurrency::Duration::zero()) {
+        co_await Concurrency::sleep(std::chrono::duration<double>(unsettled).count());
     }
-    Platform::Accessibility& accessibility = *m_dependencies.accessibility;
-    const auto window = ShortcutsAccessibility::focusedWindow(
-        accessibility, accessibility.createApplication(app->processIdentifier));
-    if (!window) {
-        return {};
+    const std::shared_ptr<ShortcutsAppInspector> inspector = m_shortcutsAppInspector;
+    if (!inspector || status() != ShortcutsInspectorStatus::monitoring()) {
+        co_return std::nullopt;
     }
-    return {ShortcutsAccessibility::position(accessibility, *window),
-            ShortcutsAccessibility::size(accessibility, *window)};
+    const WindowInfo info = co_await inspector->refreshWindowInfo();
+    if (!info.hasFullscreenButton) {
+        co_return std::nullopt;
+    }
+    co_return info.identifier;
 }

@@ -10,6 +10,7 @@
 
 #include "ApplicationMonitoring/WorkspaceApplicationEvent.h"
 #include "Concurrency/AsyncStream.h"
+#include "Concurrency/Clock.h"
 #include "Concurrency/ObservedProperty.h"
 #include "Concurrency/RearmingObservation.h"
 #include "Concurrency/Task.h"
@@ -29,9 +30,11 @@ class Screens;
 } // namespace Platform
 
 // The editor companion's live state: it follows the Shortcuts app's launches, activations, deactivations
-// and terminations, checks and requests the Accessibility permission, drives one inspector per Shortcuts
-// process and shows the floating panel while the focused Shortcuts window is an editor window. It also
-// remembers, in memory only, where the user left the panel. Main thread.
+// and terminations, checks and requests the Accessibility permission, drives an inspector for the
+// Shortcuts process in front (another Shortcuts process coming to the front gets one of its own) and
+// shows the floating panel while the focused Shortcuts window is an editor window. It also remembers, in
+// memory only, where the user left the panel. Main thread; what it asks the other application is asked
+// on worker threads, so the main thread never waits for an answer.
 class ShortcutsInspectorState : public QObject {
     Q_OBJECT
 
@@ -72,8 +75,18 @@ public:
     QPointF floatingPanelPosition() const;
     void setFloatingPanelPosition(QPointF position);
 
+    // A title that changes while the identifier stays may be the first half of a switch to another
+    // workflow whose identifier follows later: for this long the editor's identity is not trusted.
+    static constexpr double identitySettleSeconds = 1.0;
+
     void checkAccessibilityPermissions();
     void requestAccessibilityPermissions();
+
+    // Reads the focused editor window again, publishes it as any record, and answers the workflow it
+    // shows: none without a followed editor window in front. Before a write, so the panel never writes
+    // for a workflow the editor no longer shows; right after a title change it first lets the identity
+    // settle.
+    Concurrency::Task<std::optional<QString>> rereadActiveWorkflowIdentifier();
 
     // A fresh stream: the state as it is shortly after, then one snapshot after each turn that changed
     // the status, the identifier or the title. It never finishes.
@@ -83,7 +96,8 @@ public:
     FloatingPanelController& panelController();
     FloatingPanelController* existingPanelController() const { return m_floatingPanelController.get(); }
 
-    void handleApplicationEvent(const WorkspaceApplicationEvent& event);
+    // Handled one after another, in the order they come.
+    Concurrency::Task<void> handleApplicationEvent(WorkspaceApplicationEvent event);
     void startMonitoring(const Platform::RunningApplication& app);
 
 signals:
@@ -99,7 +113,13 @@ signals:
 private:
     void setupApplicationEventObserver();
     Concurrency::Task<void> consumeApplicationEvents();
-    void checkInitialApplicationState();
+    Concurrency::Task<void> handleAfter(Concurrency::Task<void> previous, WorkspaceApplicationEvent event);
+    Concurrency::Task<void> checkInitialApplicationState();
+    Concurrency::Task<void> handleActivation(Platform::RunningApplication app);
+    void applyTrust(bool trusted);
+    bool isFollowing(const Platform::RunningApplication& app) const;
+    void beginMonitoring(const Platform::RunningApplication& app);
+    Concurrency::Task<std::optional<QString>> reread();
     std::shared_ptr<ShortcutsAppInspector> makeInspector(const Platform::RunningApplication& app);
     void setShortcutsAppInspector(std::shared_ptr<ShortcutsAppInspector> inspector);
     Concurrency::Task<void> consumeWindowInfo(std::shared_ptr<ShortcutsAppInspector> inspector);
@@ -117,6 +137,10 @@ private:
     std::shared_ptr<ShortcutsAppInspector> m_shortcutsAppInspector;
     std::unique_ptr<FloatingPanelController> m_floatingPanelController;
     Concurrency::Task<void> m_applicationStateTask;
+    Concurrency::Task<void> m_eventHandling;
+    // Where the followed editor window was when the panel was last placed beside it.
+    EditorWindowFrame m_editorWindowFrame;
+    Concurrency::Instant m_identitySettlesAt{};
     Concurrency::ObservedProperty<QList<Concurrency::Task<void>>, Concurrency::Notify::OnEveryAssignment>
         m_windowInfoTasks;
     Concurrency::RearmingObservation m_statusObservation;

@@ -19,8 +19,10 @@ struct AXObserverCreation {
 };
 
 // The Accessibility interface Quillet reads other applications' windows through: whether we may, an
-// element per application, attribute reads and observers of notifications. Main thread only; no call
-// waits long for the other application (a late answer is AXError::cannotComplete).
+// element per application, attribute reads and observers of notifications. No call waits long for the
+// other application (a late answer is AXError::cannotComplete), but a call that asks it may still take a
+// quarter of a second: the trust, attribute reads and addNotification() may run on worker threads, also
+// beside one another and beside the main thread's calls; everything else is main thread only.
 class Accessibility {
 public:
     virtual ~Accessibility();

@@ -1,5 +1,6 @@
 #include "AtSpiAccessibility.h"
 
+#include <mutex>
 #include <vector>
 
 #include <QDBusArgument>
@@ -52,7 +53,8 @@ struct ApplicationReference : AXUIElement::Reference {
     }
 
     const qint64 processIdentifier;
-    // Where the application answers, once found.
+    // Where the application answers, once found; looked up and read on any thread.
+    mutable std::mutex lock;
     mutable QString busName;
     mutable QString path;
 };
@@ -142,7 +144,7 @@ struct AtSpiState {
         : bus(std::move(sessionBus)) {}
 
     Target target(const AXUIElement& element);
-    AXError findApplication(const ApplicationReference& application);
+    AXError findApplication(qint64 processIdentifier, QString& busName, QString& path);
     AXAttributeResult focusedWindow(const Target& target);
     AXAttributeResult textProperty(const Target& target, const QString& property, bool emptyIsNoValue);
     AXAttributeResult extents(const Target& target, const QString& attribute);
@@ -152,6 +154,9 @@ struct AtSpiState {
     void deliver(const QDBusMessage& event);
 
     AtSpiBus bus;
+    // Guards what follows and every observer's registrations and run-loop flag: registrations are made
+    // on worker threads, events delivered on the main thread. Never held over a call on the bus.
+    std::mutex lock;
     // How many registrations need each event, so the registry is told once and told when none do.
     QHash<QString, int> eventUsers;
     std::vector<std::weak_ptr<ObserverReference>> observers;
@@ -165,6 +170,7 @@ struct ObserverReference : AXObserver::Reference {
     // A dropped observer no longer asks the applications for its events.
     ~ObserverReference() override {
         if (const auto owner = state.lock()) {
+            // The last handle may go on any thread; nobody else reaches this observer any more.
             for (const Registration& registration : registrations) {
                 owner->releaseEvent(eventFor(registration.notification));
             }
@@ -194,15 +200,23 @@ Target AtSpiState::target(const AXUIElement& element) {
     if (application == nullptr) {
         return {AXError::invalidUIElement, {}, {}, false};
     }
-    if (application->busName.isEmpty()) {
-        if (const AXError error = findApplication(*application); error != AXError::success) {
-            return {error, {}, {}, true};
+    {
+        const std::lock_guard held(application->lock);
+        if (!application->busName.isEmpty()) {
+            return {AXError::success, application->busName, application->path, true};
         }
     }
-    return {AXError::success, application->busName, application->path, true};
+    Target found{AXError::success, {}, {}, true};
+    found.error = findApplication(application->processIdentifier, found.busName, found.path);
+    if (found.error == AXError::success) {
+        const std::lock_guard held(application->lock);
+        application->busName = found.busName;
+        application->path = found.path;
+    }
+    return found;
 }
 
-AXError AtSpiState::findApplication(const ApplicationReference& application) {
+AXError AtSpiState::findApplication(qint64 processIdentifier, QString& busName, QString& path) {
     const QDBusMessage children =
         bus.call(registryService, rootPath, accessibleInterface, QStringLiteral("GetChildren"));
     if (children.type() != QDBusMessage::ReplyMessage) {
@@ -214,9 +228,9 @@ AXError AtSpiState::findApplication(const ApplicationReference& application) {
                      QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetConnectionUnixProcessID"),
                      {child.busName});
         if (owner.type() == QDBusMessage::ReplyMessage && !owner.arguments().isEmpty() &&
-            owner.arguments().constFirst().toLongLong() == application.processIdentifier) {
-            application.busName = child.busName;
-            application.path = child.path;
+            owner.arguments().constFirst().toLongLong() == processIdentifier) {
+            busName = child.busName;
+            path = child.path;
             return AXError::success;
         }
     }
@@ -301,31 +315,36 @@ AXAttributeResult AtSpiState::fullScreenButton(const AXUIElement& element, const
 }
 
 AXError AtSpiState::useEvent(const QString& event) {
-    int& users = eventUsers[event];
-    if (users == 0) {
-        const QDBusMessage reply =
-            bus.call(registryService, QStringLiteral("/org/a11y/atspi/registry"), registryInterface,
-                     QStringLiteral("RegisterEvent"), {event, QStringList(), QString()});
-        if (reply.type() != QDBusMessage::ReplyMessage) {
-            eventUsers.remove(event);
-            const AXError error = axErrorFor(QDBusError(reply).type());
-            return error == AXError::success ? AXError::failure : error;
+    {
+        const std::lock_guard held(lock);
+        if (const auto users = eventUsers.find(event); users != eventUsers.end()) {
+            ++users.value();
+            return AXError::success;
         }
     }
-    ++users;
+    const QDBusMessage reply =
+        bus.call(registryService, QStringLiteral("/org/a11y/atspi/registry"), registryInterface,
+                 QStringLiteral("RegisterEvent"), {event, QStringList(), QString()});
+    if (reply.type() != QDBusMessage::ReplyMessage) {
+        const AXError error = axErrorFor(QDBusError(reply).type());
+        return error == AXError::success ? AXError::failure : error;
+    }
+    const std::lock_guard held(lock);
+    ++eventUsers[event];
     return AXError::success;
 }
 
 void AtSpiState::releaseEvent(const QString& event) {
-    const auto users = eventUsers.find(event);
-    if (users == eventUsers.end()) {
-        return;
-    }
-    if (--users.value() == 0) {
+    {
+        const std::lock_guard held(lock);
+        const auto users = eventUsers.find(event);
+        if (users == eventUsers.end() || --users.value() > 0) {
+            return;
+        }
         eventUsers.erase(users);
-        bus.send(registryService, QStringLiteral("/org/a11y/atspi/registry"), registryInterface,
-                 QStringLiteral("DeregisterEvent"), {event});
     }
+    bus.send(registryService, QStringLiteral("/org/a11y/atspi/registry"), registryInterface,
+             QStringLiteral("DeregisterEvent"), {event});
 }
 
 void AtSpiState::deliver(const QDBusMessage& event) {
@@ -340,23 +359,27 @@ void AtSpiState::deliver(const QDBusMessage& event) {
         return;
     }
     const AXUIElement element(std::make_shared<ObjectReference>(event.service(), event.path()));
-    // A callback may create or drop observers: go over the ones there are now.
-    std::vector<std::shared_ptr<ObserverReference>> current;
-    for (const auto& weak : observers) {
-        if (auto observer = weak.lock()) {
-            current.push_back(std::move(observer));
-        }
-    }
-    for (const auto& observer : current) {
-        if (!observer->runLoopSourceAdded || !observer->callback) {
-            continue;
-        }
-        for (const Registration& registration : observer->registrations) {
-            if (registration.notification == notification && registration.busName == event.service()) {
-                observer->callback(AXObserver(observer), element, notification);
-                break;
+    // A callback may create or drop observers: go over the ones that want the event now, unlocked.
+    // Every observer is held until the lock is let go: one whose last handle went meanwhile ends there.
+    std::vector<std::shared_ptr<ObserverReference>> alive;
+    std::vector<std::shared_ptr<ObserverReference>> receivers;
+    {
+        const std::lock_guard held(lock);
+        for (const auto& weak : observers) {
+            const auto observer = alive.emplace_back(weak.lock());
+            if (!observer || !observer->runLoopSourceAdded || !observer->callback) {
+                continue;
+            }
+            for (const Registration& registration : observer->registrations) {
+                if (registration.notification == notification && registration.busName == event.service()) {
+                    receivers.push_back(observer);
+                    break;
+                }
             }
         }
+    }
+    for (const auto& observer : receivers) {
+        observer->callback(AXObserver(observer), element, notification);
     }
 }
 
@@ -417,6 +440,7 @@ AXObserverCreation AtSpiAccessibility::createObserver(qint64 processIdentifier, 
         return {AXError::illegalArgument, std::nullopt};
     }
     auto observer = std::make_shared<ObserverReference>(m_state, std::move(callback));
+    const std::lock_guard held(m_state->lock);
     std::erase_if(m_state->observers, [](const auto& weak) { return weak.expired(); });
     m_state->observers.push_back(observer);
     return {AXError::success, AXObserver(observer)};
@@ -432,8 +456,11 @@ AXError AtSpiAccessibility::addNotification(const AXObserver& observer, const AX
     if (event.isEmpty()) {
         return AXError::notificationUnsupported;
     }
-    if (state->indexOf(element, notification)) {
-        return AXError::notificationAlreadyRegistered;
+    {
+        const std::lock_guard held(m_state->lock);
+        if (state->indexOf(element, notification)) {
+            return AXError::notificationAlreadyRegistered;
+        }
     }
     const Target target = m_state->target(element);
     if (target.error != AXError::success) {
@@ -442,6 +469,7 @@ AXError AtSpiAccessibility::addNotification(const AXObserver& observer, const AX
     if (const AXError error = m_state->useEvent(event); error != AXError::success) {
         return error;
     }
+    const std::lock_guard held(m_state->lock);
     state->registrations.append({element, notification, target.busName});
     return AXError::success;
 }
@@ -452,23 +480,28 @@ AXError AtSpiAccessibility::removeNotification(const AXObserver& observer, const
     if (state == nullptr) {
         return AXError::invalidUIElementObserver;
     }
-    const std::optional<qsizetype> index = state->indexOf(element, notification);
-    if (!index) {
-        return AXError::notificationNotRegistered;
+    {
+        const std::lock_guard held(m_state->lock);
+        const std::optional<qsizetype> index = state->indexOf(element, notification);
+        if (!index) {
+            return AXError::notificationNotRegistered;
+        }
+        state->registrations.removeAt(*index);
     }
-    state->registrations.removeAt(*index);
     m_state->releaseEvent(eventFor(notification));
     return AXError::success;
 }
 
 void AtSpiAccessibility::addRunLoopSource(const AXObserver& observer) {
     if (auto* state = dynamic_cast<ObserverReference*>(&observer.reference())) {
+        const std::lock_guard held(m_state->lock);
         state->runLoopSourceAdded = true;
     }
 }
 
 void AtSpiAccessibility::removeRunLoopSource(const AXObserver& observer) {
     if (auto* state = dynamic_cast<ObserverReference*>(&observer.reference())) {
+        const std::lock_guard held(m_state->lock);
         state->runLoopSourceAdded = false;
     }
 }

@@ -1,9 +1,8 @@
 #include "AtSpiBus.h"
 
-#include <atomic>
-
 #include <QDBusReply>
 #include <QDBusVariant>
+#include <QMutexLocker>
 
 #include "Platform/UnifiedLog/UnifiedLog.h"
 
@@ -98,6 +97,8 @@ void AtSpiBus::receiveEvent(const QDBusMessage& event) {
 }
 
 std::optional<QDBusConnection> AtSpiBus::accessibilityBus() {
+    // Held while connecting, so that two threads never open the bus twice under one name.
+    QMutexLocker lock(&m_lock);
     if (m_connected) {
         QDBusConnection bus(m_connectionName);
         if (bus.isConnected()) {
@@ -137,8 +138,7 @@ std::optional<QDBusConnection> AtSpiBus::accessibilityBus() {
 }
 
 void AtSpiBus::reportOnce(const QString& message) {
-    if (!m_reported) {
-        m_reported = true;
+    if (!m_reported.exchange(true)) {
         UnifiedLog::write(logComponent, UnifiedLog::Level::Error, message);
     }
 }

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <optional>
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QMutex>
 #include <QObject>
 #include <QString>
 #include <QVariantList>
@@ -13,8 +15,9 @@ namespace Platform {
 
 // The two buses AT-SPI2 speaks over: the session bus, where org.a11y.Bus tells whether accessibility is
 // on and where the accessibility bus is, and the accessibility bus itself, where applications show
-// their elements and send their events. Main thread only. Every call waits a short time at most; a
-// missing bus is logged once and answers as an application that is not there.
+// their elements and send their events. Calls may come from any thread (QtDBus connections are
+// thread-safe); events are received on the thread that made the bus. Every call waits a short time at
+// most; a missing bus is logged once and answers as an application that is not there.
 class AtSpiBus : public QObject {
     Q_OBJECT
 
@@ -53,8 +56,10 @@ private:
 
     QDBusConnection m_session;
     const QString m_connectionName;
+    // Guards the connection's state, which callers on several threads share.
+    QMutex m_lock;
     bool m_connected = false;
-    bool m_reported = false;
+    std::atomic<bool> m_reported = false;
     std::function<void(const QDBusMessage&)> m_eventHandler;
 };
 

@@ -9,6 +9,7 @@
 #include "Concurrency/Worker.h"
 #include "Plinth/CustomProtocols/ErrorException.h"
 #include "Reducer/Dependency.h"
+#include "ShortcutsEditorUI/FloatingWorkflowPanel/Tagging/EditorWorkflowClient.h"
 #include "ShortcutsEditorUI/FloatingWorkflowPanel/Tagging/InstalledAppsDependency.h"
 #include "ShortcutsEditorUI/FloatingWorkflowPanel/Tagging/QuilletDBClient.h"
 #include "ShortcutsEditorUI/FloatingWorkflowPanel/Tagging/TagSorter.h"
@@ -60,7 +61,25 @@ Concurrency::Task<void> load(QuilletDBClient db, InstalledAppsDependency install
     send(InitialDataLoaded{workflowID, std::move(tags), std::move(apps), workflowPK});
 }
 
-Concurrency::Task<void> save(QuilletDBClient db, WorkflowTag tag, Send send) {
+// Whether the editor still shows the workflow; an editor that cannot say does not.
+Concurrency::Task<bool> stillShown(EditorWorkflowClient editor, QString workflowID) {
+    try {
+        co_return co_await editor.shownWorkflowID() == workflowID;
+    } catch (...) {
+        co_return false;
+    }
+}
+
+Concurrency::Task<void> save(QuilletDBClient db, EditorWorkflowClient editor, WorkflowTag tag, Send send) {
+    const bool shown = co_await stillShown(editor, tag.workflowID);
+    // Gone with the panel's workflow meanwhile: nothing is written either.
+    if (Concurrency::isCancelled()) {
+        co_return;
+    }
+    if (!shown) {
+        send(SaveWithdrawn{tag.workflowID});
+        co_return;
+    }
     try {
         if (db.workflowTagExists(tag.workflowID, tag.targetBundleID, tag.submenu)) {
             send(TagCreationFailed{tag.workflowID, UserFacingError::duplicateTag()});
@@ -73,7 +92,15 @@ Concurrency::Task<void> save(QuilletDBClient db, WorkflowTag tag, Send send) {
     }
 }
 
-Concurrency::Task<void> remove(QuilletDBClient db, WorkflowTag tag, Send send) {
+Concurrency::Task<void> remove(QuilletDBClient db, EditorWorkflowClient editor, WorkflowTag tag, Send send) {
+    const bool shown = co_await stillShown(editor, tag.workflowID);
+    if (Concurrency::isCancelled()) {
+        co_return;
+    }
+    if (!shown) {
+        send(DeleteWithdrawn{tag});
+        co_return;
+    }
     try {
         db.deleteWorkflowTag(*tag.id);
     } catch (...) {
@@ -148,8 +175,9 @@ struct Reduce {
                               nonEmpty(state.submenuText.trimmed()),
                               now,
                               now};
-        return Effect::run(
-            [db = Reducer::dependency<QuilletDBClientKey>(), tag](Send send) { return save(db, tag, send); });
+        return Effect::run([db = Reducer::dependency<QuilletDBClientKey>(),
+                            editor = Reducer::dependency<EditorWorkflowClientKey>(),
+                            tag](Send send) { return save(db, editor, tag, send); });
     }
 
     Effect operator()(const TagCreated& action) const {
@@ -170,6 +198,14 @@ struct Reduce {
         return Effect::none();
     }
 
+    // The panel follows the editor to the workflow it shows, which loads afresh.
+    Effect operator()(const SaveWithdrawn& action) const {
+        if (isShown(state, action.workflowID)) {
+            state.isLoading = false;
+        }
+        return Effect::none();
+    }
+
     Effect operator()(const DeleteTag& action) const {
         if (!action.tag.id) {
             return Effect::none();
@@ -183,9 +219,9 @@ struct Reduce {
         }
         const WorkflowTag removed = *found;
         state.currentTags.erase(found);
-        return Effect::run([db = Reducer::dependency<QuilletDBClientKey>(), removed](Send send) {
-            return remove(db, removed, send);
-        });
+        return Effect::run([db = Reducer::dependency<QuilletDBClientKey>(),
+                            editor = Reducer::dependency<EditorWorkflowClientKey>(),
+                            removed](Send send) { return remove(db, editor, removed, send); });
     }
 
     Effect operator()(const TagDeleted& action) const {
@@ -203,6 +239,16 @@ struct Reduce {
         state.currentTags.push_back(action.tag);
         sortTags(state);
         state.errorMessage = action.error.message();
+        state.deletingTagID.reset();
+        return Effect::none();
+    }
+
+    Effect operator()(const DeleteWithdrawn& action) const {
+        if (!isShown(state, action.tag.workflowID)) {
+            return Effect::none();
+        }
+        state.currentTags.push_back(action.tag);
+        sortTags(state);
         state.deletingTagID.reset();
         return Effect::none();
     }

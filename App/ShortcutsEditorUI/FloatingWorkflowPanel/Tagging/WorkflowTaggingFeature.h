@@ -13,8 +13,10 @@
 #include "ShortcutsEditorUI/FloatingWorkflowPanel/Tagging/UserFacingError.h"
 
 // The tag editor of the floating panel: the edited workflow's tags, the form that adds one, deleting, and
-// one message for every failure. Reaches the tag database, the installed applications and the tag order
-// only through its dependency clients. Main thread.
+// one message for every failure. Before every write it asks which workflow the editor shows, and writes
+// nothing when that is another one: the panel then follows the editor to it. Reaches the tag database,
+// the editor, the installed applications and the tag order only through its dependency clients. Main
+// thread.
 namespace WorkflowTaggingFeature {
 
 struct State {
@@ -67,6 +69,11 @@ struct TagCreationFailed {
     UserFacingError error;
     bool operator==(const TagCreationFailed&) const = default;
 };
+// The editor no longer shows the workflow the save was for: nothing was written.
+struct SaveWithdrawn {
+    QString workflowID;
+    bool operator==(const SaveWithdrawn&) const = default;
+};
 struct DeleteTag {
     WorkflowTag tag;
     bool operator==(const DeleteTag&) const = default;
@@ -79,6 +86,11 @@ struct TagDeletionFailed {
     WorkflowTag tag;
     UserFacingError error;
     bool operator==(const TagDeletionFailed&) const = default;
+};
+// The editor no longer shows the tag's workflow: nothing was deleted.
+struct DeleteWithdrawn {
+    WorkflowTag tag;
+    bool operator==(const DeleteWithdrawn&) const = default;
 };
 struct SetSelectedApp {
     std::optional<InstalledApp> app;
@@ -98,9 +110,10 @@ struct ClearError {
     bool operator==(const ClearError&) const = default;
 };
 
-using Action = std::variant<LoadInitialData, InitialDataLoaded, LoadingFailed, SaveNewTag, TagCreated,
-                            TagCreationFailed, DeleteTag, TagDeleted, TagDeletionFailed, SetSelectedApp,
-                            SetSubmenuText, StartAddingTag, CancelAddingTag, ClearError>;
+using Action =
+    std::variant<LoadInitialData, InitialDataLoaded, LoadingFailed, SaveNewTag, TagCreated, TagCreationFailed,
+                 SaveWithdrawn, DeleteTag, TagDeleted, TagDeletionFailed, DeleteWithdrawn, SetSelectedApp,
+                 SetSubmenuText, StartAddingTag, CancelAddingTag, ClearError>;
 
 Reducer::Effect<Action> reduce(State& state, const Action& action);
 

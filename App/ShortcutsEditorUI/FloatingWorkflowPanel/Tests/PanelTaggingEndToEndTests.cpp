@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "ApplicationMonitoring/WorkspaceNotificationManager.h"
+#include "DatabaseSetup/QuilletDB/QuilletDB.h"
 #include "DatabaseSetup/ShortcutsDB/Permissions/ShortcutsFolderAccess.h"
+#include "Platform/Accessibility/AXNames.h"
 #include "Platform/Accessibility/AtSpiAccessibility.h"
 #include "Platform/AppleEvents/FakeAppleEvents.h"
 #include "Platform/Workspace/Workspace.h"
@@ -125,6 +127,22 @@ protected:
         ASSERT_TRUE(m_editor.waitForStarted());
     }
 
+    // The panel on screen with a loaded tag editor, or nothing yet.
+    static FloatingPanelModel* loadedPanel(const ShortcutsInspectorState& state) {
+        const FloatingPanelController* controller = state.existingPanelController();
+        if (!controller || !controller->panel()->isVisible()) {
+            return nullptr;
+        }
+        QQuickItem* content = controller->panel()->contentItem()->childItems().value(0);
+        auto* panel = content
+                          ? qobject_cast<FloatingPanelModel*>(content->property("model").value<QObject*>())
+                          : nullptr;
+        const bool loaded = panel && panel->showsWorkflowSection() &&
+                            !panel->workflowTagging()->isLoading() &&
+                            !panel->workflowTagging()->availableApps().isEmpty();
+        return loaded ? panel : nullptr;
+    }
+
     // Runs the display's events and the tasks they start until the condition holds.
     bool waitFor(const std::function<bool()>& condition) {
         return QTest::qWaitFor(
@@ -171,18 +189,8 @@ TEST_F(PanelTaggingEndToEndTest, ATagAddedInThePanelPutsTheWorkflowInThatApplica
 
     // The panel shows the edited workflow's tag editor, loaded: no tag yet, the applications to choose from.
     FloatingPanelModel* panel = nullptr;
-    ASSERT_TRUE(waitFor([&] {
-        const FloatingPanelController* controller = state.existingPanelController();
-        if (!controller || !controller->panel()->isVisible()) {
-            return false;
-        }
-        QQuickItem* content = controller->panel()->contentItem()->childItems().value(0);
-        panel = content ? qobject_cast<FloatingPanelModel*>(content->property("model").value<QObject*>())
-                        : nullptr;
-        return panel && panel->showsWorkflowSection() && !panel->workflowTagging()->isLoading() &&
-               !panel->workflowTagging()->availableApps().isEmpty();
-    })) << "status "
-        << state.status().description().toStdString();
+    ASSERT_TRUE(waitFor([&] { return (panel = loadedPanel(state)) != nullptr; }))
+        << "status " << state.status().description().toStdString();
     EXPECT_EQ(panel->workflowID(), workflowID);
     EXPECT_EQ(panel->displayTitle(), u"Morning Routine"_s);
     QQuickWindow* window = state.existingPanelController()->panel();
@@ -243,4 +251,60 @@ TEST_F(PanelTaggingEndToEndTest, ATagAddedInThePanelPutsTheWorkflowInThatApplica
 
     notesProcess.closeWriteChannel();
     notesProcess.waitForFinished();
+}
+
+// The editor goes on to another workflow: its title changes with an event, its identifier later without
+// one. A save pressed in between never tags the workflow shown before; the panel follows the editor and
+// the tag goes where the editor is.
+TEST_F(PanelTaggingEndToEndTest, ASaveAsTheEditorSwitchesWorkflowsNeverTagsTheFormerOne) {
+    const qint64 morning = m_library.addWorkflow(u"Morning Routine"_s, {});
+    const qint64 evening = m_library.addWorkflow(u"Evening Routine"_s, {});
+    ASSERT_TRUE(publishGrantedLibrary(m_env, m_library));
+    const QString morningID = m_library.row(morning).workflowID;
+    const QString eveningID = m_library.row(evening).workflowID;
+    writeDesktopEntry(u"com.apple.shortcuts"_s,
+                      "Name=Shortcuts\nExec=shortcuts-editor\nStartupWMClass=com.apple.shortcuts\n");
+    start();
+    m_env.clock().runUntilIdle();
+    ShortcutsInspectorState& state = ShortcutsInspectorState::shared();
+    startEditor(u"Morning Routine"_s, morningID);
+    const auto editorWindow = windowNamed(u"Morning Routine"_s);
+    ASSERT_TRUE(editorWindow.has_value());
+    m_windows.setActiveWindow(*editorWindow);
+    FloatingPanelModel* panel = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (panel = loadedPanel(state)) != nullptr; }));
+    ASSERT_EQ(panel->workflowID(), morningID);
+    panel->workflowTagging()->startAddingTag();
+    panel->workflowTagging()->setSubmenuText(u"Daily"_s);
+
+    m_editor.write("title Evening Routine\n");
+    ASSERT_TRUE(waitFor([&] { return panel->displayTitle() == u"Evening Routine"_s; }));
+    m_editor.write((u"id "_s + eveningID + u"\n"_s).toUtf8());
+    // Pressed as soon as the editor's identifier is the new one, whether the panel noticed yet or not.
+    const auto editorIdentifier = [&] {
+        const auto application = Platform::Accessibility::shared()->createApplication(m_editor.processId());
+        const auto window = Platform::Accessibility::shared()
+                                ->copyAttributeValue(application, Platform::AXAttribute::focusedWindow)
+                                .element();
+        return window ? Platform::Accessibility::shared()
+                            ->copyAttributeValue(*window, Platform::AXAttribute::identifier)
+                            .text()
+                      : std::nullopt;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editorIdentifier() == eveningID; }, answerMilliseconds));
+    panel->workflowTagging()->saveNewTag(panel->workflowID());
+
+    ASSERT_TRUE(waitFor([&] { return panel->workflowID() == eveningID && loadedPanel(state) == panel; }));
+    EXPECT_TRUE(QuilletDB::shared().getWorkflowTags(morningID).empty());
+    if (panel->workflowTagging()->tags().isEmpty()) {
+        // The save was withdrawn: the form kept its input for the workflow now shown.
+        EXPECT_TRUE(panel->workflowTagging()->isAddingNewTag());
+        EXPECT_EQ(panel->workflowTagging()->submenuText(), u"Daily"_s);
+        panel->workflowTagging()->saveNewTag(panel->workflowID());
+    }
+    ASSERT_TRUE(waitFor([&] { return panel->workflowTagging()->tags().size() == 1; }));
+    const std::vector<WorkflowTag> tags = QuilletDB::shared().getWorkflowTags(eveningID);
+    ASSERT_EQ(tags.size(), 1u);
+    EXPECT_EQ(tags[0].submenu, u"Daily"_s);
+    EXPECT_TRUE(QuilletDB::shared().getWorkflowTags(morningID).empty());
 }

@@ -252,6 +252,7 @@ TEST(ShortcutsAppInspector, AFinishedStreamEndsItsConsumerAndTheNextReadMakesAFr
     const auto inspector = editor.inspector();
     Consumer first(inspector->windowInfoUpdates());
     inspector->emitCurrentWindowInfo();
+    clock->runUntilIdle();
     inspector->finishWindowInfoStream();
     clock->runUntilIdle();
     EXPECT_EQ(first.records.size(), 1);
@@ -276,6 +277,7 @@ TEST(ShortcutsAppInspector, RegistryGrowsByOnePerRegistrationAndNeverReachesAGon
     Editor editor;
     auto first = editor.inspector();
     first->addNotifications(1, 5);
+    clock->runUntilIdle();
     auto second = std::make_shared<ShortcutsAppInspector>(shortcutsApp(), editor.accessibility);
     second->setupAccessibilityElements();
     const QStringList sizes = log.messages("ShortcutsAppInspector");
@@ -308,4 +310,82 @@ TEST(ShortcutsAppInspector, WithoutAnObserverNothingIsRegisteredOrLogged) {
     inspector->addNotifications(1, 5);
     EXPECT_TRUE(editor.accessibility->addNotificationCalls().isEmpty());
     EXPECT_TRUE(log.messages("ShortcutsAppInspector").isEmpty());
+}
+
+TEST(ShortcutsAppInspector, ARecordAskedForWhileTheStreamIsFinishedGoesNowhere) {
+    Concurrency::TestClockScope clock;
+    Editor editor;
+    const auto inspector = editor.inspector();
+    Consumer first(inspector->windowInfoUpdates());
+    // Asked for on the first stream, answered after it finished.
+    inspector->emitCurrentWindowInfo();
+    inspector->finishWindowInfoStream();
+    Consumer second(inspector->windowInfoUpdates());
+    clock->runUntilIdle();
+    EXPECT_TRUE(first.records.isEmpty());
+    EXPECT_TRUE(first.ended);
+    EXPECT_TRUE(second.records.isEmpty());
+}
+
+TEST(ShortcutsAppInspector, ARefreshAnswersTheWindowAsItIsAndPublishesIt) {
+    Concurrency::TestClockScope clock;
+    Editor editor;
+    const auto inspector = editor.inspector();
+    Consumer consumer(inspector->windowInfoUpdates());
+    editor.accessibility->setAttribute(editor.window, AXAttribute::identifier, QStringLiteral("B-7"));
+    const Task<WindowInfo> refresh = inspector->refreshWindowInfo();
+    clock->runUntilIdle();
+    ASSERT_TRUE(refresh.isFinished());
+    const WindowInfo expected{QStringLiteral("Morning Routine"), QStringLiteral("B-7"), true};
+    EXPECT_EQ(refresh.value(), expected);
+    EXPECT_EQ(consumer.records, QList<WindowInfo>{expected});
+    EXPECT_EQ(editor.inspector(false)->refreshWindowInfo().value(),
+              (WindowInfo{QStringLiteral("No Access"), std::nullopt, false}));
+}
+
+// The accessibility bus tells nobody of an identifier that changes alone: while an editor window is
+// observed, its identifier is read twice a second, one call each time, and a change brings a full read.
+TEST(ShortcutsAppInspector, AnIdentifierThatChangesWithoutAnEventIsNoticedWithinHalfASecond) {
+    Concurrency::TestClockScope clock;
+    Editor editor;
+    const auto inspector = editor.inspector();
+    Consumer consumer(inspector->windowInfoUpdates());
+    inspector->addNotifications(1, 5);
+    clock->runUntilIdle();
+    ASSERT_EQ(consumer.records.size(), 1);
+    EXPECT_TRUE(inspector->isCheckingIdentifier());
+
+    // Nothing changes: one read per check, nothing published.
+    const int before = editor.accessibility->attributeReadCount();
+    clock->advance(10);
+    EXPECT_EQ(editor.accessibility->attributeReadCount() - before, 20);
+    EXPECT_EQ(consumer.records.size(), 1);
+
+    editor.accessibility->setAttribute(editor.window, AXAttribute::identifier, QStringLiteral("B-7"));
+    clock->advance(ShortcutsAppInspector::identifierCheckSeconds - 0.01);
+    EXPECT_EQ(consumer.records.size(), 1);
+    clock->advance(0.01);
+    ASSERT_EQ(consumer.records.size(), 2);
+    EXPECT_EQ(consumer.records.last().identifier, QStringLiteral("B-7"));
+
+    // A window that is no editor window is not checked; neither is anything once observing stops.
+    editor.accessibility->removeAttribute(editor.window, AXAttribute::fullScreenButton);
+    EXPECT_EQ(editor.accessibility->post(editor.application, AXNotification::focusedWindowChanged), 1);
+    clock->advance(1);
+    EXPECT_FALSE(inspector->isCheckingIdentifier());
+    const int afterDialog = editor.accessibility->attributeReadCount();
+    clock->advance(10);
+    EXPECT_EQ(editor.accessibility->attributeReadCount(), afterDialog);
+
+    editor.accessibility->setAttribute(editor.window, AXAttribute::fullScreenButton,
+                                       editor.accessibility->addElement(editorProcess));
+    EXPECT_EQ(editor.accessibility->post(editor.application, AXNotification::focusedWindowChanged), 1);
+    clock->runUntilIdle();
+    EXPECT_TRUE(inspector->isCheckingIdentifier());
+    inspector->stopObserving();
+    clock->runUntilIdle();
+    EXPECT_FALSE(inspector->isCheckingIdentifier());
+    const int afterStop = editor.accessibility->attributeReadCount();
+    clock->advance(10);
+    EXPECT_EQ(editor.accessibility->attributeReadCount(), afterStop);
 }

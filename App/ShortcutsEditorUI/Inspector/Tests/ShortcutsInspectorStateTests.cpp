@@ -312,3 +312,109 @@ TEST(ShortcutsInspectorStatus, TextForm) {
     EXPECT_NE(ShortcutsInspectorStatus::error(QStringLiteral("a")),
               ShortcutsInspectorStatus::error(QStringLiteral("b")));
 }
+
+// Another program with the Shortcuts app's identity: a second editor process, with a window of its own.
+TEST_F(InspectorStateTest, TheEditorProcessInFrontIsFollowedAndTheOtherQuittingLeavesItsPanel) {
+    const RunningApplication second =
+        FakeWorkspace::application(QStringLiteral("com.apple.shortcuts"), QStringLiteral("Shortcuts"));
+    const AXUIElement secondWindow = accessibility->addElement(second.processIdentifier);
+    accessibility->addApplication(second.processIdentifier);
+    accessibility->setAttribute(accessibility->createApplication(second.processIdentifier),
+                                AXAttribute::focusedWindow, secondWindow);
+    accessibility->setAttribute(secondWindow, AXAttribute::title, QStringLiteral("Evening Routine"));
+    accessibility->setAttribute(secondWindow, AXAttribute::identifier, QStringLiteral("9C2B-17"));
+    accessibility->setAttribute(secondWindow, AXAttribute::fullScreenButton,
+                                accessibility->addElement(second.processIdentifier));
+    make();
+
+    workspace->activate(shortcuts);
+    clock->advance(0.5);
+    ASSERT_TRUE(panelVisible());
+    EXPECT_EQ(state->activeShortcutsWindowTitle(), QStringLiteral("Morning Routine"));
+
+    // Straight from one editor to the other, as the workspace tells it.
+    workspace->deactivate(shortcuts);
+    workspace->activate(second);
+    clock->advance(0.5);
+    ASSERT_NE(state->shortcutsAppInspector(), nullptr);
+    EXPECT_EQ(state->shortcutsAppInspector()->app().processIdentifier, second.processIdentifier);
+    EXPECT_EQ(state->activeShortcutsWindowTitle(), QStringLiteral("Evening Routine"));
+    EXPECT_EQ(state->activeShortcutsWindowIdentifier(), QStringLiteral("9C2B-17"));
+    EXPECT_TRUE(panelVisible());
+    EXPECT_EQ(liveWindowInfoTasks(), 1);
+
+    // Back to the first, which then quits: the second comes to the front before the first is gone.
+    workspace->deactivate(second);
+    workspace->activate(shortcuts);
+    clock->advance(0.5);
+    EXPECT_EQ(state->activeShortcutsWindowTitle(), QStringLiteral("Morning Routine"));
+    workspace->deactivate(shortcuts);
+    workspace->activate(second);
+    workspace->terminate(shortcuts);
+    clock->advance(0.5);
+    EXPECT_EQ(state->status(), ShortcutsInspectorStatus::monitoring());
+    EXPECT_EQ(state->activeShortcutsWindowTitle(), QStringLiteral("Evening Routine"));
+    EXPECT_TRUE(panelVisible());
+
+    // An editor in the background quitting leaves the one in front alone; the one in front quitting ends it.
+    const RunningApplication third =
+        FakeWorkspace::application(QStringLiteral("com.apple.shortcuts"), QStringLiteral("Shortcuts"));
+    workspace->launch(third);
+    workspace->terminate(third);
+    clock->runUntilIdle();
+    EXPECT_TRUE(panelVisible());
+    EXPECT_EQ(state->activeShortcutsWindowIdentifier(), QStringLiteral("9C2B-17"));
+    workspace->terminate(second);
+    clock->runUntilIdle();
+    EXPECT_FALSE(panelVisible());
+    EXPECT_EQ(state->shortcutsAppInspector(), nullptr);
+    EXPECT_EQ(state->activeShortcutsWindowIdentifier(), std::nullopt);
+}
+
+// Before a write the panel asks which workflow the editor shows: read afresh, and published, so the panel
+// follows an identifier that changed without any event.
+TEST_F(InspectorStateTest, ARereadAnswersTheWorkflowShownNowAndPublishesIt) {
+    make();
+    const auto answer = [&] {
+        const Task<std::optional<QString>> reread = state->rereadActiveWorkflowIdentifier();
+        clock->runUntilIdle();
+        EXPECT_TRUE(reread.isFinished());
+        return reread.isFinished() ? reread.value() : std::nullopt;
+    };
+    // Not following an editor: no workflow.
+    EXPECT_EQ(answer(), std::nullopt);
+
+    workspace->activate(shortcuts);
+    clock->advance(0.5);
+    ASSERT_EQ(state->activeShortcutsWindowIdentifier(), QStringLiteral("5D1E-42"));
+    accessibility->setAttribute(window, AXAttribute::identifier, QStringLiteral("9C2B-17"));
+    EXPECT_EQ(answer(), QStringLiteral("9C2B-17"));
+    EXPECT_EQ(state->activeShortcutsWindowIdentifier(), QStringLiteral("9C2B-17"));
+
+    // A window in front that is no editor window shows no workflow.
+    setEditorWindow(false);
+    EXPECT_EQ(answer(), std::nullopt);
+    EXPECT_FALSE(panelVisible());
+}
+
+// The editor renames its window first and changes the identifier 300 ms later: a write asked for in
+// between waits until the identity has settled, and learns the new workflow.
+TEST_F(InspectorStateTest, ARereadRightAfterATitleChangeWaitsForTheIdentifierThatFollows) {
+    make();
+    workspace->activate(shortcuts);
+    clock->advance(0.5);
+    accessibility->setAttribute(window, AXAttribute::title, QStringLiteral("Evening Routine"));
+    notify();
+    EXPECT_EQ(state->activeShortcutsWindowTitle(), QStringLiteral("Evening Routine"));
+    EXPECT_EQ(state->activeShortcutsWindowIdentifier(), QStringLiteral("5D1E-42"));
+
+    const Task<std::optional<QString>> reread = state->rereadActiveWorkflowIdentifier();
+    clock->advance(0.3);
+    accessibility->setAttribute(window, AXAttribute::identifier, QStringLiteral("9C2B-17"));
+    clock->advance(ShortcutsInspectorState::identitySettleSeconds - 0.3 - 0.01);
+    EXPECT_FALSE(reread.isFinished());
+    clock->advance(0.01);
+    ASSERT_TRUE(reread.isFinished());
+    EXPECT_EQ(reread.value(), QStringLiteral("9C2B-17"));
+    EXPECT_EQ(state->activeShortcutsWindowIdentifier(), QStringLiteral("9C2B-17"));
+}

@@ -51,32 +51,39 @@ FakeAccessibility::FakeAccessibility() = default;
 FakeAccessibility::~FakeAccessibility() = default;
 
 void FakeAccessibility::setTrusted(bool trusted) {
+    const std::lock_guard lock(m_lock);
     m_trusted = trusted;
 }
 
 void FakeAccessibility::setTrustAfterPrompt(bool trusted) {
+    const std::lock_guard lock(m_lock);
     m_trustAfterPrompt = trusted;
 }
 
 int FakeAccessibility::promptCount() const {
+    const std::lock_guard lock(m_lock);
     return m_promptCount;
 }
 
 AXUIElement FakeAccessibility::addApplication(qint64 processIdentifier) {
+    const std::lock_guard lock(m_lock);
     m_applications.insert(processIdentifier);
     return makeElement(processIdentifier, 0);
 }
 
 void FakeAccessibility::removeApplication(qint64 processIdentifier) {
+    const std::lock_guard lock(m_lock);
     m_applications.remove(processIdentifier);
 }
 
 AXUIElement FakeAccessibility::addElement(qint64 processIdentifier) {
+    const std::lock_guard lock(m_lock);
     return makeElement(processIdentifier, m_nextElementNumber++);
 }
 
 void FakeAccessibility::setAttribute(const AXUIElement& element, const QString& attribute,
                                      const AXValue& value) {
+    const std::lock_guard lock(m_lock);
     const bool none = std::holds_alternative<std::monostate>(value);
     m_attributes[FakeAccessibility::element(element).key()][attribute] =
         none ? AXAttributeResult::failed(AXError::noValue) : AXAttributeResult::of(value);
@@ -84,67 +91,84 @@ void FakeAccessibility::setAttribute(const AXUIElement& element, const QString& 
 
 void FakeAccessibility::setAttributeError(const AXUIElement& element, const QString& attribute,
                                           AXError error) {
+    const std::lock_guard lock(m_lock);
     m_attributes[FakeAccessibility::element(element).key()][attribute] = AXAttributeResult::failed(error);
 }
 
 void FakeAccessibility::removeAttribute(const AXUIElement& element, const QString& attribute) {
+    const std::lock_guard lock(m_lock);
     m_attributes[FakeAccessibility::element(element).key()].remove(attribute);
 }
 
 int FakeAccessibility::attributeReadCount() const {
+    const std::lock_guard lock(m_lock);
     return m_attributeReadCount;
 }
 
 void FakeAccessibility::failObserverCreations(int count, AXError error) {
+    const std::lock_guard lock(m_lock);
     m_observerFailures = count;
     m_observerFailure = error;
 }
 
 void FakeAccessibility::queueAddNotificationResults(const QList<AXError>& results) {
+    const std::lock_guard lock(m_lock);
     m_addNotificationResults.append(results);
 }
 
 QList<FakeAccessibility::NotificationCall> FakeAccessibility::addNotificationCalls() const {
+    const std::lock_guard lock(m_lock);
     return m_addNotificationCalls;
 }
 
 QList<FakeAccessibility::NotificationCall> FakeAccessibility::removeNotificationCalls() const {
+    const std::lock_guard lock(m_lock);
     return m_removeNotificationCalls;
 }
 
 bool FakeAccessibility::isRegistered(const AXObserver& observer, const AXUIElement& element,
                                      const QString& notification) const {
+    const std::lock_guard lock(m_lock);
     return FakeAccessibility::observer(observer).indexOf(element, notification).has_value();
 }
 
 bool FakeAccessibility::isRunLoopSourceAdded(const AXObserver& observer) const {
+    const std::lock_guard lock(m_lock);
     return FakeAccessibility::observer(observer).runLoopSourceAdded;
 }
 
 int FakeAccessibility::observerCount() const {
+    const std::lock_guard lock(m_lock);
     return static_cast<int>(m_observers.size());
 }
 
 int FakeAccessibility::post(const AXUIElement& element, const QString& notification,
                             std::optional<AXUIElement> about) {
-    int delivered = 0;
-    // A callback may add or remove observers and registrations: go over the observers as they are now.
-    const QList<AXObserver> observers = m_observers;
-    for (const AXObserver& handle : observers) {
-        const Observer& state = observer(handle);
-        if (state.callback && state.runLoopSourceAdded && state.indexOf(element, notification)) {
-            state.callback(handle, about.value_or(element), notification);
-            ++delivered;
+    // A callback may add or remove observers and registrations: find the receivers first, then call
+    // them unlocked.
+    QList<AXObserver> receivers;
+    {
+        const std::lock_guard lock(m_lock);
+        for (const AXObserver& handle : std::as_const(m_observers)) {
+            const Observer& state = observer(handle);
+            if (state.callback && state.runLoopSourceAdded && state.indexOf(element, notification)) {
+                receivers.append(handle);
+            }
         }
     }
-    return delivered;
+    for (const AXObserver& handle : std::as_const(receivers)) {
+        observer(handle).callback(handle, about.value_or(element), notification);
+    }
+    return static_cast<int>(receivers.size());
 }
 
 bool FakeAccessibility::isProcessTrusted() {
+    const std::lock_guard lock(m_lock);
     return m_trusted;
 }
 
 bool FakeAccessibility::isProcessTrustedWithOptions(bool prompt) {
+    const std::lock_guard lock(m_lock);
     const bool trusted = m_trusted;
     if (prompt && !trusted) {
         ++m_promptCount;
@@ -156,11 +180,13 @@ bool FakeAccessibility::isProcessTrustedWithOptions(bool prompt) {
 }
 
 AXUIElement FakeAccessibility::createApplication(qint64 processIdentifier) {
+    const std::lock_guard lock(m_lock);
     return makeElement(processIdentifier, 0);
 }
 
 AXAttributeResult FakeAccessibility::copyAttributeValue(const AXUIElement& element,
                                                         const QString& attribute) {
+    const std::lock_guard lock(m_lock);
     ++m_attributeReadCount;
     const Element& fake = FakeAccessibility::element(element);
     if (!m_applications.contains(fake.processIdentifier)) {
@@ -174,6 +200,7 @@ AXAttributeResult FakeAccessibility::copyAttributeValue(const AXUIElement& eleme
 }
 
 AXObserverCreation FakeAccessibility::createObserver(qint64 processIdentifier, AXObserverCallback callback) {
+    const std::lock_guard lock(m_lock);
     if (m_observerFailures > 0) {
         --m_observerFailures;
         return {m_observerFailure, std::nullopt};
@@ -185,6 +212,7 @@ AXObserverCreation FakeAccessibility::createObserver(qint64 processIdentifier, A
 
 AXError FakeAccessibility::addNotification(const AXObserver& observer, const AXUIElement& element,
                                            const QString& notification) {
+    const std::lock_guard lock(m_lock);
     Observer& state = FakeAccessibility::observer(observer);
     const bool registered = state.indexOf(element, notification).has_value();
     AXError result = registered ? AXError::notificationAlreadyRegistered : AXError::success;
@@ -200,6 +228,7 @@ AXError FakeAccessibility::addNotification(const AXObserver& observer, const AXU
 
 AXError FakeAccessibility::removeNotification(const AXObserver& observer, const AXUIElement& element,
                                               const QString& notification) {
+    const std::lock_guard lock(m_lock);
     Observer& state = FakeAccessibility::observer(observer);
     const std::optional<qsizetype> index = state.indexOf(element, notification);
     AXError result = AXError::notificationNotRegistered;
@@ -212,10 +241,12 @@ AXError FakeAccessibility::removeNotification(const AXObserver& observer, const 
 }
 
 void FakeAccessibility::addRunLoopSource(const AXObserver& observer) {
+    const std::lock_guard lock(m_lock);
     FakeAccessibility::observer(observer).runLoopSourceAdded = true;
 }
 
 void FakeAccessibility::removeRunLoopSource(const AXObserver& observer) {
+    const std::lock_guard lock(m_lock);
     FakeAccessibility::observer(observer).runLoopSourceAdded = false;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <mutex>
 #include <optional>
 #include <utility>
 
@@ -14,7 +15,8 @@
 namespace Platform {
 
 // An Accessibility whose applications, windows, attributes, trust and failures the test sets, and which
-// delivers the notifications the test posts. Main thread only, like the live one.
+// delivers the notifications the test posts. Any thread may call it, as the editor companion's worker
+// jobs do; the callbacks run on the thread that posts.
 class FakeAccessibility : public Accessibility {
 public:
     // One call of addNotification() or removeNotification(), with the current clock's time of the call.
@@ -87,6 +89,8 @@ private:
     static Observer& observer(const AXObserver& observer);
     AXUIElement makeElement(qint64 processIdentifier, int number);
 
+    // Worker jobs read while the test sets things up.
+    mutable std::recursive_mutex m_lock;
     bool m_trusted = false;
     std::optional<bool> m_trustAfterPrompt;
     int m_promptCount = 0;

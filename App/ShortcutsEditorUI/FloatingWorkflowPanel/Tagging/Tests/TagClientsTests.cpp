@@ -14,6 +14,7 @@
 #include "Platform/UnifiedLog/LogCapture.h"
 #include "Plinth/CustomProtocols/ErrorException.h"
 #include "Reducer/Testing/TestStore.h"
+#include "ShortcutsEditorUI/FloatingWorkflowPanel/Tagging/EditorWorkflowClient.h"
 #include "ShortcutsEditorUI/FloatingWorkflowPanel/Tagging/InstalledAppsDependency.h"
 #include "ShortcutsEditorUI/FloatingWorkflowPanel/Tagging/QuilletDBClient.h"
 #include "ShortcutsEditorUI/FloatingWorkflowPanel/Tagging/TagSorter.h"
@@ -28,6 +29,11 @@ using TestSupport::ShortcutsLibraryBuilder;
 namespace {
 
 const QString editor = QStringLiteral("org.gnome.texteditor");
+
+// The Shortcuts editor in front, showing this workflow.
+Concurrency::Task<std::optional<QString>> editorShowing(QString workflowID) {
+    co_return workflowID;
+}
 
 WorkflowTag newTag(const QString& workflowID, qint64 workflowPK, std::optional<QString> target,
                    std::optional<QString> submenu) {
@@ -207,10 +213,11 @@ TEST_F(TagClientsTest, TheTagEditorsSaveOverTheLiveClientsIsListedForItsApplicat
     grant();
     const QString count = idOf(m_count);
     const InstalledApp textEditor(editor, QStringLiteral("Text Editor"));
-    Reducer::TestStore<State, Action> store({}, reduce, [](Reducer::DependencyValues& values) {
+    Reducer::TestStore<State, Action> store({}, reduce, [count](Reducer::DependencyValues& values) {
         values.set<QuilletDBClientKey>(QuilletDBClientKey::liveValue());
         values.set<InstalledAppsDependencyKey>(InstalledAppsDependencyKey::liveValue());
         values.set<TagSorterKey>(TagSorterKey::liveValue());
+        values.set<EditorWorkflowClientKey>({[count] { return editorShowing(count); }});
     });
     store.send(LoadInitialData{count}, [&](State& state) {
         state.isLoading = true;

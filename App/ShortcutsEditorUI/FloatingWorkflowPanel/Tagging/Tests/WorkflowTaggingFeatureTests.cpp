@@ -10,6 +10,7 @@
 #include "DatabaseSetup/QuilletDB/QuilletDBError.h"
 #include "Plinth/CustomProtocols/ErrorException.h"
 #include "Reducer/Testing/TestStore.h"
+#include "ShortcutsEditorUI/FloatingWorkflowPanel/Tagging/EditorWorkflowClient.h"
 #include "ShortcutsEditorUI/FloatingWorkflowPanel/Tagging/InstalledAppsDependency.h"
 #include "ShortcutsEditorUI/FloatingWorkflowPanel/Tagging/QuilletDBClient.h"
 #include "ShortcutsEditorUI/FloatingWorkflowPanel/Tagging/TagSorter.h"
@@ -98,6 +99,11 @@ struct FakeDatabase {
     }
 };
 
+// The editor as the test has it show a workflow, answering at once.
+Concurrency::Task<std::optional<QString>> answer(std::optional<QString> workflowID) {
+    co_return workflowID;
+}
+
 // By submenu, so that an order is visible among tags of one workflow.
 TagSorter bySubmenu() {
     return {[](std::vector<WorkflowTag> tags) {
@@ -111,9 +117,10 @@ TagSorter bySubmenu() {
 class WorkflowTaggingFeatureTest : public ::testing::Test {
 protected:
     std::function<void(Reducer::DependencyValues&)> dependencies() {
-        return [db = m_db](Reducer::DependencyValues& values) {
+        return [db = m_db, shown = m_shown](Reducer::DependencyValues& values) {
             values.set<QuilletDBClientKey>(db->client(db));
             values.set<TagSorterKey>(bySubmenu());
+            values.set<EditorWorkflowClientKey>({[shown] { return answer(*shown); }});
         };
     }
 
@@ -141,6 +148,8 @@ protected:
 
     Concurrency::TestClockScope m_clock;
     std::shared_ptr<FakeDatabase> m_db = std::make_shared<FakeDatabase>();
+    // The workflow the editor window in front shows.
+    std::shared_ptr<std::optional<QString>> m_shown = std::make_shared<std::optional<QString>>(u"A"_s);
 };
 
 } // namespace
@@ -357,4 +366,46 @@ TEST_F(WorkflowTaggingFeatureTest, AFailedInsertKeepsTheFormOpenWithTheDatabases
                       state.errorMessage = u"Failed to save tag: Quillet couldn't connect to its database."_s;
                   });
     store.send(ClearError{}, [](State& state) { state.errorMessage.reset(); });
+}
+
+// The editor went on to another workflow, or shows none, while the panel still lists A's tags: neither a
+// save nor a delete writes anything, the form keeps its input and the tag stays listed.
+TEST_F(WorkflowTaggingFeatureTest, AWriteForAWorkflowTheEditorNoLongerShowsWritesNothing) {
+    const WorkflowTag files = storedTag(1, u"A"_s, std::nullopt, u"Files"_s);
+    const WorkflowTag tools = storedTag(3, u"A"_s, std::nullopt, u"Tools"_s);
+    for (const std::optional<QString>& shown : {std::optional<QString>(u"B"_s), std::optional<QString>()}) {
+        SCOPED_TRACE(shown.value_or(u"no editor window"_s).toStdString());
+        m_db = std::make_shared<FakeDatabase>();
+        m_db->tags = {tools, files};
+        *m_shown = u"A"_s;
+        Store store({}, reduce, dependencies());
+        load(store);
+        *m_shown = shown;
+
+        store.send(StartAddingTag{}, [](State& state) { state.isAddingNewTag = true; });
+        store.send(SetSubmenuText{u"Media"_s}, [](State& state) { state.submenuText = u"Media"_s; });
+        store.send(SaveNewTag{u"A"_s}, [](State& state) { state.isLoading = true; });
+        store.receive(SaveWithdrawn{u"A"_s}, [](State& state) { state.isLoading = false; });
+        EXPECT_TRUE(m_db->created.empty());
+        EXPECT_TRUE(store.state().isAddingNewTag);
+
+        store.send(DeleteTag{tools}, [&](State& state) {
+            state.deletingTagID = 3;
+            state.currentTags = {files};
+        });
+        store.receive(DeleteWithdrawn{tools}, [&](State& state) {
+            state.currentTags = {files, tools};
+            state.deletingTagID.reset();
+        });
+        EXPECT_EQ(m_db->tags, (std::vector<WorkflowTag>{tools, files}));
+    }
+}
+
+// An answer about the former workflow that comes once the next one is shown changes nothing.
+TEST_F(WorkflowTaggingFeatureTest, AWithdrawnWriteOfTheFormerWorkflowChangesNothing) {
+    const WorkflowTag tools = storedTag(3, u"A"_s, std::nullopt, u"Tools"_s);
+    Store store({}, reduce, dependencies());
+    load(store, u"B"_s);
+    store.send(SaveWithdrawn{u"A"_s});
+    store.send(DeleteWithdrawn{tools});
 }
