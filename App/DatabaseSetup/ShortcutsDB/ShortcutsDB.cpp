@@ -149,7 +149,9 @@ std::shared_ptr<DatabaseQueue> ShortcutsDB::dbQueue() {
             };
             try {
                 return DatabaseQueue::open(readOnlyDatabaseURI(m_shortcutsDatabasePath), configuration);
-            } catch (const ErrorException&) {
+            } catch (const ErrorException& exception) {
+                // Why (missing, locked, no database) goes to the log; callers learn it cannot be read.
+                QLOG_ERROR_ONLY(exception.error());
                 throw ErrorException(toError(ShortcutsDBError::unableToRead));
             }
         });

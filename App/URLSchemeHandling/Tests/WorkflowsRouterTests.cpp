@@ -118,7 +118,7 @@ TEST_F(WorkflowsRouterTest, AnExportTooLongForAnAddressIsAnsweredWithAnErrorPoin
         R"({"activeAppID":"a.b","activeAppName":"A","activeWorkflows":[],"globalWorkflows":[)";
     for (int number = 0; number < 5000; ++number) {
         large += (number == 0 ? "" : ",") + std::string(R"({"fullTitle":"Workflow )") +
-                 std::to_string(number) + std::string(340, 'x') + R"(","workflowID":"W)" +
+                 std::to_string(number) + std::string(360, 'x') + R"(","workflowID":"W)" +
                  std::to_string(number) + "\"}";
     }
     large += "]}";

@@ -228,7 +228,11 @@ TEST_F(ShortcutsDBTest, AMissingDatabaseIsNeverCreatedAndIsOpenedOnceItExists) {
 
     EXPECT_EQ(reader().dbQueue(), nullptr);
     EXPECT_EQ(reader().fetchWorkflowByID(QStringLiteral("WORKFLOW-1")), std::nullopt);
-    EXPECT_EQ(errors(), (QStringList{databaseUnreadable, databaseUnreadable, unableToRead}));
+    const QString cannotOpen =
+        QStringLiteral("SQLite error 14: unable to open database file (file:%1?mode=ro)")
+            .arg(m_env.libraryPath());
+    EXPECT_EQ(errors(),
+              (QStringList{cannotOpen, databaseUnreadable, cannotOpen, databaseUnreadable, unableToRead}));
     EXPECT_FALSE(QFile::exists(m_env.libraryPath()));
 
     ShortcutsLibraryBuilder builder;
@@ -248,7 +252,11 @@ TEST_F(ShortcutsDBTest, AFileThatIsNoDatabaseIsNotKeptOpen) {
     launchWithGrant();
     m_log.clear();
     EXPECT_EQ(reader().dbQueue(), nullptr);
-    EXPECT_EQ(errors(), QStringList{databaseUnreadable});
+    const QStringList logged = errors();
+    ASSERT_EQ(logged.size(), 2) << logged.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(logged.first().startsWith(QStringLiteral("SQLite error 26: file is not a database")))
+        << logged.first().toStdString();
+    EXPECT_EQ(logged.last(), databaseUnreadable);
 }
 
 TEST_F(ShortcutsDBTest, WithoutFolderAccessEveryUseFailsAndTheGrantLetsTheNextOneOpen) {
