@@ -15,11 +15,12 @@ namespace Cli {
 using Platform::writeAll;
 
 CommandLineTool::CommandLineTool(DataExportReader reader, ApplicationStarter startApplication,
-                                 RunningCheck applicationRuns, WaitClock& clock, int outputFile,
-                                 int errorFile)
+                                 RunningCheck applicationRuns, LockCheck libraryLocked, WaitClock& clock,
+                                 int outputFile, int errorFile)
     : m_reader(std::move(reader))
     , m_startApplication(std::move(startApplication))
     , m_applicationRuns(std::move(applicationRuns))
+    , m_libraryLocked(std::move(libraryLocked))
     , m_clock(clock)
     , m_outputFile(outputFile)
     , m_errorFile(errorFile) {}
@@ -61,8 +62,11 @@ ExitCode CommandLineTool::run() {
     case ExportReading::Outcome::timedOut:
         return fail(ExitCode::noExportInTime,
                     std::string(alreadyRunning ? "Quillet is running but wrote" : "Quillet wrote") +
-                        " no export within " + std::to_string(exportWaitLimit.count()) +
-                        " seconds; it exports only once it has access to the Shortcuts folder");
+                        " no export within " + std::to_string(exportWaitLimit.count()) + " seconds; " +
+                        (m_libraryLocked()
+                             ? "another program holds the Shortcuts library locked, so it cannot be read "
+                               "until that program lets go of it"
+                             : "it exports only once it has access to the Shortcuts folder"));
     case ExportReading::Outcome::text:
         break;
     }

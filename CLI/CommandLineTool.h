@@ -22,9 +22,12 @@ public:
     using ApplicationStarter = std::function<LaunchOutcome()>;
     // Whether an instance of the application runs now.
     using RunningCheck = std::function<bool()>;
+    // Whether another program holds the Shortcuts library locked now, so that no export can be read from it.
+    using LockCheck = std::function<bool()>;
 
     CommandLineTool(DataExportReader reader, ApplicationStarter startApplication,
-                    RunningCheck applicationRuns, WaitClock& clock, int outputFile, int errorFile);
+                    RunningCheck applicationRuns, LockCheck libraryLocked, WaitClock& clock, int outputFile,
+                    int errorFile);
 
     ExitCode run();
 
@@ -35,6 +38,7 @@ private:
     DataExportReader m_reader;
     ApplicationStarter m_startApplication;
     RunningCheck m_applicationRuns;
+    LockCheck m_libraryLocked;
     WaitClock& m_clock;
     int m_outputFile;
     int m_errorFile;

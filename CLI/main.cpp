@@ -3,6 +3,7 @@
 #include "CLI/ApplicationLauncher.h"
 #include "CLI/CommandLineTool.h"
 #include "CLI/DataExportReader.h"
+#include "CLI/LibraryLock.h"
 #include "CLI/SteadyWaitClock.h"
 #include "Platform/RuntimeFolder/InstanceSocket.h"
 #include "Platform/RuntimeFolder/PrivateRuntimeFolder.h"
@@ -14,6 +15,7 @@ int main() {
         Cli::DataExportReader::forApplication(Cli::quilletBundleIdentifier),
         [] { return Cli::launchApplication(Cli::quilletBundleIdentifier); },
         [] { return Platform::InstanceSocket::isAnswered(Platform::PrivateRuntimeFolder::location()); },
-        clock, STDOUT_FILENO, STDERR_FILENO);
+        [] { return Cli::isLockedAgainstReaders(Cli::shortcutsLibraryPath()); }, clock, STDOUT_FILENO,
+        STDERR_FILENO);
     return static_cast<int>(tool.run());
 }

@@ -27,13 +27,13 @@ const QStringList forbiddenSchemes{QStringLiteral("file"),       QStringLiteral(
 
 int openedInThisRequest = 0;
 
-bool openCallback(const QUrl& url) {
+std::optional<Error> openCallback(const QUrl& url) {
     ++openedInThisRequest;
     Fuzz::check(url.isValid(), "an opened callback is a valid URL");
     Fuzz::check(!url.scheme().isEmpty(), "an opened callback has a scheme");
     Fuzz::check(!forbiddenSchemes.contains(url.scheme(), Qt::CaseInsensitive),
                 "a callback of a forbidden scheme is never opened");
-    return true;
+    return std::nullopt;
 }
 
 // As the run-workflow route answers: a failure unless a workflow is named.

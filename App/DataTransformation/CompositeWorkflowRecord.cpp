@@ -20,7 +20,9 @@ CompositeWorkflowRecord CompositeWorkflowRecord::fromColumns(qint64 id, QByteArr
     record.title = std::move(title);
     record.workflowID = std::move(workflowID);
     record.workflowActions =
-        Transformer::decodeWorkflowActions(record.data).value_or(QList<WorkflowAction>());
+        Transformer::decodeWorkflowActions(
+            record.data, QStringLiteral("workflow \"%1\" (primary key %2)").arg(record.title).arg(record.id))
+            .value_or(QList<WorkflowAction>());
     record.isTagged = std::any_of(
         record.workflowActions.cbegin(), record.workflowActions.cend(), [](const WorkflowAction& action) {
             return action.actionIdentifier == WorkflowAction::taggerActionIdentifier();

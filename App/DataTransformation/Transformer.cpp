@@ -52,11 +52,13 @@ std::optional<WorkflowAction::Parameters::InstalledApp> decodeInstalledApp(const
 
 } // namespace
 
-std::optional<QList<WorkflowAction>> Transformer::decodeWorkflowActions(const QByteArray& data) {
+std::optional<QList<WorkflowAction>> Transformer::decodeWorkflowActions(const QByteArray& data,
+                                                                        const QString& workflow) {
     const auto parsed = Platform::PropertyList::parse(data);
     // A refused list is said once here, since nothing else reports it; no bytes at all mean no actions.
     if (!parsed.value && !data.isEmpty()) {
-        QLOG_ERROR(QStringLiteral("Skipped an action list that cannot be read: %1").arg(parsed.error));
+        QLOG_ERROR(QStringLiteral("Skipped an action list that cannot be read, of %1: %2")
+                       .arg(workflow, parsed.error));
     }
     if (!parsed.value || parsed.value->typeId() != QMetaType::QVariantList) {
         return std::nullopt;

@@ -16,8 +16,10 @@
 class Transformer {
 public:
     // The actions of a stored list (a property list whose root is a list of dictionaries), or nothing
-    // when the bytes are unusable. Actions that do not decode are skipped.
-    static std::optional<QList<WorkflowAction>> decodeWorkflowActions(const QByteArray& data);
+    // when the bytes are unusable. Actions that do not decode are skipped. The log line of a list that
+    // cannot be read names its workflow, as `workflow` describes it.
+    static std::optional<QList<WorkflowAction>> decodeWorkflowActions(const QByteArray& data,
+                                                                      const QString& workflow);
     static std::optional<WorkflowAction> decodeWorkflowAction(const QVariantMap& dictionary);
 
     // The value with bytes turned into Base64 text and dates into ISO 8601 UTC text without fraction,

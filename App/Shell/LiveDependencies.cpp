@@ -18,7 +18,11 @@ namespace LiveDependencies {
 
 namespace {
 
+// The tool named in the environment Quillet starts in, else the one the build set.
 QString shortcutsToolPath() {
+    if (const QString chosen = qEnvironmentVariable(shortcutsToolVariable); !chosen.isEmpty()) {
+        return chosen;
+    }
     const auto configured = Platform::Bundle::main().infoText(shortcutsToolPathKey);
     return configured && !configured->isEmpty() ? *configured : CommandLineWorkflowRunner::defaultToolPath;
 }
@@ -41,8 +45,7 @@ ShortcutsWorkflowDependencies shortcutsWorkflow() {
         state.setShortcutsCallCount(state.shortcutsCallCount() + 1);
     };
     dependencies.openURL = [](const QUrl& url) {
-        Opening::open(url.toString(QUrl::FullyEncoded), QString());
-        return true;
+        return Opening::open(url.toString(QUrl::FullyEncoded), QString());
     };
     return dependencies;
 }

@@ -14,6 +14,8 @@ namespace LiveDependencies {
 
 // Info.plist's key for the Shortcuts command-line tool, which an installation may keep elsewhere.
 inline const QString shortcutsToolPathKey = QStringLiteral("QuilletShortcutsToolPath");
+// The environment variable that points a run of Quillet at another tool than the build setting.
+inline constexpr const char* shortcutsToolVariable = "QUILLET_SHORTCUTS_TOOL";
 
 ShortcutsWorkflowDependencies shortcutsWorkflow();
 DataExportDependencies dataExport();

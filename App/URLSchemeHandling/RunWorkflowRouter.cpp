@@ -39,7 +39,7 @@ RunWorkflowRouter::RunWorkflowRouter(ShortcutsWorkflowDependencies workflows, Do
     : m_workflows(std::move(workflows))
     , m_dockIcon(std::move(dockIcon))
     , m_router(QStringLiteral("quillet"),
-               [](const QUrl& url) { return Platform::URLOpener::shared()->open(url); }) {
+               [](const QUrl& url) { return Platform::URLOpener::shared()->tryOpen(url); }) {
     const auto handler = [this](const WorkflowParameters& parameters) { return runWorkflow(parameters); };
     m_router.route<WorkflowParameters>(QString(), handler);
     m_router.route<WorkflowParameters>(QStringLiteral("/"), handler);

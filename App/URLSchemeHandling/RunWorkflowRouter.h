@@ -13,8 +13,8 @@
 
 // Serves "quillet://run-workflow[/]?id=…|title=…[&input=…]": looks the workflow up and starts it. The
 // caller hears "x-success" once the run has started, and "x-error" when no workflow matches (none named,
-// a blank name, an unknown one or an unreadable database) or the run cannot start (its input file cannot
-// be written). Main thread.
+// a blank name, an unknown one, or a database that cannot be read or is locked) or the run cannot start
+// (its input file cannot be written, or the tool is missing or not executable). Main thread.
 class RunWorkflowRouter {
 public:
     RunWorkflowRouter(ShortcutsWorkflowDependencies workflows, DockIconRule dockIcon);

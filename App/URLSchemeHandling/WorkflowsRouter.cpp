@@ -15,13 +15,27 @@ SharedInstance<WorkflowsRouter, std::shared_ptr<WorkflowsRouter>>& sharedSlot() 
     return router;
 }
 
+// A large library's export does not fit in an address the desktop can hand on; the caller learns where
+// to get it instead.
+std::optional<Error> openCallback(const QUrl& url) {
+    auto failure = Platform::URLOpener::shared()->tryOpen(url);
+    if (failure && Platform::URLOpener::isFailure(*failure, Platform::URLOpener::Failure::addressTooLong)) {
+        return Error(failure->domain(), failure->code(),
+                     failure->description() + QStringLiteral(". ") +
+                         localized("error.workflowsRoute.tooLarge",
+                                   "quillet_cli prints the workflow lists at any size.",
+                                   "Said after the reason why the workflow lists could not be answered as "
+                                   "an address; keep 'quillet_cli' unchanged"));
+    }
+    return failure;
+}
+
 } // namespace
 
 WorkflowsRouter::WorkflowsRouter(ExportStoreProvider exportStore, DockIconRule dockIcon)
     : m_exportStore(std::move(exportStore))
     , m_dockIcon(std::move(dockIcon))
-    , m_router(QStringLiteral("quillet"),
-               [](const QUrl& url) { return Platform::URLOpener::shared()->open(url); }) {
+    , m_router(QStringLiteral("quillet"), openCallback) {
     m_router.route(QString(), [this] { return currentExport(); });
 }
 

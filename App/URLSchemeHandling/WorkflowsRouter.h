@@ -16,7 +16,8 @@
 class DataExportStore;
 
 // Serves "quillet://workflows?x-success=…": answers with the current export document in the item "data"
-// once an export exists, or with "x-error" when none appears within 10 s. Main thread.
+// once an export exists, or with "x-error" when none appears within 10 s, or when the answer is too long
+// for the desktop to deliver (then it points to quillet_cli). Main thread.
 class WorkflowsRouter : public std::enable_shared_from_this<WorkflowsRouter> {
 public:
     // The shared export store, created when none exists yet.

@@ -158,16 +158,34 @@ struct ToolRun {
     std::optional<QString> input;
     std::optional<WorkflowInputFile> inputFile;
     std::shared_ptr<Concurrency::Clock> clock;
+    pid_t pid = 0;
+    int errorOutput = -1;
 
     struct Failure {
         Error error;
         QString description;
     };
 
-    void operator()() { finish(runTool()); }
+    // Starts the tool on the caller's thread, so that a run that cannot start fails before anyone is
+    // told it started.
+    std::optional<Failure> start() {
+        errorOutput = ::memfd_create("quillet-tool-errors", MFD_CLOEXEC);
+        if (errorOutput < 0) {
+            return cannotStart(systemReason(errno));
+        }
+        const int spawnResult =
+            spawnTool(&pid, toolPath, arguments, errorOutput, inputFile ? inputFile->lockDescriptor() : -1);
+        if (spawnResult != 0) {
+            ::close(errorOutput);
+            errorOutput = -1;
+            return cannotStart(systemReason(spawnResult));
+        }
+        return std::nullopt;
+    }
 
-    void finish(const std::optional<Failure>& failure) {
-        report(failure);
+    // Waits for the started tool on its own thread, then reports how it ended.
+    void operator()() {
+        report(waitForTool());
         clock->endBackgroundWork([] {});
     }
 
@@ -182,32 +200,23 @@ struct ToolRun {
                 failure->error,
                 {{QStringLiteral("args"), arguments},
                  {QStringLiteral("input"), input ? redactedWorkflowInput(*input) : QString()}});
-            if (failure->description.isEmpty()) {
-                Log::error(runnerSite(__LINE__), failure->error);
-            } else {
-                Log::error(runnerSite(__LINE__), failure->error, failure->description);
-            }
+            Log::error(runnerSite(__LINE__), failure->error, failure->description);
         }
         if (inputFile) {
             inputFile->remove();
         }
     }
 
-    std::optional<Failure> runTool() const {
-        const int errorOutput = ::memfd_create("quillet-tool-errors", MFD_CLOEXEC);
-        if (errorOutput < 0) {
-            return Failure{startError(toolPath, systemReason(errno)), QString()};
-        }
-        pid_t pid = 0;
-        const int spawnResult =
-            spawnTool(&pid, toolPath, arguments, errorOutput, inputFile ? inputFile->lockDescriptor() : -1);
-        if (spawnResult != 0) {
-            ::close(errorOutput);
-            return Failure{startError(toolPath, systemReason(spawnResult)), QString()};
-        }
+    Failure cannotStart(const QString& reason) const {
+        return Failure{startError(toolPath, reason),
+                       QStringLiteral("Workflow \"%1\" could not start").arg(workflowName)};
+    }
+
+    std::optional<Failure> waitForTool() {
         const std::optional<int> status = waitForExit(pid);
         const QByteArray errorText = readAll(errorOutput);
         ::close(errorOutput);
+        errorOutput = -1;
         const bool exitedNormally = status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
         if (exitedNormally && !errorOutputReportsFailure(errorText)) {
             return std::nullopt;
@@ -255,14 +264,23 @@ CommandLineWorkflowRunner::executeAsyncViaCLI(const WorkflowRecord& workflow,
         run.inputFile = std::get<WorkflowInputFile>(std::move(written));
         run.arguments << QStringLiteral("--input-path") << run.inputFile->path();
     }
+    if (auto failure = run.start()) {
+        run.report(failure);
+        return failure->error;
+    }
     // A thread of its own, never joined: nothing at termination waits for the tool.
     run.clock->beginBackgroundWork();
     const auto shared = std::make_shared<ToolRun>(std::move(run));
     try {
         std::thread([shared] { (*shared)(); }).detach();
     } catch (const std::system_error& failure) {
-        shared->finish(
-            ToolRun::Failure{startError(m_toolPath, QString::fromLocal8Bit(failure.what())), QString()});
+        // The tool runs on; with nobody to see it end, its input is left to a later start's sweep.
+        ::close(shared->errorOutput);
+        shared->inputFile.reset();
+        Log::error(runnerSite(__LINE__),
+                   QStringLiteral("Workflow \"%1\" started, but its end cannot be followed: %2")
+                       .arg(shared->workflowName, QString::fromLocal8Bit(failure.what())));
+        shared->clock->endBackgroundWork([] {});
     }
     return std::nullopt;
 }

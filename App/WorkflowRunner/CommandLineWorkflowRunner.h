@@ -20,10 +20,11 @@ public:
     explicit CommandLineWorkflowRunner(QString toolPath = defaultToolPath, QString temporaryFolder = {});
 
     // Starts "<tool> run <id> [--input-path <file>]" and returns at once. Gives the reason when the run
-    // cannot start because its input file cannot be written (logged too). Everything later is logged and
-    // reported, never returned: a tool that cannot be started, that exits with a non-zero status or that
-    // exits with readable text on its error output. The input file is gone once the tool has ended, or, when
-    // the application ended first, after the next start's sweep. Main thread.
+    // cannot start: its input file cannot be written, or the tool cannot be started (missing, not
+    // executable); either is logged with the workflow's name. Everything later is logged and reported,
+    // never returned: a tool that exits with a non-zero status or with readable text on its error output.
+    // The input file is gone once the tool has ended, or, when the application ended first, after the next
+    // start's sweep. Main thread.
     std::optional<Error> executeAsyncViaCLI(const WorkflowRecord& workflow,
                                             const std::optional<QString>& input) const;
 

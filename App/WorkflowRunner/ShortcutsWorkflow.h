@@ -23,7 +23,7 @@ public:
     const QString& workflowID() const { return m_workflowID; }
 
     // Starts a run with the runner the settings choose now and returns at once; the reason when it cannot
-    // start (its input file cannot be written).
+    // start (its input file cannot be written, or the tool cannot be started).
     std::optional<Error> execute(const std::optional<QString>& input) const { return m_execute(input); }
     // Starts a run and counts it, whether or not it later fails or starts at all; the reason when it cannot
     // start. Main thread.

@@ -18,7 +18,7 @@ public:
     WorkflowRunners(CommandLineWorkflowRunner commandLine, AppleScriptWorkflowRunner appleScript);
 
     // Starts a run with the chosen runner and returns at once; the reason when it cannot start (its input
-    // file cannot be written). Main thread.
+    // file cannot be written, or the tool cannot be started). Main thread.
     std::optional<Error> execute(const WorkflowRecord& workflow, const std::optional<QString>& input) const;
     // Removes the input files that runs ended after an earlier application left behind. At start-up.
     void removeInputsOfFinishedRuns() const;

@@ -66,7 +66,7 @@ struct ToolRun {
 };
 
 ToolRun runTool(DataExportReader reader, ManualWaitClock& clock, LaunchOutcome launch = {},
-                int outputFile = -2, bool alreadyRunning = false) {
+                int outputFile = -2, bool alreadyRunning = false, bool libraryLocked = false) {
     CapturedFile output;
     CapturedFile errors;
     ToolRun run{};
@@ -76,8 +76,8 @@ ToolRun runTool(DataExportReader reader, ManualWaitClock& clock, LaunchOutcome l
             ++run.launches;
             return launch;
         },
-        [alreadyRunning] { return alreadyRunning; }, clock, outputFile == -2 ? output.file() : outputFile,
-        errors.file());
+        [alreadyRunning] { return alreadyRunning; }, [libraryLocked] { return libraryLocked; }, clock,
+        outputFile == -2 ? output.file() : outputFile, errors.file());
     run.exitCode = tool.run();
     run.output = output.contents();
     run.errorOutput = errors.contents();
@@ -120,6 +120,7 @@ TEST(CommandLineTool, EachFailureWritesOneReasonLineAndNoOutput) {
         int launches;
         bool tooLarge = false;
         bool alreadyRunning = false;
+        bool libraryLocked = false;
     };
     const Case cases[] = {
         {"not found",
@@ -180,13 +181,36 @@ TEST(CommandLineTool, EachFailureWritesOneReasonLineAndNoOutput) {
          1,
          false,
          true},
+        {"started, the library locked",
+         "{}",
+         {},
+         {},
+         ExitCode::noExportInTime,
+         "quillet_cli: Quillet wrote no export within 10 seconds; another program holds the Shortcuts "
+         "library "
+         "locked, so it cannot be read until that program lets go of it\n",
+         1,
+         false,
+         false,
+         true},
+        {"running, the library locked",
+         "{}",
+         {},
+         {LaunchOutcome::Status::notFound, "no x.desktop in /apps"},
+         ExitCode::noExportInTime,
+         "quillet_cli: Quillet is running but wrote no export within 10 seconds; another program holds the "
+         "Shortcuts library locked, so it cannot be read until that program lets go of it\n",
+         1,
+         false,
+         true,
+         true},
     };
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.label);
         ManualWaitClock clock;
         const ToolRun run =
             runTool(pasteboardHolding(testCase.pasteboard, testCase.pasteboardError, testCase.tooLarge),
-                    clock, testCase.launch, -2, testCase.alreadyRunning);
+                    clock, testCase.launch, -2, testCase.alreadyRunning, testCase.libraryLocked);
         EXPECT_EQ(run.exitCode, testCase.exitCode);
         EXPECT_EQ(run.output, "");
         EXPECT_EQ(run.errorOutput, testCase.errorOutput);

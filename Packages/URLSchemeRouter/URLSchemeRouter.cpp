@@ -105,13 +105,20 @@ void URLSchemeRouter::answer(const RouteAnswer& routeAnswer, const Callbacks& ca
     if (const auto* items = std::get_if<QueryItems>(&routeAnswer)) {
         if (callbacks.success) {
             if (const auto url = CallbackURL::appendingQueryItems(*callbacks.success, *items)) {
-                open(*url, "x-success");
+                if (const auto failure = open(*url, "x-success")) {
+                    // The caller waits for an answer: it hears that the success could not reach it, and why.
+                    answerError(Error(QStringLiteral("URLSchemeRouter"), 0,
+                                      QStringLiteral("Could not deliver the answer: ") + failure->toString()),
+                                callbacks);
+                }
             }
         }
         return;
     }
+    answerError(std::get<Error>(routeAnswer), callbacks);
+}
 
-    const Error& error = std::get<Error>(routeAnswer);
+void URLSchemeRouter::answerError(const Error& error, const Callbacks& callbacks) const {
     if (callbacks.error) {
         const QueryItems errorItems{{QStringLiteral("errorCode"), QStringLiteral("0")},
                                     {QStringLiteral("errorMessage"), error.toString()}};
@@ -125,9 +132,11 @@ void URLSchemeRouter::answer(const RouteAnswer& routeAnswer, const Callbacks& ca
     }
 }
 
-void URLSchemeRouter::open(const QUrl& url, const char* itemName) const {
-    if (!m_openURL(url)) {
-        QLOG_WARNING(QStringLiteral("Could not open the %1 callback of the scheme \"%2\"")
-                         .arg(QString::fromUtf8(itemName), url.scheme()));
+std::optional<Error> URLSchemeRouter::open(const QUrl& url, const char* itemName) const {
+    auto failure = m_openURL(url);
+    if (failure) {
+        QLOG_WARNING(QStringLiteral("Could not open the %1 callback of the scheme \"%2\": %3")
+                         .arg(QString::fromUtf8(itemName), url.scheme(), failure->toString()));
     }
+    return failure;
 }

@@ -18,13 +18,15 @@
 // Serves one URL scheme in the x-callback-url style: a URL selects routes by its path, its query items are
 // decoded into the route's input, the handler runs, and the caller is answered by opening its "x-success"
 // URL (with the output appended as query items) or its "x-error" URL (with "errorCode" and "errorMessage").
+// An "x-success" answer that cannot be opened (too long for the desktop, say) is answered with "x-error"
+// saying why.
 //
 // A handler returns nothing, std::optional<Error> (set when it failed), an output (a query-item record or
 // a map from text to text), or std::variant<Output, Error>. Handlers run synchronously in handle().
 class URLSchemeRouter {
 public:
-    // Opens a URL; answers whether it could.
-    using URLOpener = std::function<bool(const QUrl&)>;
+    // Opens a URL; nothing when it could, otherwise why not.
+    using URLOpener = std::function<std::optional<Error>(const QUrl&)>;
     // Told about a failure when the request has no usable "x-error" URL to answer.
     using ErrorHandler = std::function<void(const Error&)>;
 
@@ -71,7 +73,8 @@ private:
     Callbacks callbacksFrom(const QueryItems& items) const;
     std::optional<QUrl> usableCallback(const std::optional<QString>& text, const char* itemName) const;
     void answer(const RouteAnswer& routeAnswer, const Callbacks& callbacks) const;
-    void open(const QUrl& url, const char* itemName) const;
+    void answerError(const Error& error, const Callbacks& callbacks) const;
+    std::optional<Error> open(const QUrl& url, const char* itemName) const;
 
     QString m_scheme;
     URLOpener m_openURL;

@@ -43,6 +43,10 @@ QVariantMap taggerParameters() {
 
 const QString tagger = QStringLiteral("co.ferrowin.Quillet.Kelto_Release_Tagger");
 
+std::optional<QList<WorkflowAction>> decoded(const QByteArray& data) {
+    return Transformer::decodeWorkflowActions(data, QStringLiteral("workflow \"Test\""));
+}
+
 } // namespace
 
 TEST(Transformer, UnusableBytesGiveNoActionList) {
@@ -57,15 +61,15 @@ TEST(Transformer, UnusableBytesGiveNoActionList) {
         {"a dictionary and a text", actionList({valid, QStringLiteral("text")})},
     };
     for (const auto& row : cases) {
-        EXPECT_FALSE(Transformer::decodeWorkflowActions(row.bytes).has_value()) << row.name;
+        EXPECT_FALSE(decoded(row.bytes).has_value()) << row.name;
     }
-    const auto emptyList = Transformer::decodeWorkflowActions(actionList({}));
+    const auto emptyList = decoded(actionList({}));
     ASSERT_TRUE(emptyList.has_value());
     EXPECT_TRUE(emptyList->isEmpty());
 }
 
 TEST(Transformer, DecodesTaggerParametersAsStored) {
-    const auto actions = Transformer::decodeWorkflowActions(actionList({action(tagger, taggerParameters())}));
+    const auto actions = decoded(actionList({action(tagger, taggerParameters())}));
     ASSERT_TRUE(actions.has_value());
     ASSERT_EQ(actions->size(), 1);
     const WorkflowAction& decoded = actions->first();
@@ -114,7 +118,7 @@ TEST(Transformer, SkipsOnlyTheActionsThatCannotBeDecoded) {
         {QStringLiteral("when"),
          QVariantList{QDateTime::currentDateTimeUtc(),
                       QVariantMap{{QStringLiteral("blob"), QByteArray("\x01\x02", 2)}}}}};
-    const auto actions = Transformer::decodeWorkflowActions(actionList({
+    const auto actions = decoded(actionList({
         action(QStringLiteral("no.parameters"), std::nullopt),
         action(QStringLiteral("non.finite"), nonFinite),
         QVariantMap{{QStringLiteral("WFWorkflowActionIdentifier"), qint64(3)},
@@ -146,7 +150,7 @@ TEST(Transformer, DeeplyNestedActionsDoNotCrash) {
                    "<key>WFWorkflowActionParameters</key><dict><key>x</key>");
     xml += QByteArray("<array>").repeated(10000) + QByteArray("</array>").repeated(10000);
     xml += "</dict></dict></array></plist>";
-    EXPECT_FALSE(Transformer::decodeWorkflowActions(xml).has_value());
+    EXPECT_FALSE(decoded(xml).has_value());
 }
 
 TEST(Transformer, AHostileActionListIsSkippedWithALogLine) {
@@ -167,8 +171,9 @@ TEST(Transformer, AHostileActionListIsSkippedWithALogLine) {
         EXPECT_FALSE(record.isTagged) << row.name;
         const QStringList messages = capture.messages("Transformer");
         ASSERT_EQ(messages.size(), 1) << row.name;
-        EXPECT_TRUE(messages.at(0).startsWith(QStringLiteral("Skipped an action list that cannot be read: ")))
-            << row.name;
+        EXPECT_TRUE(messages.at(0).startsWith(QStringLiteral(
+            "Skipped an action list that cannot be read, of workflow \"Hostile\" (primary key 9): ")))
+            << messages.at(0).toStdString();
         EXPECT_TRUE(messages.at(0).contains(QLatin1String(row.reason))) << messages.at(0).toStdString();
     }
 }
@@ -211,7 +216,7 @@ TEST(Transformer, RealWorkflowsDecodeAndATaggerActionAddedToAnyIsFound) {
         const QByteArray data = file.readAll();
 
         const auto record = CompositeWorkflowRecord::fromColumns(1, data, 0, name, name);
-        ASSERT_TRUE(Transformer::decodeWorkflowActions(data).has_value()) << name.toStdString();
+        ASSERT_TRUE(decoded(data).has_value()) << name.toStdString();
         EXPECT_EQ(record.workflowActions.size(), entry[QStringLiteral("actions")].toInt())
             << name.toStdString();
         EXPECT_FALSE(record.isTagged) << name.toStdString();

@@ -139,13 +139,19 @@ std::shared_ptr<DatabaseQueue> ShortcutsDB::dbQueue() {
         m_dbQueue = ShortcutsFolderAccess::shared().withFolderAccess([this] {
             DatabaseConfiguration configuration;
             configuration.readOnly = true;
+            // Choosing a workflow in the menu and the run route look workflows up through this connection on
+            // the main thread: a library another process holds locked fails the lookup at once, as an
+            // unreadable one does, rather than freezing the application until the lock ends.
+            configuration.busyTimeout = std::chrono::milliseconds(0);
             // SQLite opens lazily: reading the schema proves the file is a database that can be read.
             configuration.prepareDatabase = [](DatabaseConnection& db) {
                 db.execute(QStringLiteral("SELECT count(*) FROM sqlite_master"));
             };
             try {
                 return DatabaseQueue::open(readOnlyDatabaseURI(m_shortcutsDatabasePath), configuration);
-            } catch (const ErrorException&) {
+            } catch (const ErrorException& exception) {
+                // Why (missing, locked, no database) goes to the log; callers learn it cannot be read.
+                QLOG_ERROR_ONLY(exception.error());
                 throw ErrorException(toError(ShortcutsDBError::unableToRead));
             }
         });
@@ -180,8 +186,9 @@ std::optional<WorkflowRecord> ShortcutsDB::fetchWorkflow(const QString& sql, con
                                               skippedRows.append(skippedRowLine(row, error));
                                           });
         });
-    } catch (const ErrorException&) {
+    } catch (const ErrorException& exception) {
         // The caller treats an unreadable workflow as a missing one.
+        QLOG_ERROR_WITH(exception.error(), QStringLiteral("Unable to read from Shortcuts database"));
         found.reset();
     }
     logSkippedRows(skippedRows);

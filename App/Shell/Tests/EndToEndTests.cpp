@@ -19,6 +19,7 @@
 #include "TestSupport/FakeCommandOnPath.h"
 #include "TestSupport/HostilePropertyLists.h"
 #include "TestSupport/ScopedEnvironmentVariable.h"
+#include "TestSupport/ShortcutsActions.h"
 #include "TestSupport/ShortcutsTestEnvironment.h"
 #include "TestSupport/TemporaryHome.h"
 
@@ -216,11 +217,91 @@ TEST_F(EndToEndTest, HostileActionDataIsSkippedWithALogLineAndTheOtherWorkflowsR
         << quillet.errorOutput().constData();
     ASSERT_TRUE(waitForOpened(1)) << quillet.errorOutput().constData();
     EXPECT_EQ(opened().front(), QUrl(QStringLiteral("cb://ran")));
-    ASSERT_TRUE(quillet.waitForOutput("Skipped an action list that cannot be read"))
+    ASSERT_TRUE(quillet.waitForOutput(
+        "Skipped an action list that cannot be read, of workflow \"Nest\" (primary key 3): "))
+        << quillet.errorOutput().constData();
+    ASSERT_TRUE(quillet.waitForOutput(
+        "Skipped an action list that cannot be read, of workflow \"Key\" (primary key 2): "))
         << quillet.errorOutput().constData();
     ASSERT_TRUE(quillet.waitForOutput("nested deeper")) << quillet.errorOutput().constData();
     EXPECT_TRUE(quillet.errorOutput().contains("U+0000")) << quillet.errorOutput().constData();
     EXPECT_EQ(quillet.terminate(), 0) << quillet.errorOutput().constData();
+}
+
+TEST_F(EndToEndTest, ARunThatCannotStartIsAnsweredWithAnErrorAndTheEnvironmentNamesTheTool) {
+    m_env.storeFolderBookmark();
+    const QString missing = TestSupport::currentHome().path() + QStringLiteral("/no-such-tool");
+    const struct {
+        const char* name;
+        QString built;
+        std::optional<QString> chosen;
+        bool runs;
+    } cases[] = {
+        {"the built tool is missing", missing, std::nullopt, false},
+        {"the environment names a missing tool", m_tool.path(), missing, false},
+        {"the environment names the tool", missing, m_tool.path(), true},
+    };
+    for (const auto& testCase : cases) {
+        const auto callsBefore = m_tool.calls().size();
+        const auto openedBefore = static_cast<int>(opened().size());
+        RunningQuillet quillet(testCase.built);
+        if (testCase.chosen) {
+            quillet.setEnvironmentValue(QStringLiteral("QUILLET_SHORTCUTS_TOOL"), *testCase.chosen);
+        }
+        ASSERT_TRUE(quillet.start(
+            {QStringLiteral("quillet://run-workflow?id=WF-1&x-success=cb://ran&x-error=cb://failed")}))
+            << quillet.errorOutput().constData();
+        ASSERT_TRUE(waitForOpened(openedBefore + 1)) << testCase.name << quillet.errorOutput().constData();
+        const QUrl answer = opened().back();
+        if (testCase.runs) {
+            EXPECT_EQ(answer, QUrl(QStringLiteral("cb://ran"))) << testCase.name;
+            ASSERT_TRUE(QTest::qWaitFor([&] { return m_tool.calls().size() == callsBefore + 1; }, 20000))
+                << testCase.name;
+        } else {
+            EXPECT_EQ(answer.toString(QUrl::RemoveQuery), QStringLiteral("cb://failed")) << testCase.name;
+            EXPECT_EQ(QUrlQuery(answer).queryItemValue(QStringLiteral("errorMessage"), QUrl::FullyDecoded),
+                      QStringLiteral("Unable to start %1: No such file or directory").arg(missing))
+                << testCase.name;
+            EXPECT_TRUE(quillet.errorOutput().contains(
+                "Workflow \"Resize Images\" could not start: Unable to start " + missing.toUtf8()))
+                << testCase.name << quillet.errorOutput().constData();
+            EXPECT_EQ(m_tool.calls().size(), callsBefore) << testCase.name;
+        }
+        EXPECT_EQ(quillet.terminate(), 0) << testCase.name << quillet.errorOutput().constData();
+    }
+}
+
+TEST_F(EndToEndTest, AnExportTooLongForAnAddressIsAnsweredWithAnErrorPointingToQuilletCli) {
+    // Enough always-available workflows that the export outgrows what one program argument may hold.
+    TestSupport::ShortcutsLibraryBuilder library;
+    library.addRow({1, QStringLiteral("Resize Images"), workflowID, 0, std::nullopt});
+    for (int number = 0; number < 300; ++number) {
+        library.addWorkflow(QStringLiteral("Workflow %1 ").arg(number) + QString(500, u'x'),
+                            {TestSupport::ShortcutsActions::globalTaggerAction()});
+    }
+    m_env.writeLibrary(library);
+    m_env.storeFolderBookmark();
+    RunningQuillet quillet(m_tool.path());
+    ASSERT_TRUE(quillet.start()) << quillet.errorOutput().constData();
+    // The legacy actions become tags once the library is read; the export then holds them all.
+    ASSERT_TRUE(QTest::qWaitFor([] { return exportText().value_or(std::string()).size() > 150000; }, 30000))
+        << quillet.errorOutput().constData();
+
+    EXPECT_EQ(
+        quillet.runAnotherStart({QStringLiteral("quillet://workflows?x-success=cb://x&x-error=cb://e")}), 0);
+    ASSERT_TRUE(waitForOpened(1)) << quillet.errorOutput().constData();
+    const QUrl answer = opened().front();
+    EXPECT_EQ(answer.toString(QUrl::RemoveQuery), QStringLiteral("cb://e"));
+    const QString message =
+        QUrlQuery(answer).queryItemValue(QStringLiteral("errorMessage"), QUrl::FullyDecoded);
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Could not deliver the answer: The cb address is ")))
+        << message.toStdString();
+    EXPECT_TRUE(message.endsWith(QStringLiteral("quillet_cli prints the workflow lists at any size.")))
+        << message.toStdString();
+    EXPECT_TRUE(quillet.errorOutput().contains("Could not open the x-success callback of the scheme \"cb\""))
+        << quillet.errorOutput().constData();
+    EXPECT_EQ(quillet.terminate(), 0) << quillet.errorOutput().constData();
+    EXPECT_EQ(m_xdgOpen.calls().size(), 1) << "the answer too long for an argument never reached xdg-open";
 }
 
 TEST_F(EndToEndTest, AFirstStartHandlesItsOwnURLAfterStartUp) {

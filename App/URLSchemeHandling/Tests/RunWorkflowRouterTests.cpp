@@ -38,8 +38,10 @@ protected:
 
     static QString temporaryFolder() { return TestSupport::currentHome().path() + QStringLiteral("/tmp"); }
 
-    // runnerFolder: where input files go; empty for the user's temporary folder.
-    std::shared_ptr<RunWorkflowRouter> makeRouter(const QString& runnerFolder = temporaryFolder()) {
+    // runnerFolder: where input files go; empty for the user's temporary folder. toolPath: empty for the
+    // fake tool.
+    std::shared_ptr<RunWorkflowRouter> makeRouter(const QString& runnerFolder = temporaryFolder(),
+                                                  const QString& toolPath = QString()) {
         ShortcutsWorkflowDependencies workflows;
         workflows.fetchWorkflowByID = [this](const QString& workflowID) -> std::optional<WorkflowRecord> {
             m_lookups << QStringLiteral("id:") + workflowID;
@@ -50,7 +52,8 @@ protected:
             return title == stored.title ? std::optional(stored) : std::nullopt;
         };
         workflows.runners = std::make_shared<const WorkflowRunners>(
-            CommandLineWorkflowRunner(m_tool.path(), runnerFolder), AppleScriptWorkflowRunner(m_appleEvents));
+            CommandLineWorkflowRunner(toolPath.isEmpty() ? m_tool.path() : toolPath, runnerFolder),
+            AppleScriptWorkflowRunner(m_appleEvents));
         workflows.countRun = [this] { ++m_runs; };
         workflows.openURL = [](const QUrl&) { return true; };
         return std::make_shared<RunWorkflowRouter>(
@@ -184,6 +187,31 @@ TEST_F(RunWorkflowRouterTest, AnswersErrorWhenTheRunCannotWriteItsInputFile) {
     EXPECT_EQ(m_opener->openedURLs().size(), 4);
     EXPECT_EQ(m_tool.calls().size(), 2);
     EXPECT_EQ(m_runs, 4) << "every run counts, also one that cannot start";
+}
+
+TEST_F(RunWorkflowRouterTest, AnswersErrorWhenTheToolCannotStart) {
+    const QString missing = temporaryFolder() + QStringLiteral("/no-such-tool");
+    const auto router = makeRouter(temporaryFolder(), missing);
+    const QString queries[] = {QStringLiteral("id=WF-1"), QStringLiteral("title=Resize&input=hello")};
+    for (const QString& query : queries) {
+        m_log.clear();
+        router->handle(
+            QStringLiteral("quillet://run-workflow?%1&x-success=cb://ok&x-error=cb://failed").arg(query));
+        m_clock->runUntilIdle();
+
+        ASSERT_FALSE(m_opener->openedURLs().isEmpty()) << query.toStdString();
+        const QUrl answer = m_opener->openedURLs().last();
+        EXPECT_EQ(answer.toString(QUrl::RemoveQuery), QStringLiteral("cb://failed")) << query.toStdString();
+        EXPECT_EQ(QUrlQuery(answer).queryItemValue(QStringLiteral("errorMessage"), QUrl::FullyDecoded),
+                  QStringLiteral("Unable to start %1: No such file or directory").arg(missing));
+        EXPECT_EQ(m_log.messages("ShortcutsWorkflow"),
+                  QStringList{QStringLiteral("Workflow \"Resize\" could not start: Unable to start %1: No "
+                                             "such file or directory")
+                                  .arg(missing)});
+    }
+    EXPECT_EQ(m_opener->openedURLs().size(), 2);
+    EXPECT_EQ(QDir(temporaryFolder()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList())
+        << "no input file is left behind";
 }
 
 TEST_F(RunWorkflowRouterTest, IgnoresOtherSchemesAndIsSharedOnceSet) {

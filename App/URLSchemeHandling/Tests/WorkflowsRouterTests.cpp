@@ -111,3 +111,37 @@ TEST_F(WorkflowsRouterTest, AnExistingExportIsAnsweredAtOnce) {
     EXPECT_TRUE(handling.isFinished());
     EXPECT_EQ(answeredData(), QString::fromStdString(document));
 }
+
+TEST_F(WorkflowsRouterTest, AnExportTooLongForAnAddressIsAnsweredWithAnErrorPointingToQuilletCli) {
+    // About what a library of 5,000 workflows exports.
+    std::string large =
+        R"({"activeAppID":"a.b","activeAppName":"A","activeWorkflows":[],"globalWorkflows":[)";
+    for (int number = 0; number < 5000; ++number) {
+        large += (number == 0 ? "" : ",") + std::string(R"({"fullTitle":"Workflow )") +
+                 std::to_string(number) + std::string(360, 'x') + R"(","workflowID":"W)" +
+                 std::to_string(number) + "\"}";
+    }
+    large += "]}";
+    ASSERT_GT(large.size(), 2'000'000U);
+    DataExportStore::create(bundleIdentifier, {[] { return false; }, {}, {}, {}});
+    m_pasteboard.setString(large);
+    const auto router = makeRouter();
+    auto handling =
+        router->handle(QStringLiteral("quillet://workflows?x-success=cb://x&x-error=cb://failed"));
+    EXPECT_TRUE(handling.isFinished());
+
+    const QList<QUrl> opened = m_opener->openedURLs();
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_GT(opened.first().toEncoded().size(), 2'000'000) << "the success was tried first";
+    EXPECT_EQ(opened.last().toString(QUrl::RemoveQuery), QStringLiteral("cb://failed"));
+    const QString message =
+        QUrlQuery(opened.last()).queryItemValue(QStringLiteral("errorMessage"), QUrl::FullyDecoded);
+    EXPECT_EQ(message,
+              QStringLiteral("Could not deliver the answer: The cb address is %1 bytes long, over the "
+                             "131071 the desktop can hand to a program. quillet_cli prints the "
+                             "workflow lists at any size.")
+                  .arg(opened.first().toEncoded().size()));
+    EXPECT_EQ(m_log.messages("URLSchemeRouter"),
+              QStringList{QStringLiteral("Could not open the x-success callback of the scheme \"cb\": ") +
+                          message.mid(QStringLiteral("Could not deliver the answer: ").size())});
+}

@@ -1,3 +1,4 @@
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTest>
@@ -16,12 +17,16 @@ const WorkflowRecord workflow{7, QStringLiteral("Resize Images"), workflowID};
 
 class CommandLineWorkflowRunnerTest : public WorkflowRunnerTest {
 protected:
-    void runAndFinish(const std::optional<QString>& input, const QString& toolPath) {
-        EXPECT_EQ(CommandLineWorkflowRunner(toolPath, temporaryFolder()).executeAsyncViaCLI(workflow, input),
-                  std::nullopt);
+    // What starting the run answered, once the run is over.
+    std::optional<Error> startAndFinish(const std::optional<QString>& input, const QString& toolPath) {
+        const auto started =
+            CommandLineWorkflowRunner(toolPath, temporaryFolder()).executeAsyncViaCLI(workflow, input);
         finishRuns();
+        return started;
     }
-    void runAndFinish(const std::optional<QString>& input) { runAndFinish(input, m_tool.path()); }
+    void runAndFinish(const std::optional<QString>& input) {
+        EXPECT_EQ(startAndFinish(input, m_tool.path()), std::nullopt);
+    }
 
     TestSupport::FakeCommandLineTool m_tool;
 };
@@ -84,7 +89,8 @@ TEST_F(CommandLineWorkflowRunnerTest, TheInputFileIsRemovedInEveryOutcome) {
         m_tool.setErrorOutput(entry.errorOutput);
         const QString toolPath =
             entry.toolMissing ? temporaryFolder() + QStringLiteral("/missing-tool") : m_tool.path();
-        runAndFinish(QStringLiteral("some input"), toolPath);
+        EXPECT_EQ(startAndFinish(QStringLiteral("some input"), toolPath).has_value(), entry.toolMissing)
+            << entry.outcome;
         EXPECT_TRUE(temporaryFolderEntries().isEmpty()) << entry.outcome;
     }
     EXPECT_EQ(reports().size(), 2);
@@ -187,20 +193,47 @@ TEST_F(CommandLineWorkflowRunnerTest, LargeErrorOutputNeverBlocksTheTool) {
     EXPECT_LT(runnerLog().first().size(), 2000) << "the log keeps only the message's ends";
 }
 
-TEST_F(CommandLineWorkflowRunnerTest, AToolThatCannotStartIsReportedWithItsStartError) {
-    const QString missing = temporaryFolder() + QStringLiteral("/no-such-tool");
-    runAndFinish(std::nullopt, missing);
+TEST_F(CommandLineWorkflowRunnerTest, AToolThatCannotStartFailsTheRunAtOnceLoggedWithTheWorkflowsName) {
+    const QString notExecutable = temporaryFolder() + QStringLiteral("/not-executable");
+    QFile plain(notExecutable);
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.write("#!/bin/sh\nexit 0\n");
+    plain.close();
+    ASSERT_TRUE(plain.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    const struct {
+        const char* name;
+        QString toolPath;
+        QString reason;
+        std::optional<QString> input;
+    } cases[] = {
+        {"missing", temporaryFolder() + QStringLiteral("/no-such-tool"),
+         QStringLiteral("No such file or directory"), std::nullopt},
+        {"not executable", notExecutable, QStringLiteral("Permission denied"), QStringLiteral("some input")},
+        {"a folder", temporaryFolder(), QStringLiteral("Permission denied"), std::nullopt},
+    };
+    for (const auto& entry : cases) {
+        m_log.clear();
+        const auto reportsBefore = reports().size();
+        const auto failure = startAndFinish(entry.input, entry.toolPath);
 
-    ASSERT_EQ(reports().size(), 1);
-    const auto report = reports().first();
-    ASSERT_TRUE(report.error.has_value());
-    EXPECT_EQ(report.error->domain(), QStringLiteral("ProcessError"));
-    EXPECT_TRUE(report.error->description().startsWith(QStringLiteral("Unable to start ") + missing));
-    const QVariantMap context = reportedContext(report);
-    EXPECT_EQ(context.value(QStringLiteral("args")).toStringList(),
-              (QStringList{QStringLiteral("run"), workflowID}));
-    EXPECT_EQ(context.value(QStringLiteral("input")).toString(), QString()) << "no input was given";
-    EXPECT_EQ(runnerLog(), QStringList{report.error->description()});
+        const QString startError = QStringLiteral("Unable to start %1: %2").arg(entry.toolPath, entry.reason);
+        ASSERT_TRUE(failure.has_value()) << entry.name;
+        EXPECT_EQ(failure->domain(), QStringLiteral("ProcessError")) << entry.name;
+        EXPECT_EQ(failure->description(), startError) << entry.name;
+        EXPECT_EQ(runnerLog(),
+                  QStringList{QStringLiteral("Workflow \"Resize Images\" could not start: ") + startError})
+            << entry.name;
+        ASSERT_EQ(reports().size(), reportsBefore + 1) << entry.name;
+        const auto report = reports().last();
+        ASSERT_TRUE(report.error.has_value());
+        EXPECT_EQ(*report.error, *failure) << entry.name;
+        EXPECT_EQ(reportedContext(report).value(QStringLiteral("args")).toStringList().mid(0, 2),
+                  (QStringList{QStringLiteral("run"), workflowID}))
+            << entry.name;
+        EXPECT_EQ(temporaryFolderEntries(), (QStringList{QStringLiteral("not-executable")}))
+            << entry.name << ": the input file is gone";
+    }
+    EXPECT_TRUE(m_tool.calls().isEmpty());
 }
 
 TEST_F(CommandLineWorkflowRunnerTest, AnInputFileThatCannotBeWrittenAbandonsTheRun) {

@@ -7,26 +7,31 @@
 
 namespace Platform {
 
-// Addresses may carry workflow input or exported data in their query, so only the scheme is logged.
-bool DesktopURLOpener::open(const QUrl& url) {
-    using UnifiedLog::Level;
+namespace {
+
+std::optional<Error> failed(const Error& error) {
+    UnifiedLog::write("URLOpener", UnifiedLog::Level::Error, error.description());
+    return error;
+}
+
+} // namespace
+
+std::optional<Error> DesktopURLOpener::tryOpen(const QUrl& url) {
     if (!url.isValid()) {
-        UnifiedLog::write("URLOpener", Level::Error, QStringLiteral("Not a valid address"));
-        return false;
+        return failed(error(Failure::invalidAddress, url));
+    }
+    // Checked here: the launch that fails on it would log the whole address.
+    if (const auto refusal = lengthRefusal(url)) {
+        return failed(*refusal);
     }
     // QDesktopServices needs the GUI platform; a process without it has no desktop handler to ask.
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) {
-        UnifiedLog::write("URLOpener", Level::Error,
-                          QStringLiteral("No desktop session to open a ") + url.scheme() +
-                              QStringLiteral(" address"));
-        return false;
+        return failed(error(Failure::noDesktopSession, url));
     }
     if (!QDesktopServices::openUrl(url)) {
-        UnifiedLog::write("URLOpener", Level::Error,
-                          QStringLiteral("No handler opened a ") + url.scheme() + QStringLiteral(" address"));
-        return false;
+        return failed(error(Failure::notHandled, url));
     }
-    return true;
+    return std::nullopt;
 }
 
 } // namespace Platform

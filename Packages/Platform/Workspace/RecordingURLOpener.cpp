@@ -2,10 +2,16 @@
 
 namespace Platform {
 
-bool RecordingURLOpener::open(const QUrl& url) {
+std::optional<Error> RecordingURLOpener::tryOpen(const QUrl& url) {
     QMutexLocker lock(&m_mutex);
     m_opened.append(url);
-    return m_accepts;
+    if (const auto refusal = lengthRefusal(url)) {
+        return refusal;
+    }
+    if (!m_accepts) {
+        return error(Failure::notHandled, url);
+    }
+    return std::nullopt;
 }
 
 QList<QUrl> RecordingURLOpener::openedURLs() const {

@@ -7,12 +7,14 @@
 
 namespace Platform {
 
-// An opener for tests: remembers every address it is asked to open and answers as told.
+// An opener for tests: remembers every address it is asked to open and answers as told. An address longer
+// than the desktop takes is refused as the desktop opener refuses it.
 class RecordingURLOpener : public URLOpener {
 public:
-    bool open(const QUrl& url) override;
+    std::optional<Error> tryOpen(const QUrl& url) override;
 
     QList<QUrl> openedURLs() const;
+    // false: every address is refused as one no handler took.
     void setAccepts(bool accepts);
 
 private:

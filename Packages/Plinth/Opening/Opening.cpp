@@ -44,18 +44,18 @@ QString mailBody(const QString& note) {
 
 } // namespace
 
-void Opening::open(const QString& urlText, const QString& ref) {
+bool Opening::open(const QString& urlText, const QString& ref) {
     const QUrl url(urlText, QUrl::StrictMode);
     if (urlText.isEmpty() || !url.isValid()) {
         Platform::UnifiedLog::write(logComponent, Platform::UnifiedLog::Level::Error,
                                     QStringLiteral("Unable to open URL ") + urlText);
-        return;
+        return false;
     }
-    Platform::URLOpener::shared()->open(appending(url, {{QStringLiteral("ref"), ref}}));
+    return Platform::URLOpener::shared()->open(appending(url, {{QStringLiteral("ref"), ref}}));
 }
 
-void Opening::open(const QString& urlText) {
-    open(urlText, AppDetails::bundleIdentifier());
+bool Opening::open(const QString& urlText) {
+    return open(urlText, AppDetails::bundleIdentifier());
 }
 
 void Opening::composeSupportEmail(const QString& note) {

@@ -7,11 +7,11 @@
 // The way addresses reach the desktop. Every address opened here carries the query item "ref".
 class Opening {
 public:
-    // Opens the address with "ref" appended after its own query items. A text that is not a URL is
-    // logged ("Unable to open URL …") and nothing opens. Whether a handler took the address is not checked.
-    static void open(const QString& urlText, const QString& ref);
+    // Opens the address with "ref" appended after its own query items; whether a handler took it. A text
+    // that is not a URL is logged ("Unable to open URL …") and nothing opens.
+    static bool open(const QString& urlText, const QString& ref);
     // The same with the bundle identifier as ref.
-    static void open(const QString& urlText);
+    static bool open(const QString& urlText);
 
     // Opens a new feedback mail to the contact address, whose body ends with the application's and the
     // system's facts and the note. Without a contact address the feature is off and nothing opens.

@@ -44,16 +44,20 @@ protected:
         }
         return URLSchemeRouter(
             u"quillet"_s,
-            [this](const QUrl& url) {
+            [this](const QUrl& url) -> std::optional<Error> {
                 m_opened.append(QString::fromLatin1(url.toEncoded()));
-                return m_openerSucceeds;
+                if (m_refusedScheme == u"*"_s || url.scheme() == m_refusedScheme) {
+                    return Error(u"Opener"_s, 1, u"refused by the test"_s);
+                }
+                return std::nullopt;
             },
             errorHandler);
     }
 
     QStringList m_opened;
     QList<Error> m_errors;
-    bool m_openerSucceeds = true;
+    // The scheme of the callbacks the opener refuses; "*" for all of them.
+    QString m_refusedScheme;
     Platform::UnifiedLog::LogCapture m_log;
 };
 
@@ -302,11 +306,37 @@ TEST_F(Router, CallbacksToLocalFilesScriptsDataWrappedAddressesOrOurOwnSchemeAre
 }
 
 TEST_F(Router, AFailedOpenIsLogged) {
-    m_openerSucceeds = false;
+    m_refusedScheme = u"*"_s;
     auto router = makeRouter();
     router.route(QString(), [] {});
     router.handle(u"quillet://x?x-success=cb://ok"_s);
     EXPECT_EQ(m_opened, QStringList{u"cb://ok"_s});
-    EXPECT_EQ(m_log.messages("URLSchemeRouter"),
-              QStringList{u"Could not open the x-success callback of the scheme \"cb\""_s});
+    EXPECT_EQ(
+        m_log.messages("URLSchemeRouter"),
+        QStringList{u"Could not open the x-success callback of the scheme \"cb\": refused by the test"_s});
+}
+
+TEST_F(Router, ASuccessThatCannotBeOpenedIsAnsweredWithAnErrorSayingWhy) {
+    m_refusedScheme = u"ok"_s;
+    auto router = makeRouter();
+    router.route(QString(), [] { return TextOutput{u"lists"_s}; });
+
+    router.handle(u"quillet://x?x-success=ok://done&x-error=err://failed"_s);
+    ASSERT_EQ(m_opened.size(), 2);
+    EXPECT_EQ(m_opened.first(), u"ok://done?data=lists"_s);
+    const QUrl answer = QUrl::fromEncoded(m_opened.last().toLatin1());
+    EXPECT_EQ(answer.toString(QUrl::RemoveQuery), u"err://failed"_s);
+    EXPECT_EQ(QUrlQuery(answer).queryItemValue(u"errorMessage"_s, QUrl::FullyDecoded),
+              u"Could not deliver the answer: refused by the test"_s);
+    EXPECT_EQ(
+        m_log.messages("URLSchemeRouter"),
+        QStringList{u"Could not open the x-success callback of the scheme \"ok\": refused by the test"_s});
+    EXPECT_TRUE(m_errors.isEmpty());
+
+    // Without an x-error callback the error handler hears it.
+    m_opened.clear();
+    router.handle(u"quillet://x?x-success=ok://done"_s);
+    EXPECT_EQ(m_opened, QStringList{u"ok://done?data=lists"_s});
+    ASSERT_EQ(m_errors.size(), 1);
+    EXPECT_EQ(m_errors.first().description(), u"Could not deliver the answer: refused by the test"_s);
 }

@@ -1,6 +1,4 @@
-#include <chrono>
 #include <cstdio>
-#include <thread>
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
@@ -230,7 +228,11 @@ TEST_F(ShortcutsDBTest, AMissingDatabaseIsNeverCreatedAndIsOpenedOnceItExists) {
 
     EXPECT_EQ(reader().dbQueue(), nullptr);
     EXPECT_EQ(reader().fetchWorkflowByID(QStringLiteral("WORKFLOW-1")), std::nullopt);
-    EXPECT_EQ(errors(), (QStringList{databaseUnreadable, databaseUnreadable, unableToRead}));
+    const QString cannotOpen =
+        QStringLiteral("SQLite error 14: unable to open database file (file:%1?mode=ro)")
+            .arg(m_env.libraryPath());
+    EXPECT_EQ(errors(),
+              (QStringList{cannotOpen, databaseUnreadable, cannotOpen, databaseUnreadable, unableToRead}));
     EXPECT_FALSE(QFile::exists(m_env.libraryPath()));
 
     ShortcutsLibraryBuilder builder;
@@ -250,7 +252,11 @@ TEST_F(ShortcutsDBTest, AFileThatIsNoDatabaseIsNotKeptOpen) {
     launchWithGrant();
     m_log.clear();
     EXPECT_EQ(reader().dbQueue(), nullptr);
-    EXPECT_EQ(errors(), QStringList{databaseUnreadable});
+    const QStringList logged = errors();
+    ASSERT_EQ(logged.size(), 2) << logged.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(logged.first().startsWith(QStringLiteral("SQLite error 26: file is not a database")))
+        << logged.first().toStdString();
+    EXPECT_EQ(logged.last(), databaseUnreadable);
 }
 
 TEST_F(ShortcutsDBTest, WithoutFolderAccessEveryUseFailsAndTheGrantLetsTheNextOneOpen) {
@@ -443,25 +449,43 @@ TEST_F(ShortcutsDBTest, ReadsAWriteAheadLogLibraryWhileTheShortcutsAppHoldsItOpe
     EXPECT_TRUE(errors().isEmpty()) << errors().join(QLatin1Char('\n')).toStdString();
 }
 
-TEST_F(ShortcutsDBTest, ABusyLibraryIsWaitedForRatherThanReportedUnreadable) {
+TEST_F(ShortcutsDBTest, ALockedLibraryFailsALookupAtOnceAndIsReadOnceTheLockEnds) {
     ShortcutsLibraryBuilder builder;
     builder.addWorkflow(QStringLiteral("Resize"), plainActions());
     m_env.writeLibrary(builder);
     launchWithGrant();
-    ASSERT_NE(reader().dbQueue(), nullptr);
 
-    // The Shortcuts app holds the exclusive lock of a rollback-journal commit for a moment.
-    auto writer = openWriter();
-    writer->exec("BEGIN EXCLUSIVE");
-    insertWorkflow(*writer, 20, QStringLiteral("Committed meanwhile"), plainActions());
-    std::thread commit([&writer] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        writer->exec("COMMIT");
-    });
-    const auto found = reader().fetchWorkflowByTitle(QStringLiteral("Committed meanwhile"));
-    commit.join();
-    ASSERT_TRUE(found.has_value());
-    EXPECT_EQ(found->id, 20);
+    const struct {
+        const char* name;
+        bool queueOpenBeforeTheLock;
+    } cases[] = {{"queue open before the lock", true}, {"queue opened under the lock", false}};
+    for (const auto& testCase : cases) {
+        m_log.clear();
+        ShortcutsDB::resetSharedForTesting();
+        if (testCase.queueOpenBeforeTheLock) {
+            ASSERT_NE(reader().dbQueue(), nullptr) << testCase.name;
+        }
+        // The Shortcuts app holds the exclusive lock of a rollback-journal commit.
+        auto writer = openWriter();
+        writer->exec("BEGIN EXCLUSIVE");
+        EXPECT_EQ(reader().fetchWorkflowByTitle(QStringLiteral("Resize")), std::nullopt) << testCase.name;
+        const QStringList logged = errors();
+        ASSERT_FALSE(logged.isEmpty()) << testCase.name;
+        EXPECT_TRUE(logged.last().startsWith(unableToRead)) << logged.last().toStdString();
+        EXPECT_TRUE(logged.join(QLatin1Char('\n')).contains(QStringLiteral("database is locked")))
+            << logged.join(QLatin1Char('\n')).toStdString();
+
+        writer->exec("ROLLBACK");
+        const auto found = reader().fetchWorkflowByTitle(QStringLiteral("Resize"));
+        ASSERT_TRUE(found.has_value()) << testCase.name;
+        EXPECT_EQ(found->title, QStringLiteral("Resize"));
+        // Lookups run on the main thread: the connection gives up on a lock instead of waiting it out.
+        const auto busyTimeout = reader().dbQueue()->read([](DatabaseConnection& db) {
+            return db.fetchOne(QStringLiteral("PRAGMA busy_timeout"), {},
+                               [](const DatabaseRow& row) { return row.integer("timeout"); });
+        });
+        EXPECT_EQ(busyTimeout, 0) << testCase.name;
+    }
 }
 
 TEST_F(ShortcutsDBTest, RealWorkflowsAreReadWithoutASkippedListAndAnAppendedTaggerActionIsFound) {

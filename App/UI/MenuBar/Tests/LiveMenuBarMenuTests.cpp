@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QSignalSpy>
@@ -82,8 +84,7 @@ protected:
             AppState::shared().setShortcutsCallCount(AppState::shared().shortcutsCallCount() + 1);
         };
         result.openURL = [](const QUrl& url) {
-            Opening::open(url.toString(QUrl::FullyEncoded), QString());
-            return true;
+            return Opening::open(url.toString(QUrl::FullyEncoded), QString());
         };
         return result;
     }
@@ -291,6 +292,41 @@ TEST_F(LiveMenuBarMenuTest, ALockedLibraryGivesTheMenuAtOnceWithANoticeAndTheLis
 
     holder.execute(u"ROLLBACK"_s);
     EXPECT_EQ(menuLines(provider()), listed);
+}
+
+TEST_F(LiveMenuBarMenuTest, ChoosingAWorkflowOfALockedLibraryRunsNothingAndTheSameChoiceRunsOnceTheLockEnds) {
+    const qint64 resize = m_library.addWorkflow(u"Resize"_s, {});
+    grantWith(m_library);
+    tag(resize, editor);
+    const auto plain = buildWithModifiers({});
+    const auto shifted = buildWithModifiers(ModifierFlag::Shift);
+
+    // The lookup of a chosen workflow gives up on a lock at once instead of waiting it out.
+    const auto busyTimeout = ShortcutsDB::shared().dbQueue()->read([](DatabaseConnection& db) {
+        return db.fetchOne(u"PRAGMA busy_timeout"_s, {},
+                           [](const DatabaseRow& row) { return row.integer("timeout"); });
+    });
+    EXPECT_EQ(busyTimeout, 0);
+
+    DatabaseConnection holder(m_env.libraryPath(), SQLite::OPEN_READWRITE, 0);
+    holder.execute(u"BEGIN EXCLUSIVE"_s);
+    choose(plain, u"Resize"_s);
+    choose(shifted, u"Resize"_s);
+    nextTurns();
+    EXPECT_TRUE(m_tool.calls().isEmpty());
+    EXPECT_TRUE(m_opener->openedURLs().isEmpty());
+    EXPECT_EQ(AppState::shared().shortcutsCallCount(), 0);
+    const QStringList logged = m_log.messages("ShortcutsDB");
+    EXPECT_TRUE(std::any_of(logged.cbegin(), logged.cend(), [](const QString& line) {
+        return line.startsWith(
+            u"Unable to read from Shortcuts database: SQLite error 5: database is locked"_s);
+    })) << logged.join(u'\n').toStdString();
+
+    holder.execute(u"ROLLBACK"_s);
+    choose(plain, u"Resize"_s);
+    nextTurns();
+    ASSERT_EQ(m_tool.calls().size(), 1);
+    EXPECT_EQ(m_tool.calls().first().arguments, (QStringList{u"run"_s, workflowID(resize)}));
 }
 
 TEST(LiveMenuBarMenuActions, QuitEndsTheEventLoop) {

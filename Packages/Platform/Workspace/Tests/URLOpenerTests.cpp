@@ -1,3 +1,5 @@
+#include <QProcess>
+
 #include <gtest/gtest.h>
 
 #include "Platform/UnifiedLog/LogCapture.h"
@@ -29,4 +31,43 @@ TEST(DesktopURLOpener, FailsClearlyWithoutADesktopSessionAndKeepsTheQueryOutOfTh
     EXPECT_EQ(log.messages("URLOpener"),
               (QStringList{QStringLiteral("No desktop session to open a quillet-test address"),
                            QStringLiteral("Not a valid address")}));
+}
+
+TEST(URLOpener, AnAddressLongerThanOneProgramArgumentIsRefusedSayingSo) {
+    // "cb://x?d=" and the data: the longest address the desktop takes, and one byte more.
+    const QByteArray prefix("cb://x?d=");
+    const QUrl longest =
+        QUrl::fromEncoded(prefix + QByteArray(URLOpener::longestAddress - prefix.size(), 'a'));
+    const QUrl tooLong =
+        QUrl::fromEncoded(prefix + QByteArray(URLOpener::longestAddress - prefix.size() + 1, 'a'));
+    ASSERT_EQ(longest.toEncoded().size(), 131071);
+    EXPECT_EQ(URLOpener::lengthRefusal(longest), std::nullopt);
+    const auto refusal = URLOpener::lengthRefusal(tooLong);
+    ASSERT_TRUE(refusal.has_value());
+    EXPECT_TRUE(URLOpener::isFailure(*refusal, URLOpener::Failure::addressTooLong));
+    EXPECT_EQ(refusal->description(),
+              QStringLiteral("The cb address is 131072 bytes long, over the 131071 the desktop can hand to a "
+                             "program"));
+
+    UnifiedLog::LogCapture log;
+    DesktopURLOpener desktop;
+    EXPECT_EQ(desktop.tryOpen(tooLong), refusal);
+    EXPECT_EQ(log.messages("URLOpener"), QStringList{refusal->description()})
+        << "the data stays out of the log";
+
+    RecordingURLOpener recorder;
+    EXPECT_EQ(recorder.tryOpen(tooLong), refusal);
+    EXPECT_EQ(recorder.tryOpen(longest), std::nullopt);
+    recorder.setAccepts(false);
+    const auto notHandled = recorder.tryOpen(longest);
+    ASSERT_TRUE(notHandled.has_value());
+    EXPECT_TRUE(URLOpener::isFailure(*notHandled, URLOpener::Failure::notHandled));
+    EXPECT_EQ(recorder.openedURLs(), (QList<QUrl>{tooLong, longest, longest}));
+}
+
+TEST(URLOpener, TheLongestAddressIsTheLongestArgumentLinuxHandsToAProgram) {
+    EXPECT_TRUE(
+        QProcess::startDetached(QStringLiteral("/bin/true"), {QString(URLOpener::longestAddress, u'a')}));
+    EXPECT_FALSE(
+        QProcess::startDetached(QStringLiteral("/bin/true"), {QString(URLOpener::longestAddress + 1, u'a')}));
 }
