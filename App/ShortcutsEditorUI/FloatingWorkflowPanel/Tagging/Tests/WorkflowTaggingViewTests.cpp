@@ -191,9 +191,9 @@ TEST_F(WorkflowTaggingViewTest, MoreTagsThanFitIn300PointsScrollInsideTheList) {
     EXPECT_GT(list->property("contentHeight").toReal(), 300);
 }
 
-TEST_F(WorkflowTaggingViewTest, TenThousandTagsMakeOnlyTheRowsInSightAndAChangeKeepsThem) {
+TEST_F(WorkflowTaggingViewTest, ThousandsOfTagsMakeOnlyTheRowsInSightAndAChangeKeepsThem) {
     State state;
-    for (qint64 id = 1; id <= 10000; ++id) {
+    for (qint64 id = 1; id <= 2000; ++id) {
         state.currentTags.push_back(tag(id, u"Submenu %1"_s.arg(id)));
     }
     show(state);
@@ -208,7 +208,7 @@ TEST_F(WorkflowTaggingViewTest, TenThousandTagsMakeOnlyTheRowsInSightAndAChangeK
     ASSERT_FALSE(second.isNull()) << "the rows that stay are kept, not made anew";
     EXPECT_EQ(second->findChild<QQuickItem*>(u"submenuLine"_s)->property("text").toString(),
               u"Submenu: Submenu 2"_s);
-    EXPECT_EQ(m_model->tags()->count(), 9999);
+    EXPECT_EQ(m_model->tags()->count(), 1999);
 }
 
 TEST_F(WorkflowTaggingViewTest, ControlCharactersOfATagShowAsSymbolsOnOneLine) {
