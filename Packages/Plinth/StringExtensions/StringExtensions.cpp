@@ -110,7 +110,8 @@ QString displayableLine(const QString& text, qsizetype maxLength) {
             shown[index] = QChar(visibleForm(unit.unicode()));
         }
     }
-    return truncatedInMiddle(shown, maxLength);
+    // Fewer code units than the limit are fewer characters too: most texts need no character count.
+    return shown.size() < maxLength ? shown : truncatedInMiddle(shown, maxLength);
 }
 
 QString trimmingLeadingWhitespace(const QString& text) {
