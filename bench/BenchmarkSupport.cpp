@@ -1,5 +1,6 @@
 #include "BenchmarkSupport.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include <QDir>
@@ -30,6 +31,11 @@ bool pointHomeInto(const QString& root) {
         setenv(entry.variable, QFile::encodeName(path).constData(), 1);
     }
     return true;
+}
+
+qint64 median(std::vector<qint64> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
 std::vector<QVariantList> realActionLists() {

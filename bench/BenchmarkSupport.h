@@ -14,6 +14,9 @@ bool pointHomeInto(const QString& root);
 // The non-empty action lists of the real workflows, decoded; empty when none can be read.
 std::vector<QVariantList> realActionLists();
 
+// The middle value (the upper one of an even count); values must not be empty.
+qint64 median(std::vector<qint64> values);
+
 // The count actions of a library's workflow number `workflow`: the real lists, cycled.
 QVariantList cycledActions(const std::vector<QVariantList>& realActions, int workflow, int count);
 

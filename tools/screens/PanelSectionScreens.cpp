@@ -96,10 +96,17 @@ QList<Screen> taggingScreens() {
     error.errorMessage = u"This tag already exists"_s;
     State loadFailed;
     loadFailed.errorMessage = u"Failed to load workflow tags: Quillet couldn't connect to its database."_s;
+    // An old tag's submenu with control characters and a very long one, among thousands.
+    State manyTags;
+    manyTags.currentTags = {tag(1, u"firefox-esr"_s, QString::fromUtf16(u"Esc\u001B[31m and nul\0", 17)),
+                            tag(2, std::nullopt, QString(5000, u'7'))};
+    for (qint64 id = 3; id <= 10000; ++id) {
+        manyTags.currentTags.push_back(tag(id, u"org.gnome.texteditor"_s, u"Submenu %1"_s.arg(id)));
+    }
     return {
         taggingScreen(u"no-tags"_s, 140, noTags),        taggingScreen(u"tags-and-add-form"_s, 420, withForm),
         taggingScreen(u"deleting"_s, 260, deleting),     taggingScreen(u"duplicate-error"_s, 290, error),
-        taggingScreen(u"load-error"_s, 180, loadFailed),
+        taggingScreen(u"load-error"_s, 180, loadFailed), taggingScreen(u"ten-thousand-tags"_s, 420, manyTags),
     };
 }
 

@@ -2,7 +2,7 @@
 
 #include <QHashFunctions>
 
-#include "Intents/InstalledApp.h"
+#include "Intents/InstalledAppNames.h"
 
 WorkflowTag WorkflowTag::fromRow(const DatabaseRow& row) {
     return WorkflowTag{row.optionalInteger(Columns::id),   row.text(Columns::workflowID),
@@ -25,9 +25,13 @@ QString WorkflowTag::compositeKey() const {
 }
 
 QString WorkflowTag::targetAppName() const {
+    return targetAppName(InstalledAppNames::current());
+}
+
+QString WorkflowTag::targetAppName(const InstalledAppNames& names) const {
     if (targetBundleID && !targetBundleID->trimmed().isEmpty()) {
-        if (const auto app = InstalledApp::installedApp(*targetBundleID)) {
-            return app->name();
+        if (auto name = names.name(*targetBundleID)) {
+            return *std::move(name);
         }
     }
     return QStringLiteral("Global (All Apps)");

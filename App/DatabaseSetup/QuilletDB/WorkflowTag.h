@@ -7,6 +7,8 @@
 
 #include "Database/DatabaseConnection.h"
 
+class InstalledAppNames;
+
 // One row of the tag table "workflow_tags": a workflow shown in the menu for one application, or for all
 // of them (global), optionally inside a submenu.
 struct WorkflowTag {
@@ -47,6 +49,8 @@ struct WorkflowTag {
     // The installed target application's name; "Global (All Apps)" when the target is blank or no installed
     // application has that identifier.
     QString targetAppName() const;
+    // The same from names listed once, for naming many tags.
+    QString targetAppName(const InstalledAppNames& names) const;
 
     bool operator==(const WorkflowTag& other) const = default;
 };

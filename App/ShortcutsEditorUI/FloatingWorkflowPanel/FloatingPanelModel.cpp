@@ -1,9 +1,17 @@
 #include "FloatingPanelModel.h"
 
+#include "Plinth/StringExtensions/StringExtensions.h"
 #include "Reducer/ScopedStore.h"
 #include "Reducer/Store.h"
 
 using namespace FloatingPanel;
+
+namespace {
+
+// Another program sets the title; the panel's heading never needs more.
+constexpr qsizetype longestShownTitle = 200;
+
+} // namespace
 
 FloatingPanelModel::FloatingPanelModel(std::shared_ptr<Store> store,
                                        Reducer::DependencyValues runLinkDependencies, QObject* parent)
@@ -22,6 +30,10 @@ FloatingPanelModel::FloatingPanelModel(std::shared_ptr<Store> store,
     notifyOnChange(&FloatingPanelModel::showsTaggerActionNoticeOf,
                    &FloatingPanelModel::showsTaggerActionNoticeChanged);
     followWorkflow();
+}
+
+QString FloatingPanelModel::displayTitle() const {
+    return displayableLine(state().displayTitle(), longestShownTitle);
 }
 
 FloatingPanelModel* FloatingPanelModel::makeLive(QObject* parent, EditorWorkflowClient editor) {

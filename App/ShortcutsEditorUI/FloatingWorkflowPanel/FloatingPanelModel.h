@@ -41,7 +41,8 @@ public:
 
     static QColor statusColor(const ShortcutsInspectorStatus& status);
 
-    QString displayTitle() const { return state().displayTitle(); }
+    // The editor's window title, one line of limited length.
+    QString displayTitle() const;
     QString statusColorName() const { return statusColor(state().inspectorStatus).name(); }
     QString workflowID() const { return state().currentWorkflowID.value_or(QString()); }
     bool showsWorkflowSection() const;

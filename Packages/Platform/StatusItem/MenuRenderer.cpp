@@ -4,6 +4,8 @@
 #include <QFont>
 #include <QMenu>
 
+#include "Plinth/StringExtensions/StringExtensions.h"
+
 namespace Platform {
 
 namespace {
@@ -13,9 +15,13 @@ struct Overloaded : Visitors... {
     using Visitors::operator()...;
 };
 
-// Shown as given: an ampersand would otherwise mark a mnemonic, and a tab would start the shortcut column.
-QString literalText(QString text) {
-    return text.replace(QLatin1Char('&'), QStringLiteral("&&")).replace(QLatin1Char('\t'), QLatin1Char(' '));
+// Longer titles are cut in the middle: a menu as wide as the screen, or wider, is of no use.
+constexpr qsizetype longestMenuText = 80;
+
+// Shown as given, on one line: an ampersand would otherwise mark a mnemonic, a tab would start the shortcut
+// column, and a control character would reach the screen raw.
+QString literalText(const QString& text) {
+    return displayableLine(text, longestMenuText).replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
 QAction* addDisabledText(QMenu& menu, const QString& text) {

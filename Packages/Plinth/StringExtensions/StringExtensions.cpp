@@ -25,6 +25,37 @@ QList<qsizetype> graphemeBoundaries(const QString& text) {
     return boundaries;
 }
 
+// What stands for a control character on screen; the character itself when it is none.
+char16_t visibleForm(char16_t unit) {
+    constexpr char16_t replacement = u'\uFFFD';
+    switch (unit) {
+    case u'\t':
+    case u'\n':
+    case u'\v':
+    case u'\f':
+    case u'\r':
+    case u'\u0085':
+    case u'\u2028':
+    case u'\u2029':
+        return u' ';
+    case u'\u007F':
+        return u'\u2421';
+    case u'\uFFFE':
+    case u'\uFFFF':
+        return replacement;
+    default:
+        break;
+    }
+    if (unit < 0x20) {
+        // The Control Pictures block holds one symbol for each C0 control, in the same order.
+        return static_cast<char16_t>(0x2400 + unit);
+    }
+    if ((unit >= 0x80 && unit < 0xA0) || (unit >= 0xFDD0 && unit <= 0xFDEF)) {
+        return replacement;
+    }
+    return unit;
+}
+
 } // namespace
 
 bool isBlank(const QString& text) {
@@ -63,6 +94,24 @@ QString truncatedInMiddle(const QString& text, qsizetype maxLength) {
     }
     const qsizetype half = (maxLength - 1) / 2;
     return text.left(boundaries[half]) + ellipsis + text.mid(boundaries[length - half]);
+}
+
+QString displayableLine(const QString& text, qsizetype maxLength) {
+    QString shown(text.size(), Qt::Uninitialized);
+    for (qsizetype index = 0; index < text.size(); ++index) {
+        const QChar unit = text.at(index);
+        const bool pairsWithNext =
+            unit.isHighSurrogate() && index + 1 < text.size() && text.at(index + 1).isLowSurrogate();
+        const bool pairsWithPrevious =
+            unit.isLowSurrogate() && index > 0 && text.at(index - 1).isHighSurrogate();
+        if (unit.isSurrogate() && !pairsWithNext && !pairsWithPrevious) {
+            shown[index] = QChar(u'\uFFFD');
+        } else {
+            shown[index] = QChar(visibleForm(unit.unicode()));
+        }
+    }
+    // Fewer code units than the limit are fewer characters too: most texts need no character count.
+    return shown.size() < maxLength ? shown : truncatedInMiddle(shown, maxLength);
 }
 
 QString trimmingLeadingWhitespace(const QString& text) {

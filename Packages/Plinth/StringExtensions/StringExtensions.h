@@ -20,6 +20,11 @@ bool isValidURL(const QString& text);
 // is (maxLength − 1) / 2 rounded towards zero; otherwise the text. A limit below 1 gives "…".
 QString truncatedInMiddle(const QString& text, qsizetype maxLength);
 
+// Text from outside (a library, a desktop entry, a feed) made fit for one line of a menu or a window:
+// line breaks and tabs become spaces, other control characters their visible symbols (NUL "␀", ESC "␛",
+// DEL "␡"), C1 controls, noncharacters and lone surrogates "�"; then truncatedInMiddle to maxLength.
+QString displayableLine(const QString& text, qsizetype maxLength);
+
 // The text without leading characters that are white space (line breaks included).
 QString trimmingLeadingWhitespace(const QString& text);
 

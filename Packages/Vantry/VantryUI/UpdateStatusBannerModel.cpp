@@ -2,7 +2,15 @@
 
 #include <utility>
 
+#include "Plinth/StringExtensions/StringExtensions.h"
 #include "Vantry/VantryUI/VantryUIStrings.h"
+
+namespace {
+
+// The feed names the version: a longer one is cut in the middle rather than widening the window.
+constexpr qsizetype longestShownVersion = 40;
+
+} // namespace
 
 UpdateStatusBannerModel::UpdateStatusBannerModel(UpdateAvailability availability,
                                                  VantryUIConfiguration configuration, QLocale locale,
@@ -76,7 +84,9 @@ QString UpdateStatusBannerModel::message() const {
             QStringLiteral("updates.banner.installable"), QStringLiteral("Version %1 is available."),
             "Update status banner message for an installable update. The placeholder is the "
             "release display version and must remain verbatim.",
-            m_locale, m_availability.as<UpdateAvailability::Installable>()->release.displayVersion());
+            m_locale,
+            displayableLine(m_availability.as<UpdateAvailability::Installable>()->release.displayVersion(),
+                            longestShownVersion));
     case UpdateAvailability::Kind::failed:
         return failureMessage(m_availability.as<UpdateAvailability::Failed>()->failure, m_locale);
     case UpdateAvailability::Kind::disabled:

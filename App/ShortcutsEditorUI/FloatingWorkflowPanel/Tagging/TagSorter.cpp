@@ -5,12 +5,12 @@
 
 #include <QString>
 
+#include "Intents/InstalledAppNames.h"
 #include "Plinth/StringExtensions/TextOrder.h"
 
 namespace {
 
-// Sorts stably by (group, key): every tag's key is worked out once, not at every comparison, because a
-// display name lists the installed applications anew.
+// Sorts stably by (group, key): every tag's key is worked out once, not at every comparison.
 template <class KeyOf>
 std::vector<WorkflowTag> sortedBy(std::vector<WorkflowTag> tags, KeyOf keyOf) {
     std::vector<std::pair<bool, QString>> keys;
@@ -39,8 +39,9 @@ std::vector<WorkflowTag> sortedBy(std::vector<WorkflowTag> tags, KeyOf keyOf) {
 
 TagSorter TagSorterKey::liveValue() {
     return {[](std::vector<WorkflowTag> tags) {
-        return sortedBy(std::move(tags), [](const WorkflowTag& tag) {
-            return std::pair(tag.isGlobal(), tag.targetAppName());
+        const InstalledAppNames names = InstalledAppNames::current();
+        return sortedBy(std::move(tags), [&names](const WorkflowTag& tag) {
+            return std::pair(tag.isGlobal(), tag.targetAppName(names));
         });
     }};
 }

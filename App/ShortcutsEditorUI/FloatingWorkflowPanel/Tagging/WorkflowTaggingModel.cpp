@@ -2,12 +2,25 @@
 
 #include <QVariantMap>
 
+#include "Intents/InstalledAppNames.h"
+#include "Plinth/StringExtensions/StringExtensions.h"
+
 using namespace WorkflowTaggingFeature;
 
+namespace {
+
+// Names and submenus come from desktop entries and old tags: far longer ones are cut before the row
+// elides them to its width, so no row lays out a huge text.
+constexpr qsizetype longestShownName = 200;
+
+} // namespace
+
 WorkflowTaggingModel::WorkflowTaggingModel(std::shared_ptr<Store> store, QObject* parent)
-    : StoreAdaptor(std::move(store), parent) {
+    : StoreAdaptor(std::move(store), parent)
+    , m_tags(this) {
+    refreshTags();
     notifyOnChange([](const State& state) { return std::pair(state.currentTags, state.deletingTagID); },
-                   &WorkflowTaggingModel::tagsChanged);
+                   &WorkflowTaggingModel::refreshTags);
     notifyOnChange(&State::errorMessage, &WorkflowTaggingModel::errorMessageChanged);
     notifyOnChange(&State::isAddingNewTag, &WorkflowTaggingModel::isAddingNewTagChanged);
     notifyOnChange(&State::isLoading, &WorkflowTaggingModel::isLoadingChanged);
@@ -16,28 +29,35 @@ WorkflowTaggingModel::WorkflowTaggingModel(std::shared_ptr<Store> store, QObject
     notifyOnChange(&State::submenuText, &WorkflowTaggingModel::submenuTextChanged);
 }
 
-QVariantList WorkflowTaggingModel::tags() const {
-    QVariantList rows;
+void WorkflowTaggingModel::refreshTags() {
+    const InstalledAppNames names = InstalledAppNames::current();
+    std::vector<TagRow> rows;
+    rows.reserve(state().currentTags.size());
     for (const WorkflowTag& tag : state().currentTags) {
-        rows.append(QVariantMap{
-            {QStringLiteral("key"), tag.compositeKey()},
-            {QStringLiteral("isGlobal"), tag.isGlobal()},
-            {QStringLiteral("appName"), tag.targetAppName()},
-            {QStringLiteral("hasSubmenu"), tag.submenu.has_value()},
-            {QStringLiteral("submenu"), tag.submenu.value_or(QString())},
+        rows.push_back({
+            tag.id ? QString::number(*tag.id) : tag.compositeKey(),
+            tag.isGlobal(),
+            displayableLine(tag.targetAppName(names), longestShownName),
+            tag.submenu.has_value(),
+            displayableLine(tag.submenu.value_or(QString()), longestShownName),
             // A tag not stored yet is never the one being deleted.
-            {QStringLiteral("isDeleting"), tag.id.has_value() && tag.id == state().deletingTagID},
+            tag.id.has_value() && tag.id == state().deletingTagID,
         });
     }
-    return rows;
+    m_tags.setRows(std::move(rows));
 }
 
 QVariantList WorkflowTaggingModel::availableApps() const {
     QVariantList apps;
     for (const InstalledApp& app : state().availableApps) {
-        apps.append(QVariantMap{{QStringLiteral("id"), app.id()}, {QStringLiteral("name"), app.name()}});
+        apps.append(QVariantMap{{QStringLiteral("id"), app.id()},
+                                {QStringLiteral("name"), displayableLine(app.name(), longestShownName)}});
     }
     return apps;
+}
+
+QString WorkflowTaggingModel::selectedAppName() const {
+    return state().selectedApp ? displayableLine(state().selectedApp->name(), longestShownName) : QString();
 }
 
 void WorkflowTaggingModel::setSubmenuText(const QString& text) {

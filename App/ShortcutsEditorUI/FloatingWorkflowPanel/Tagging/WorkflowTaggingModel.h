@@ -7,17 +7,17 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "Reducer/StoreAdaptor.h"
+#include "ShortcutsEditorUI/FloatingWorkflowPanel/Tagging/TagListModel.h"
 #include "ShortcutsEditorUI/FloatingWorkflowPanel/Tagging/WorkflowTaggingFeature.h"
 
 // What the tagging views bind to: the tag editor's state as properties, its view actions as invokables.
-// A row of `tags` holds key, isGlobal, appName, hasSubmenu, submenu and isDeleting; an entry of
-// `availableApps` holds id and name.
+// `tags` is updated row by row as the state changes; an entry of `availableApps` holds id and name.
 class WorkflowTaggingModel
     : public Reducer::StoreAdaptor<WorkflowTaggingFeature::State, WorkflowTaggingFeature::Action> {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the panel that owns the store")
-    Q_PROPERTY(QVariantList tags READ tags NOTIFY tagsChanged)
+    Q_PROPERTY(TagListModel* tags READ tags CONSTANT)
     Q_PROPERTY(bool hasError READ hasError NOTIFY errorMessageChanged)
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorMessageChanged)
     Q_PROPERTY(bool isAddingNewTag READ isAddingNewTag NOTIFY isAddingNewTagChanged)
@@ -30,14 +30,14 @@ class WorkflowTaggingModel
 public:
     explicit WorkflowTaggingModel(std::shared_ptr<Store> store, QObject* parent = nullptr);
 
-    QVariantList tags() const;
+    TagListModel* tags() { return &m_tags; }
     bool hasError() const { return state().errorMessage.has_value(); }
     QString errorMessage() const { return state().errorMessage.value_or(QString()); }
     bool isAddingNewTag() const { return state().isAddingNewTag; }
     bool isLoading() const { return state().isLoading; }
     QVariantList availableApps() const;
     bool hasSelectedApp() const { return state().selectedApp.has_value(); }
-    QString selectedAppName() const { return state().selectedApp ? state().selectedApp->name() : QString(); }
+    QString selectedAppName() const;
     QString submenuText() const { return state().submenuText; }
     void setSubmenuText(const QString& text);
 
@@ -51,11 +51,15 @@ public:
     Q_INVOKABLE void selectApp(int index);
 
 signals:
-    void tagsChanged();
     void errorMessageChanged();
     void isAddingNewTagChanged();
     void isLoadingChanged();
     void availableAppsChanged();
     void selectedAppChanged();
     void submenuTextChanged();
+
+private:
+    void refreshTags();
+
+    TagListModel m_tags;
 };

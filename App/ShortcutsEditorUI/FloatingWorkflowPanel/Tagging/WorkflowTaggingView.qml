@@ -58,51 +58,42 @@ ColumnLayout {
 
     Label {
         objectName: "emptyText"
-        visible: root.model.tags.length === 0
+        visible: root.model.tags.count === 0
         text: Texts.text("shortcutsEditor.tagging.empty", "No app yet", "Shown in the floating Shortcuts-editor panel in place of the list when the workflow has no tag.")
         color: palette.placeholderText
         wrapMode: Text.Wrap
         Layout.fillWidth: true
     }
 
-    ScrollView {
+    // Creates only the rows in sight: a workflow can hold thousands of tags.
+    ListView {
         id: tagList
 
         objectName: "tagList"
-        visible: root.model.tags.length > 0
+        visible: root.model.tags.count > 0
         clip: true
-        contentWidth: availableWidth
+        spacing: 6
+        reuseItems: true
+        boundsBehavior: Flickable.StopAtBounds
+        model: root.model.tags
         Layout.fillWidth: true
-        Layout.preferredHeight: Math.min(rows.implicitHeight, 300)
-        ScrollBar.vertical.policy: rows.implicitHeight > 300 ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+        Layout.preferredHeight: Math.min(contentHeight, 300)
 
-        ColumnLayout {
-            id: rows
+        ScrollBar.vertical: ScrollBar {
+            id: scrollBar
 
-            width: tagList.availableWidth
-            spacing: 6
+            policy: tagList.contentHeight > 300 ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+        }
 
-            Repeater {
-                model: root.model.tags
+        // Qt 6.4's qmllint does not see the file's ids inside a delegate; they resolve at run time.
+        // qmllint disable unqualified
+        delegate: TagRowView {
+            required property int index
 
-                // Qt 6.4's qmllint does not see the file's ids inside a delegate; they resolve at run time.
-                // qmllint disable unqualified
-                delegate: TagRowView {
-                    required property var modelData
-                    required property int index
-
-                    objectName: "tagRow"
-                    appName: modelData.appName
-                    isGlobal: modelData.isGlobal
-                    hasSubmenu: modelData.hasSubmenu
-                    submenu: modelData.submenu
-                    isDeleting: modelData.isDeleting
-                    Layout.fillWidth: true
-                    Layout.leftMargin: 2
-                    Layout.rightMargin: 2
-                    onDeleteRequested: root.model.deleteTag(index)
-                }
-            }
+            objectName: "tagRow"
+            x: 2
+            width: tagList.width - 4 - (scrollBar.visible ? scrollBar.width : 0)
+            onDeleteRequested: root.model.deleteTag(index)
         }
     }
 
@@ -110,7 +101,7 @@ ColumnLayout {
         objectName: "addButton"
         visible: !root.model.isAddingNewTag
         enabled: !root.model.isLoading
-        text: root.model.tags.length === 0 ? Texts.text("shortcutsEditor.tagging.addFirst", "Add to an app", "Button in the floating Shortcuts-editor panel that opens the form to show the workflow for a first application.") : Texts.text("shortcutsEditor.tagging.addAnother", "Add to another app", "Button in the floating Shortcuts-editor panel that opens the form to show the workflow for one more application.")
+        text: root.model.tags.count === 0 ? Texts.text("shortcutsEditor.tagging.addFirst", "Add to an app", "Button in the floating Shortcuts-editor panel that opens the form to show the workflow for a first application.") : Texts.text("shortcutsEditor.tagging.addAnother", "Add to another app", "Button in the floating Shortcuts-editor panel that opens the form to show the workflow for one more application.")
         onClicked: root.model.startAddingTag()
     }
 

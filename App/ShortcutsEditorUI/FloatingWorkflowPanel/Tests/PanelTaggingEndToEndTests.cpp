@@ -224,7 +224,7 @@ TEST_F(PanelTaggingEndToEndTest, ATagAddedInThePanelPutsTheWorkflowInThatApplica
     ASSERT_TRUE(waitFor([&] { return (save = findItem(content, u"saveButton"_s)) != nullptr; }));
     click(window, save);
     ASSERT_TRUE(waitFor([&] {
-        return !panel->workflowTagging()->isAddingNewTag() && panel->workflowTagging()->tags().size() == 1;
+        return !panel->workflowTagging()->isAddingNewTag() && panel->workflowTagging()->tags()->count() == 1;
     })) << panel->workflowTagging()->errorMessage().toStdString();
     EXPECT_FALSE(panel->workflowTagging()->hasError());
 

@@ -117,6 +117,22 @@ TEST(MenuRenderer, ShowsTitlesAsGiven) {
                                               QStringLiteral("(&&more)")}));
 }
 
+TEST(MenuRenderer, ShowsControlCharactersAsSymbolsAndCutsLongTitlesInTheMiddle) {
+    const QString longName = QString(100000, u'7') + QStringLiteral("&");
+    const QString cut = QString(39, u'7') + QStringLiteral("…") + QString(38, u'7') + QStringLiteral("&&");
+    QStringList chosen;
+    QMenu menu;
+    renderMenu({{MenuCommand{QString::fromUtf16(u"nul\0esc\u001B", 8), {}}},
+                {MenuSubmenu{longName, {{MenuCommand{longName, {}}}}}},
+                {MenuSection{QStringLiteral("line\nbreak"), {{MenuText{longName}}}}}},
+               menu);
+
+    EXPECT_EQ(menuOutline(menu),
+              (QStringList{QString::fromUtf16(u"nul\u2400esc\u241B"), cut + QStringLiteral(" ▸"),
+                           QStringLiteral("  ") + cut, QStringLiteral("[line break]"),
+                           QStringLiteral("(") + cut + QStringLiteral(")")}));
+}
+
 TEST(MenuRenderer, GivesACommandItsAccessibilityHint) {
     QMenu menu;
     renderMenu(

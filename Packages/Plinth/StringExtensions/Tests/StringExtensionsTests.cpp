@@ -1,3 +1,5 @@
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "Plinth/StringExtensions/StringExtensions.h"
@@ -64,6 +66,42 @@ TEST(TruncatedInMiddle, KeepsEqualEndsAroundAnEllipsis) {
                   QString::fromUtf16(testCase.expected))
             << QString::fromUtf16(testCase.text).toStdString() << " limit " << testCase.maxLength;
     }
+}
+
+TEST(DisplayableLine, ControlCharactersShowAsSymbolsOnOneShortLine) {
+    const struct {
+        std::u16string text;
+        qsizetype maxLength;
+        std::u16string expected;
+    } cases[] = {
+        {u"Tools", 20, u"Tools"},
+        {u"", 20, u""},
+        {std::u16string(u"a\0b", 3), 20, u"a\u2400b"},
+        {u"\u001B[31mred", 20, u"\u241B[31mred"},
+        {u"bell\u0007", 20, u"bell\u2407"},
+        {u"del\u007F", 20, u"del\u2421"},
+        {u"one\ntwo\r\nthree\tfour", 30, u"one two  three four"},
+        {u"a\u2028b\u2029c\u0085d", 20, u"a b c d"},
+        {u"c1\u009Bx", 20, u"c1\uFFFDx"},
+        {u"non\uFFFE\uFFFF\uFDD0", 20, u"non\uFFFD\uFFFD\uFFFD"},
+        {u"lone\xD800x", 20, u"lone\uFFFDx"},
+        {u"end\xDC00", 20, u"end\uFFFD"},
+        // Text that is not a control stays as it is, pairs of surrogates and marks included.
+        {u"Café \U0001F600 e\u0301 \u05D0\u05D1", 20, u"Café \U0001F600 e\u0301 \u05D0\u05D1"},
+        {u"1234567890", 5, u"12…90"},
+        {u"\u0001\u0002\u0003\u0004\u0005\u0006", 5, u"\u2401\u2402…\u2405\u2406"},
+    };
+    for (const auto& testCase : cases) {
+        const QString text = QString::fromStdU16String(testCase.text);
+        EXPECT_EQ(displayableLine(text, testCase.maxLength), QString::fromStdU16String(testCase.expected))
+            << text.toStdString();
+    }
+}
+
+TEST(DisplayableLine, AVeryLongTextBecomesAShortOne) {
+    const QString digits(200000, u'9');
+    const QString shown = displayableLine(digits, 41);
+    EXPECT_EQ(shown, QString(20, u'9') + u"…"_s + QString(20, u'9'));
 }
 
 TEST(Trimming, LeadingAndTrailingSidesSeparately) {

@@ -1,3 +1,4 @@
+#include <QPointer>
 #include <QQuickItem>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -188,4 +189,34 @@ TEST_F(WorkflowTaggingViewTest, MoreTagsThanFitIn300PointsScrollInsideTheList) {
     QQuickItem* list = m_harness.find(u"tagList"_s);
     EXPECT_EQ(list->height(), 300);
     EXPECT_GT(list->property("contentHeight").toReal(), 300);
+}
+
+TEST_F(WorkflowTaggingViewTest, ThousandsOfTagsMakeOnlyTheRowsInSightAndAChangeKeepsThem) {
+    State state;
+    for (qint64 id = 1; id <= 2000; ++id) {
+        state.currentTags.push_back(tag(id, u"Submenu %1"_s.arg(id)));
+    }
+    show(state);
+    const auto rows = m_harness.findAll(u"tagRow"_s);
+    ASSERT_FALSE(rows.isEmpty());
+    EXPECT_LT(rows.size(), 40);
+    EXPECT_EQ(m_harness.find(u"tagList"_s)->height(), 300);
+    const QPointer<QQuickItem> second = rows[1];
+
+    m_store->send(DeleteTag{state.currentTags[0]});
+    m_harness.settle();
+    ASSERT_FALSE(second.isNull()) << "the rows that stay are kept, not made anew";
+    EXPECT_EQ(second->findChild<QQuickItem*>(u"submenuLine"_s)->property("text").toString(),
+              u"Submenu: Submenu 2"_s);
+    EXPECT_EQ(m_model->tags()->count(), 1999);
+}
+
+TEST_F(WorkflowTaggingViewTest, ControlCharactersOfATagShowAsSymbolsOnOneLine) {
+    State state;
+    state.currentTags = {tag(1, QString::fromUtf16(u"a\0b\u001Bc\nd", 7))};
+    show(state);
+    const auto rows = m_harness.findAll(u"tagRow"_s);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0]->findChild<QQuickItem*>(u"submenuLine"_s)->property("text").toString(),
+              QString::fromUtf16(u"Submenu: a\u2400b\u241Bc d"));
 }
