@@ -1,5 +1,6 @@
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -23,6 +24,7 @@
 #include "State/Testing/GrantedLibrary.h"
 #include "State/Testing/SharedInstancesTesting.h"
 #include "TestSupport/FakeCommandLineTool.h"
+#include "TestSupport/PermissionChecks.h"
 #include "TestSupport/ShortcutsTestEnvironment.h"
 #include "TestSupport/TemporaryHome.h"
 #include "UI/MenuBar/MenuBarMenu.h"
@@ -291,6 +293,37 @@ TEST_F(LiveMenuBarMenuTest, ALockedLibraryGivesTheMenuAtOnceWithANoticeAndTheLis
 
     holder.execute(u"ROLLBACK"_s);
     EXPECT_EQ(menuLines(provider()), listed);
+}
+
+// As root too: the test's own thread, which builds the menu, gets no privilege over the modes it sets.
+TEST_F(LiveMenuBarMenuTest, TagsInAFolderThatCannotBeWrittenAreListedWithALineSayingTheyCannotChange) {
+    const qint64 resize = m_library.addWorkflow(u"Resize"_s, {});
+    grantWith(m_library);
+    tag(resize, editor);
+    tag(resize, std::nullopt);
+    const auto provider = MenuBarMenu::liveProvider(dependencies());
+    const QStringList sections{u"[Text Editor]"_s, u"  Resize"_s,
+                               u"  ---"_s,         u"[Always available workflows]"_s,
+                               u"  Resize"_s,      u"  ---"_s};
+    const QStringList tail =
+        QStringList{u"(Hint: Click workflow to run, Shift-click to edit)"_s, u"---"_s} + commands();
+    ASSERT_EQ(menuLines(provider()), sections + tail);
+
+    const TestSupport::PermissionChecks permissionChecks;
+    const QString folder = QuilletDB::shared().databaseFolder();
+    ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    QuilletDB::resetSharedForTesting();
+    const QStringList readOnly =
+        sections +
+        QStringList{u"(Tags can't be changed right now: Quillet can't write to its tag database.)"_s,
+                    u"---"_s} +
+        tail;
+    EXPECT_EQ(menuLines(provider()), readOnly);
+    EXPECT_EQ(menuLines(provider()), readOnly);
+
+    ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QuilletDB::resetSharedForTesting();
+    EXPECT_EQ(menuLines(provider()), sections + tail);
 }
 
 TEST(LiveMenuBarMenuActions, QuitEndsTheEventLoop) {
