@@ -238,7 +238,8 @@ TEST(UserDefaultsFile, StringsXmlCannotHoldKeepEverySettingOverTwoStarts) {
         const UserDefaults third(suitePath());
         EXPECT_EQ(third.integerForKey(QStringLiteral("starts")), 2);
         EXPECT_EQ(third.stringForKey(QStringLiteral("submenu")), odd);
-        EXPECT_EQ(third.dataForKey(QStringLiteral("folderBookmark")), others.value("folderBookmark"));
+        EXPECT_EQ(third.dataForKey(QStringLiteral("folderBookmark")),
+                  others.value(QStringLiteral("folderBookmark")).toByteArray());
         EXPECT_FALSE(QFileInfo::exists(suitePath() + QStringLiteral(".corrupt")));
         EXPECT_EQ(capture.messages("UserDefaults"), QStringList());
         ASSERT_TRUE(QFile::remove(suitePath()));
