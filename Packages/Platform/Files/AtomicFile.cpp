@@ -140,7 +140,7 @@ std::optional<QString> makePrivateFolder(const QString& path) {
     const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
     std::string reason;
     if (!PrivateFolder::ensure(QFile::encodeName(absolute).toStdString(), &reason)) {
-        return QStringLiteral("Unable to use %1").arg(QString::fromLocal8Bit(reason));
+        return QString::fromLocal8Bit(reason);
     }
     return std::nullopt;
 }

@@ -312,7 +312,7 @@ TEST_F(LiveMenuBarMenuTest, TagsInAFolderThatCannotBeWrittenAreListedWithALineSa
     const TestSupport::PermissionChecks permissionChecks;
     const QString folder = QuilletDB::shared().databaseFolder();
     ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
-    QuilletDB::resetSharedForTesting();
+    QuilletDB::shared().resetDatabaseQueue();
     const QStringList readOnly =
         sections +
         QStringList{u"(Tags can't be changed right now: Quillet can't write to its tag database.)"_s,
@@ -322,7 +322,7 @@ TEST_F(LiveMenuBarMenuTest, TagsInAFolderThatCannotBeWrittenAreListedWithALineSa
     EXPECT_EQ(menuLines(provider()), readOnly);
 
     ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    QuilletDB::resetSharedForTesting();
+    QuilletDB::shared().resetDatabaseQueue();
     EXPECT_EQ(menuLines(provider()), sections + tail);
 }
 
