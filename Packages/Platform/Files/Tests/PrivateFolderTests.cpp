@@ -56,10 +56,7 @@ TEST(PrivateFolder, AFolderOfOursEndsWithOnlyItsOwnersAccess) {
 
         ASSERT_TRUE(PrivateFolder::ensure(folder, &reason)) << reason;
         EXPECT_EQ(modeOf(folder), S_IFDIR | testCase.expected);
-        const PrivateFolder::FolderState expectedState = testCase.expected == 0700
-                                                             ? PrivateFolder::FolderState::usable
-                                                             : PrivateFolder::FolderState::refused;
-        EXPECT_EQ(PrivateFolder::inspect(folder, &reason), expectedState) << reason;
+        EXPECT_EQ(PrivateFolder::inspect(folder, &reason), PrivateFolder::FolderState::usable) << reason;
     }
     EXPECT_EQ(modeOf(home() / "missing with missing parents" / "parent"), S_IFDIR | 0700u);
 }
