@@ -494,8 +494,9 @@ TEST_F(QuilletDBTest, ALinkedDataFolderOrAHardLinkedDatabaseIsRefused) {
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.label);
         QuilletDB::resetSharedForTesting();
-        QDir(db().databaseFolder()).removeRecursively();
+        // The link goes first: removing its contents would empty the folder it leads to.
         QFile::remove(db().databaseFolder());
+        QDir(db().databaseFolder()).removeRecursively();
         testCase.arrange();
         m_log.clear();
 
