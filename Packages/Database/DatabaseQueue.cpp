@@ -63,7 +63,7 @@ void DatabaseQueue::perform(Access access, const std::function<void(DatabaseConn
         throw DatabaseError(SQLITE_MISUSE, SQLITE_MISUSE,
                             QStringLiteral("database queue used from its own work"));
     }
-    if (access != Access::Read && m_configuration.readOnly) {
+    if (access == Access::Write && m_configuration.readOnly) {
         throw DatabaseError(SQLITE_READONLY, SQLITE_READONLY,
                             QStringLiteral("write refused by a read-only database queue"));
     }
@@ -78,7 +78,7 @@ void DatabaseQueue::perform(Access access, const std::function<void(DatabaseConn
 
 void DatabaseQueue::performLocked(Access access, const std::function<void(DatabaseConnection&)>& work) {
     DatabaseConnection& connection = *m_connection;
-    if (access == Access::WriteWithoutTransaction) {
+    if (access == Access::OutsideTransaction) {
         work(connection);
         return;
     }

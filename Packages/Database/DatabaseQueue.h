@@ -39,14 +39,15 @@ public:
     auto write(Work&& work) {
         return run(Access::Write, work);
     }
-    // Runs the work outside any transaction, for the statements SQLite refuses inside one (DETACH).
+    // Runs the work outside any transaction, for the statements SQLite refuses inside one (ATTACH, DETACH).
+    // A read-only queue runs it too: its connection was opened read-only, so SQLite refuses any write.
     template <class Work>
-    auto writeWithoutTransaction(Work&& work) {
-        return run(Access::WriteWithoutTransaction, work);
+    auto runOutsideTransaction(Work&& work) {
+        return run(Access::OutsideTransaction, work);
     }
 
 private:
-    enum class Access { Read, Write, WriteWithoutTransaction };
+    enum class Access { Read, Write, OutsideTransaction };
 
     DatabaseQueue(QString path, DatabaseConfiguration configuration,
                   std::unique_ptr<DatabaseConnection> connection);

@@ -1,7 +1,11 @@
 #include "QuilletDB.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -46,15 +50,27 @@ CREATE INDEX idx_workflow_tags_target_bundle_id ON workflow_tags(target_bundle_i
 CREATE INDEX idx_workflow_tags_workflow_pk ON workflow_tags(workflow_pk);
 )");
 
-// The folder and the database are the user's alone; SQLite gives its journal files the database's mode.
-void createPrivately(const QString& folder, const QString& database) {
-    auto problem = Platform::Files::makePrivateFolder(folder);
-    if (!problem) {
-        problem = Platform::Files::makePrivateFile(database);
-    }
+void throwIfProblem(const std::optional<QString>& problem) {
     if (problem) {
         throw ErrorException(Error(QStringLiteral("FileSystemError"), 0, *problem));
     }
+}
+
+// Whether this process may write there, judged as the write itself would be (effective ids, privileges).
+bool isWritable(const QString& path) {
+    return ::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), W_OK, AT_EACCESS) == 0;
+}
+
+DatabaseConfiguration configuration(bool readOnly) {
+    DatabaseConfiguration configuration;
+    configuration.readOnly = readOnly;
+    // The menu reads through this connection on the main thread: a library locked by another process
+    // fails the read at once (the menu says so) rather than freezing the menu until the lock ends.
+    configuration.busyTimeout = std::chrono::milliseconds(0);
+    configuration.prepareDatabase = [](DatabaseConnection& db) {
+        db.execute(QStringLiteral("PRAGMA foreign_keys = ON"));
+    };
+    return configuration;
 }
 
 Error errorOf(const std::exception& exception) {
@@ -109,21 +125,32 @@ std::shared_ptr<DatabaseQueue> QuilletDB::dbQueue() {
     }
 }
 
-std::shared_ptr<DatabaseQueue> QuilletDB::openDatabase() {
-    createPrivately(m_databaseFolder, m_databasePath);
-    DatabaseConfiguration configuration;
-    // The menu reads through this connection on the main thread: a library locked by another process
-    // fails the read at once (the menu says so) rather than freezing the menu until the lock ends.
-    configuration.busyTimeout = std::chrono::milliseconds(0);
-    configuration.prepareDatabase = [](DatabaseConnection& db) {
-        db.execute(QStringLiteral("PRAGMA foreign_keys = ON"));
-    };
-    auto queue = DatabaseQueue::open(m_databasePath, configuration);
+bool QuilletDB::canWrite() const {
+    const bool exists = QFileInfo(m_databasePath).exists() || QFileInfo(m_databasePath).isSymLink();
+    return isWritable(m_databaseFolder) && (!exists || isWritable(m_databasePath));
+}
 
-    DatabaseMigrator migrator;
-    migrator.registerMigration(QStringLiteral("v1"),
-                               [](DatabaseConnection& db) { db.executeScript(schemaV1); });
-    migrator.migrate(*queue);
+std::shared_ptr<DatabaseQueue> QuilletDB::openDatabase() {
+    // The folder and the database are the user's alone; SQLite gives its journal files the database's mode.
+    throwIfProblem(Platform::Files::makePrivateFolder(m_databaseFolder));
+    std::shared_ptr<DatabaseQueue> queue;
+    if (canWrite()) {
+        throwIfProblem(Platform::Files::makePrivateFile(m_databasePath));
+        queue = DatabaseQueue::open(m_databasePath, configuration(false));
+        DatabaseMigrator migrator;
+        migrator.registerMigration(QStringLiteral("v1"),
+                                   [](DatabaseConnection& db) { db.executeScript(schemaV1); });
+        migrator.migrate(*queue);
+    } else {
+        // Tags that cannot be changed are still the user's tags: the menu keeps showing them.
+        throwIfProblem(Platform::Files::checkPrivateFile(m_databasePath));
+        queue = DatabaseQueue::open(readOnlyDatabaseURI(m_databasePath), configuration(true));
+        QLOG_ERROR(
+            QStringLiteral("The Quillet database at %1 cannot be written; it is open read-only and tags "
+                           "cannot be changed")
+                .arg(m_databasePath));
+    }
+    m_readOnly = queue->isReadOnly();
 
     try {
         attachShortcutsDatabase(*queue);
@@ -141,7 +168,7 @@ void QuilletDB::attachShortcutsDatabase(DatabaseQueue& queue) {
     try {
         ShortcutsFolderAccess::shared().withFolderAccess([&] {
             attached = DatabaseFileState::of(m_shortcutsDatabasePath);
-            queue.writeWithoutTransaction([&](DatabaseConnection& db) {
+            queue.runOutsideTransaction([&](DatabaseConnection& db) {
                 db.execute(QStringLiteral("ATTACH DATABASE ? AS shortcuts"),
                            {readOnlyDatabaseURI(m_shortcutsDatabasePath)});
             });
@@ -162,7 +189,7 @@ bool QuilletDB::refreshShortcutsAttachment() {
     if (m_attachedFile) {
         // The attachment still reads the file that was replaced.
         try {
-            m_dbQueue->writeWithoutTransaction(
+            m_dbQueue->runOutsideTransaction(
                 [](DatabaseConnection& db) { db.execute(QStringLiteral("DETACH DATABASE shortcuts")); });
         } catch (const ErrorException& exception) {
             QLOG_ERROR_WITH(exception.error(),
@@ -184,6 +211,7 @@ bool QuilletDB::refreshShortcutsAttachment() {
 void QuilletDB::resetDatabaseQueue() {
     m_dbQueue.reset();
     m_attachedFile.reset();
+    m_readOnly = false;
     QLOG_INFO(QStringLiteral("Database queue reset for re-initialization"));
 }
 
@@ -195,8 +223,21 @@ std::shared_ptr<DatabaseQueue> QuilletDB::requireQueue() {
     return queue;
 }
 
+std::shared_ptr<DatabaseQueue> QuilletDB::requireWritableQueue() {
+    auto queue = requireQueue();
+    if (m_readOnly && canWrite()) {
+        // The user made the database writable again since it was opened.
+        resetDatabaseQueue();
+        queue = requireQueue();
+    }
+    if (m_readOnly) {
+        throw ErrorException(toError(QuilletDBError::readOnly));
+    }
+    return queue;
+}
+
 WorkflowTag QuilletDB::createWorkflowTag(const WorkflowTag& tag) {
-    const auto queue = requireQueue();
+    const auto queue = requireWritableQueue();
     const WorkflowTag stored = queue->write([&](DatabaseConnection& db) {
         return db
             .fetchAll<WorkflowTag>(QStringLiteral("INSERT INTO workflow_tags (id, workflow_id, workflow_pk, "
@@ -210,7 +251,7 @@ WorkflowTag QuilletDB::createWorkflowTag(const WorkflowTag& tag) {
 }
 
 void QuilletDB::deleteWorkflowTag(qint64 id) {
-    const auto queue = requireQueue();
+    const auto queue = requireWritableQueue();
     queue->write([&](DatabaseConnection& db) {
         db.execute(QStringLiteral("DELETE FROM workflow_tags WHERE id = ?"), {id});
     });

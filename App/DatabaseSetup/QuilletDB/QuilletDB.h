@@ -18,7 +18,9 @@
 // read-only as "shortcuts" so that tag queries can join the workflows' current titles. Every successful
 // write inverts taggedWorkflowsDidChange, then empties the export cache. Its connection does not wait
 // for locks held by other processes (a locked Shortcuts library fails the statement at once), so no
-// read on the main thread stalls. Main thread only.
+// read on the main thread stalls. A database that exists but cannot be written (a read-only file or
+// folder) is opened read-only: its tags are still read, and writes fail with QuilletDBError::readOnly until
+// it can be written again. Main thread only.
 //
 // Operations throw ErrorException: connectionFailed when no queue can be had, and SQLite's own errors
 // (DatabaseError, RowDecodingError) as they are.
@@ -47,9 +49,11 @@ public:
     // when a new attachment was made; the tag lists and the export are then told, as after a write.
     bool refreshShortcutsAttachment();
 
-    // Inserts the tag and answers the row as stored, with its new id.
+    // Inserts the tag and answers the row as stored, with its new id; QuilletDBError::readOnly while the
+    // database cannot be written.
     WorkflowTag createWorkflowTag(const WorkflowTag& tag);
-    // Deletes the row with that id, if there is one.
+    // Deletes the row with that id, if there is one; QuilletDBError::readOnly while the database cannot be
+    // written.
     void deleteWorkflowTag(qint64 id);
 
     // The primary key and name of the workflow with that identifier; none when there is no such workflow
@@ -66,6 +70,8 @@ public:
     bool taggedWorkflowsDidChange() const { return m_taggedWorkflowsDidChange.get(); }
     void setTaggedWorkflowsDidChange(bool value);
     bool isAttached() const { return m_attachedFile.has_value(); }
+    // Whether the open database could be opened only for reading, so that tags cannot be changed now.
+    bool isReadOnly() const { return m_readOnly; }
 
     QString databaseFolder() const { return m_databaseFolder; }
     QString databasePath() const { return m_databasePath; }
@@ -83,6 +89,10 @@ private:
 
     std::shared_ptr<DatabaseQueue> openDatabase();
     std::shared_ptr<DatabaseQueue> requireQueue();
+    // The queue for a change of the tags; opened anew when a read-only database became writable.
+    std::shared_ptr<DatabaseQueue> requireWritableQueue();
+    // Whether the folder and the database (when it exists) can be written by this process.
+    bool canWrite() const;
     void recordWrite();
 
     const QString m_databaseFolder;
@@ -93,4 +103,5 @@ private:
     std::shared_ptr<DatabaseQueue> m_dbQueue;
     // The library file the attachment reads; none while nothing is attached.
     std::optional<DatabaseFileState> m_attachedFile;
+    bool m_readOnly = false;
 };

@@ -35,6 +35,14 @@ QString localizedDescription(QuilletDBError error) {
                          "Quillet couldn't connect to its database.",
                          "Error description shown when Quillet cannot establish a connection to its private "
                          "workflow-tag database. Keep the product name 'Quillet' unchanged.");
+    case QuilletDBError::readOnly:
+        return localized("error.quilletDatabase.readOnly",
+                         "Tags can't be changed right now: Quillet can't write to its tag database.",
+                         "Shown in the Quillet menu below the tagged workflows, and in the floating "
+                         "Shortcuts-editor panel when a tag is added or removed, while Quillet's own "
+                         "workflow-tag database can be read but not written (its file or folder is "
+                         "read-only). The tags are still shown and used. Keep the product name 'Quillet' "
+                         "unchanged.");
     }
     return {};
 }

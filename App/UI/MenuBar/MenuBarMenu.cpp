@@ -4,6 +4,7 @@
 #include <optional>
 #include <variant>
 
+#include "DatabaseSetup/QuilletDB/QuilletDBError.h"
 #include "DatabaseSetup/ShortcutsDB/ShortcutsDBError.h"
 #include "Platform/System/Gui/LiveModifierKeys.h"
 #include "Plinth/Localization/Localized.h"
@@ -108,6 +109,13 @@ void addWorkflowPart(Platform::MenuModel& menu, const MenuBarMenuState& state,
                      const MenuBarMenuActions& actions) {
     if (std::optional<Platform::MenuModel> sections = workflowSections(state, actions)) {
         std::move(sections->begin(), sections->end(), std::back_inserter(menu));
+        // The tags shown are all there: only changing them has to wait.
+        if (state.areTagsReadOnly && state.areTagsReadOnly()) {
+            if (!menu.empty()) {
+                addSeparator(menu);
+            }
+            menu.push_back({Platform::MenuText{localizedDescription(QuilletDBError::readOnly)}});
+        }
     } else {
         menu.push_back({Platform::MenuText{localizedDescription(ShortcutsDBError::unableToRead)}});
     }

@@ -1,6 +1,7 @@
 #include "MenuBarMenuState.h"
 
 #include "ApplicationMonitoring/WorkspaceNotificationManager.h"
+#include "DatabaseSetup/QuilletDB/QuilletDB.h"
 #include "DatabaseSetup/ShortcutsDB/Permissions/ShortcutsFolderAccess.h"
 #include "DatabaseSetup/WorkflowDatabaseManager.h"
 #include "Platform/UserDefaults/UserDefaults.h"
@@ -15,6 +16,7 @@ MenuBarMenuState MenuBarMenuState::live() {
         return WorkflowDatabaseManager::shared().readWorkflowsFor(bundleID);
     };
     state.globalWorkflows = [] { return WorkflowDatabaseManager::shared().readGlobalWorkflows(); };
+    state.areTagsReadOnly = [] { return QuilletDB::shared().isReadOnly(); };
     state.settings = MenuBarSettings::read(*Platform::UserDefaults::standard());
     state.appName = AppDetails::appName();
     if (QuilletVantry* vantry = QuilletVantry::existing()) {

@@ -21,6 +21,8 @@ struct MenuBarMenuState {
     ActiveApp frontmostApp;
     std::function<std::optional<QList<TaggedWorkflow>>(const QString& bundleID)> workflowsFor;
     std::function<std::optional<QList<TaggedWorkflow>>()> globalWorkflows;
+    // Whether the tags could only be read (the tag database cannot be written); asked after the queries.
+    std::function<bool()> areTagsReadOnly;
     MenuBarSettings settings;
     QString appName;
     // The update entry, present only while an update can be installed.

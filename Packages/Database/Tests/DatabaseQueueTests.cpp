@@ -150,6 +150,17 @@ TEST(DatabaseQueue, ReadOnlyQueueNeverCreatesTheFileAndNeverWrites) {
                       [](DatabaseConnection& db) { db.execute(QStringLiteral("DELETE FROM items")); });
               }),
               SQLITE_READONLY);
+    // Outside a transaction the read-only connection still refuses writes, and can still attach.
+    EXPECT_EQ(resultCodeOf([&] {
+                  queue->runOutsideTransaction(
+                      [](DatabaseConnection& db) { db.execute(QStringLiteral("DELETE FROM items")); });
+              }),
+              SQLITE_READONLY);
+    openWithTable(databasePath(QStringLiteral("other.sqlite")));
+    queue->runOutsideTransaction([](DatabaseConnection& db) {
+        db.execute(QStringLiteral("ATTACH DATABASE ? AS other"),
+                   {databasePath(QStringLiteral("other.sqlite"))});
+    });
     EXPECT_EQ(count(*queue), 1);
 }
 
@@ -250,7 +261,7 @@ TEST(DatabaseQueue, DetachWorksOnlyOutsideATransaction) {
     openWithTable(databasePath(QStringLiteral("other.sqlite")));
     auto queue = openWithTable();
     const auto attach = [&] {
-        queue->writeWithoutTransaction([](DatabaseConnection& db) {
+        queue->runOutsideTransaction([](DatabaseConnection& db) {
             db.execute(QStringLiteral("ATTACH DATABASE ? AS other"),
                        {databasePath(QStringLiteral("other.sqlite"))});
         });
@@ -258,10 +269,10 @@ TEST(DatabaseQueue, DetachWorksOnlyOutsideATransaction) {
     const auto detach = [](DatabaseConnection& db) { db.execute(QStringLiteral("DETACH DATABASE other")); };
     attach();
     EXPECT_EQ(resultCodeOf([&] { queue->write(detach); }), SQLITE_ERROR);
-    queue->writeWithoutTransaction(detach);
+    queue->runOutsideTransaction(detach);
     // Detached: the name can be attached again, and no transaction was left open.
     attach();
-    EXPECT_FALSE(queue->writeWithoutTransaction([](DatabaseConnection& db) { return db.isInTransaction(); }));
+    EXPECT_FALSE(queue->runOutsideTransaction([](DatabaseConnection& db) { return db.isInTransaction(); }));
 }
 
 TEST(DatabaseFileState, TellsAReplacedFileFromAChangedOne) {

@@ -13,14 +13,6 @@ namespace {
 
 const QString fileSuffix = QStringLiteral(".envelope");
 
-// The state folder it lives in is created private too, like every folder of ours.
-bool makePrivateFolder(const QString& path) {
-    if (Files::makePrivateFolder(path)) {
-        return false;
-    }
-    return QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-}
-
 } // namespace
 
 Spool::Spool(QString folder)
@@ -40,7 +32,7 @@ QString Spool::folder(Box box) const {
 
 bool Spool::store(Box box, const QString& eventId, const QByteArray& envelope) const {
     const QString target = folder(box);
-    if (!makePrivateFolder(m_folder) || !makePrivateFolder(target)) {
+    if (Files::makePrivateFolder(m_folder) || Files::makePrivateFolder(target)) {
         return false;
     }
     // The time first, so that name order is capture order.

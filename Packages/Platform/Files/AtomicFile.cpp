@@ -1,15 +1,22 @@
 #include "AtomicFile.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include "Platform/Files/PrivateFolder.h"
 
 namespace Platform::Files {
 
@@ -46,16 +53,76 @@ void syncFolder(const QByteArray& folder) {
     }
 }
 
+// writeAtomically's temporary files are this and six letters or digits (mkostemp's choice).
+QByteArray temporaryPrefix(const QString& fileName) {
+    return "." + QFile::encodeName(fileName) + ".";
+}
+
+bool isTemporaryName(const QByteArray& name, const QByteArray& prefix) {
+    constexpr qsizetype randomLength = 6;
+    if (name.size() != prefix.size() + randomLength || !name.startsWith(prefix)) {
+        return false;
+    }
+    return std::all_of(name.cbegin() + prefix.size(), name.cend(), [](char character) {
+        return std::isalnum(static_cast<unsigned char>(character)) != 0;
+    });
+}
+
+std::vector<QByteArray> temporaryNames(int folderDescriptor, const QByteArray& prefix) {
+    std::vector<QByteArray> names;
+    // fdopendir takes over the descriptor it is given: it gets its own copy.
+    const int listed = ::dup(folderDescriptor);
+    DIR* folder = listed >= 0 ? ::fdopendir(listed) : nullptr;
+    if (folder == nullptr) {
+        if (listed >= 0) {
+            ::close(listed);
+        }
+        return names;
+    }
+    while (const dirent* entry = ::readdir(folder)) {
+        const QByteArray name(entry->d_name);
+        if (isTemporaryName(name, prefix)) {
+            names.push_back(name);
+        }
+    }
+    ::closedir(folder);
+    return names;
+}
+
+// Opens the file itself and nothing planted in its place, and checks that it is a plain file of ours.
+std::optional<QString> openPrivateFile(const QString& path, int flags, bool makePrivate) {
+    const QByteArray encoded = QFile::encodeName(path);
+    const int descriptor = ::open(encoded.constData(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (descriptor < 0) {
+        return describe(QStringLiteral("Unable to open"), encoded, errno);
+    }
+    std::optional<QString> failure;
+    struct stat status = {};
+    if (::fstat(descriptor, &status) != 0) {
+        failure = describe(QStringLiteral("Unable to inspect"), encoded, errno);
+    } else if (!S_ISREG(status.st_mode)) {
+        failure = describe(QStringLiteral("Unable to use"), encoded, EINVAL);
+    } else if (status.st_uid != ::geteuid()) {
+        failure = QStringLiteral("Unable to use %1: it belongs to another user").arg(path);
+    } else if (status.st_nlink > 1) {
+        failure = QStringLiteral("Unable to use %1: it has other names").arg(path);
+    } else if (makePrivate && ::fchmod(descriptor, 0600) != 0) {
+        failure = describe(QStringLiteral("Unable to set the mode of"), encoded, errno);
+    }
+    ::close(descriptor);
+    return failure;
+}
+
 } // namespace
 
-std::optional<QString> makePrivateFolder(const QString& path) {
+std::optional<QString> makeFolders(const QString& path) {
     const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
     if (QFileInfo(absolute).isDir()) {
         return std::nullopt;
     }
     const QString parent = QFileInfo(absolute).path();
     if (parent != absolute) {
-        if (auto error = makePrivateFolder(parent)) {
+        if (auto error = makeFolders(parent)) {
             return error;
         }
     }
@@ -69,39 +136,66 @@ std::optional<QString> makePrivateFolder(const QString& path) {
     return std::nullopt;
 }
 
+std::optional<QString> makePrivateFolder(const QString& path) {
+    const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    std::string reason;
+    if (!PrivateFolder::ensure(QFile::encodeName(absolute).toStdString(), &reason)) {
+        return QString::fromLocal8Bit(reason);
+    }
+    return std::nullopt;
+}
+
 std::optional<QString> makePrivateFile(const QString& path) {
-    const QByteArray encoded = QFile::encodeName(path);
-    const int descriptor =
-        ::open(encoded.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-    if (descriptor < 0) {
-        return describe(QStringLiteral("Unable to open"), encoded, errno);
+    return openPrivateFile(path, O_RDWR | O_CREAT, true);
+}
+
+std::optional<QString> checkPrivateFile(const QString& path) {
+    return openPrivateFile(path, O_RDONLY, false);
+}
+
+int removeAbandonedTemporaryFiles(const QString& path) {
+    const QFileInfo target(path);
+    const QByteArray folder = QFile::encodeName(target.absolutePath());
+    const QByteArray prefix = temporaryPrefix(target.fileName());
+    const int folderDescriptor = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderDescriptor < 0) {
+        return 0;
     }
-    std::optional<QString> failure;
-    struct stat status = {};
-    if (::fstat(descriptor, &status) != 0) {
-        failure = describe(QStringLiteral("Unable to inspect"), encoded, errno);
-    } else if (!S_ISREG(status.st_mode)) {
-        failure = describe(QStringLiteral("Unable to use"), encoded, EINVAL);
-    } else if (::fchmod(descriptor, 0600) != 0) {
-        failure = describe(QStringLiteral("Unable to set the mode of"), encoded, errno);
+    int removed = 0;
+    for (const QByteArray& name : temporaryNames(folderDescriptor, prefix)) {
+        const int descriptor = ::openat(folderDescriptor, name.constData(),
+                                        O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (descriptor < 0) {
+            continue;
+        }
+        struct stat status = {};
+        // A write in progress holds its lock until the rename: only a killed writer's file is free.
+        if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == ::geteuid() &&
+            ::flock(descriptor, LOCK_EX | LOCK_NB) == 0 &&
+            ::unlinkat(folderDescriptor, name.constData(), 0) == 0) {
+            ++removed;
+        }
+        ::close(descriptor);
     }
-    ::close(descriptor);
-    return failure;
+    ::close(folderDescriptor);
+    return removed;
 }
 
 std::optional<QString> writeAtomically(const QString& path, const QByteArray& bytes, mode_t mode) {
     const QFileInfo target(path);
-    if (auto error = makePrivateFolder(target.absolutePath())) {
+    if (auto error = makeFolders(target.absolutePath())) {
         return error;
     }
     const QByteArray targetPath = QFile::encodeName(target.absoluteFilePath());
     const QByteArray folder = QFile::encodeName(target.absolutePath());
     // mkostemp creates the file with mode 0600, so the contents are never readable by others in between.
-    QByteArray temporaryPath = folder + "/." + QFile::encodeName(target.fileName()) + ".XXXXXX";
+    QByteArray temporaryPath = folder + "/" + temporaryPrefix(target.fileName()) + "XXXXXX";
     const int descriptor = ::mkostemp(temporaryPath.data(), O_CLOEXEC);
     if (descriptor < 0) {
         return describe(QStringLiteral("Unable to create a temporary file in"), folder, errno);
     }
+    // Held until the descriptor closes, so that removeAbandonedTemporaryFiles leaves this write alone.
+    ::flock(descriptor, LOCK_EX);
 
     std::optional<QString> failure;
     if (!writeAll(descriptor, bytes)) {
@@ -110,15 +204,16 @@ std::optional<QString> writeAtomically(const QString& path, const QByteArray& by
         failure = describe(QStringLiteral("Unable to set the mode of"), temporaryPath, errno);
     } else if (::fsync(descriptor) != 0) {
         failure = describe(QStringLiteral("Unable to flush"), temporaryPath, errno);
-    }
-    if (::close(descriptor) != 0 && !failure) {
-        failure = describe(QStringLiteral("Unable to close"), temporaryPath, errno);
-    }
-    if (!failure && ::rename(temporaryPath.constData(), targetPath.constData()) != 0) {
+    } else if (::rename(temporaryPath.constData(), targetPath.constData()) != 0) {
         failure = describe(QStringLiteral("Unable to replace"), targetPath, errno);
     }
     if (failure) {
         ::unlink(temporaryPath.constData());
+    }
+    // Closed only now: the lock must last until the temporary name is gone. The contents reached the disk
+    // before the rename, so a failed close loses nothing.
+    ::close(descriptor);
+    if (failure) {
         return failure;
     }
     syncFolder(folder);

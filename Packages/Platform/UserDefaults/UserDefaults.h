@@ -18,12 +18,12 @@ namespace Platform {
 class UserDefaultsFile;
 
 // The application's settings store: values of the property-list types (Boolean, integer, real, text, date,
-// data, array, dictionary) under text keys, kept in an XML property list that is rewritten atomically on
-// every change, or in memory only (test suites). Typed reads follow the platform's conversion rules
-// (UserDefaultsReading.h); a key without a stored value falls back to the registered defaults.
-// Values are stored in their property-list form, so a suite reads back exactly what a later process
-// reads from the file: integers as qint64, dates in UTC to the second, string lists as lists.
-// Every member is safe to call from any thread.
+// data, array, dictionary) under text keys, kept in a property list (XML, or binary when a value loaded
+// from the file has characters XML cannot hold) that is rewritten atomically on every change, or in memory
+// only (test suites). Typed reads follow the platform's conversion rules (UserDefaultsReading.h); a key
+// without a stored value falls back to the registered defaults. Values are stored in their property-list
+// form, so a suite reads back exactly what a later process reads from the file: integers as qint64, dates in
+// UTC to the second, string lists as lists. Every member is safe to call from any thread.
 class UserDefaults : public QObject {
     Q_OBJECT
 

@@ -35,12 +35,38 @@ void restrictToOwner(const QByteArray& path) {
     ::close(file);
 }
 
+// The bytes of the values in a form that reads back as exactly these values: XML where it can hold them, else
+// the binary form. XML cannot hold some strings a binary list can (control characters, U+FFFE); written as
+// XML they would make the whole file unreadable at the next start, and every setting would be lost.
+std::optional<QByteArray> readableForm(const QVariantMap& values) {
+    for (const auto format : {PropertyList::Format::Xml, PropertyList::Format::Binary}) {
+        const auto bytes = PropertyList::serialize(values, format);
+        if (!bytes) {
+            return std::nullopt;
+        }
+        const auto readBack = PropertyList::parse(*bytes);
+        if (readBack.value && *readBack.value == QVariant(values)) {
+            return bytes;
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 UserDefaultsFile::UserDefaultsFile(QString path)
     : m_path(std::move(path)) {}
 
 QVariantMap UserDefaultsFile::load() {
+    // A write killed half-way leaves its temporary copy of the settings beside the file.
+    if (const int removed = Files::removeAbandonedTemporaryFiles(m_path)) {
+        UnifiedLog::write(
+            component, UnifiedLog::Level::Info,
+            QStringLiteral("Removed %1 temporary copies of the user defaults that an interrupted "
+                           "write left beside %2")
+                .arg(removed)
+                .arg(m_path));
+    }
     QString problem;
     auto values = read(problem);
     m_setAsideBeforeSave = !values;
@@ -87,9 +113,12 @@ std::optional<QVariantMap> UserDefaultsFile::read(QString& problem) const {
 }
 
 std::optional<QString> UserDefaultsFile::save(const QVariantMap& values) {
-    const auto bytes = PropertyList::serialize(values, PropertyList::Format::Xml);
+    auto bytes = readableForm(values);
     if (!bytes) {
-        return QStringLiteral("the values have no property-list form");
+        bytes = readableForm(withoutUnsavable(values));
+    }
+    if (!bytes) {
+        return QStringLiteral("the values have no property-list form that reads back as they are");
     }
     if (m_setAsideBeforeSave) {
         const QByteArray from = QFile::encodeName(m_path);
@@ -107,6 +136,23 @@ std::optional<QString> UserDefaultsFile::save(const QVariantMap& values) {
         return error;
     }
     return std::nullopt;
+}
+
+QVariantMap UserDefaultsFile::withoutUnsavable(const QVariantMap& values) {
+    QVariantMap kept;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        if (readableForm({{it.key(), it.value()}})) {
+            kept.insert(it.key(), it.value());
+        } else if (!m_unsavableLogged.contains(it.key())) {
+            m_unsavableLogged.insert(it.key());
+            UnifiedLog::write(
+                component, UnifiedLog::Level::Error,
+                QStringLiteral("Not writing the user default \"%1\" to %2: no property-list form "
+                               "reads back as its value; the other values are written")
+                    .arg(it.key(), m_path));
+        }
+    }
+    return kept;
 }
 
 } // namespace Platform

@@ -48,7 +48,7 @@ UserDefaultsFileWatcher::UserDefaultsFileWatcher(std::shared_ptr<UserDefaults> d
                               .arg(file.absoluteFilePath(), reason));
     };
     // The folder is created as the first write would create it, so the first file written there is seen.
-    if (auto error = Files::makePrivateFolder(file.absolutePath())) {
+    if (auto error = Files::makeFolders(file.absolutePath())) {
         refuse(*error);
         return;
     }

@@ -2,6 +2,7 @@
 #include <memory>
 
 #include <SQLiteCpp/Database.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -21,6 +22,7 @@
 #include "Platform/UnifiedLog/LogCapture.h"
 #include "Plinth/CustomProtocols/ErrorException.h"
 #include "State/Testing/SharedInstancesTesting.h"
+#include "TestSupport/PermissionChecks.h"
 #include "TestSupport/ShortcutsActions.h"
 #include "TestSupport/ShortcutsTestEnvironment.h"
 #include "TestSupport/TemporaryHome.h"
@@ -400,4 +402,109 @@ TEST_F(QuilletDBTest, TheFolderAndTheDatabaseAreTheUsersAlone) {
                                                                QFile::ReadGroup | QFile::ReadOther));
     ASSERT_NE(db().dbQueue(), nullptr);
     EXPECT_EQ(modeOf(db().databasePath()), userReadWrite);
+}
+
+// As root too: the test's own thread gets no privilege over the modes it sets.
+TEST_F(QuilletDBTest, ATagDatabaseThatCannotBeWrittenIsReadAndRefusesChangesUntilItCanBeWrittenAgain) {
+    grantAccess();
+    const WorkflowTag stored =
+        db().createWorkflowTag(tag(resizeImageID(), QStringLiteral("firefox-esr"), {}));
+    const QFile::Permissions readWrite = QFile::ReadOwner | QFile::WriteOwner;
+    const QFile::Permissions folderMode = readWrite | QFile::ExeOwner;
+    const struct {
+        const char* label;
+        QString path;
+        QFile::Permissions readOnly;
+        QFile::Permissions writable;
+    } cases[] = {
+        {"read-only file", db().databasePath(), QFile::ReadOwner, readWrite},
+        {"read-only folder", db().databaseFolder(), QFile::ReadOwner | QFile::ExeOwner, folderMode},
+    };
+    const TestSupport::PermissionChecks permissionChecks;
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.label);
+        QuilletDB::resetSharedForTesting();
+        m_log.clear();
+        ASSERT_TRUE(QFile::setPermissions(testCase.path, testCase.readOnly));
+
+        ASSERT_NE(db().dbQueue(), nullptr);
+        EXPECT_TRUE(db().isReadOnly());
+        EXPECT_TRUE(db().isAttached());
+        EXPECT_EQ(db().getWorkflowTags(resizeImageID()), std::vector<WorkflowTag>{stored});
+        EXPECT_EQ(db().getWorkflowInfo(resizeImageID())->name, QStringLiteral("Resize Image"));
+        const auto readOnlyCode = [](const std::function<void()>& change) {
+            try {
+                change();
+            } catch (const ErrorException& exception) {
+                EXPECT_EQ(exception.error().domain(), QStringLiteral("QuilletDBError"));
+                return exception.error().code();
+            }
+            return -1;
+        };
+        EXPECT_EQ(readOnlyCode([&] { db().createWorkflowTag(tag(resizeImageID(), std::nullopt, {})); }),
+                  static_cast<int>(QuilletDBError::readOnly));
+        EXPECT_EQ(readOnlyCode([&] { db().deleteWorkflowTag(*stored.id); }),
+                  static_cast<int>(QuilletDBError::readOnly));
+        EXPECT_EQ(db().getWorkflowTags(resizeImageID()), std::vector<WorkflowTag>{stored});
+        // The user's choice of mode stays as it was.
+        EXPECT_EQ(QFileInfo(testCase.path).permissions() & folderMode, testCase.readOnly);
+        EXPECT_TRUE(m_log.messages("QuilletDB")
+                        .join(QLatin1Char('\n'))
+                        .contains(QStringLiteral("cannot be written")));
+
+        ASSERT_TRUE(QFile::setPermissions(testCase.path, testCase.writable));
+        const WorkflowTag added = db().createWorkflowTag(tag(resizeImageID(), std::nullopt, {}));
+        EXPECT_FALSE(db().isReadOnly());
+        db().deleteWorkflowTag(*added.id);
+        EXPECT_EQ(db().getWorkflowTags(resizeImageID()), std::vector<WorkflowTag>{stored});
+    }
+}
+
+TEST_F(QuilletDBTest, ALinkedDataFolderOrAHardLinkedDatabaseIsRefused) {
+    grantAccess();
+    const QString elsewhere = TestSupport::currentHome().path() + QStringLiteral("/elsewhere");
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    ASSERT_TRUE(QFile::setPermissions(
+        elsewhere, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                       QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                       QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther));
+    const struct {
+        const char* label;
+        std::function<void()> arrange;
+        QString reason;
+    } cases[] = {
+        {"linked folder",
+         [&] {
+             ASSERT_TRUE(QDir(db().databaseFolder()).removeRecursively());
+             ASSERT_TRUE(QFile::link(elsewhere, db().databaseFolder()));
+         },
+         QStringLiteral("is a symbolic link")},
+        {"hard-linked database",
+         [&] {
+             ASSERT_TRUE(QDir().mkpath(db().databaseFolder()));
+             ASSERT_EQ(::link(QFile::encodeName(elsewhere + QStringLiteral("/someone.sqlite")).constData(),
+                              QFile::encodeName(db().databasePath()).constData()),
+                       0);
+         },
+         QStringLiteral("it has other names")},
+    };
+    QFile someone(elsewhere + QStringLiteral("/someone.sqlite"));
+    ASSERT_TRUE(someone.open(QIODevice::WriteOnly));
+    someone.close();
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.label);
+        QuilletDB::resetSharedForTesting();
+        // The link goes first: removing its contents would empty the folder it leads to.
+        QFile::remove(db().databaseFolder());
+        QDir(db().databaseFolder()).removeRecursively();
+        testCase.arrange();
+        m_log.clear();
+
+        EXPECT_EQ(db().dbQueue(), nullptr);
+        EXPECT_TRUE(m_log.messages("QuilletDB").join(QLatin1Char('\n')).contains(testCase.reason))
+            << m_log.messages("QuilletDB").join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(QFileInfo(elsewhere + QStringLiteral("/someone.sqlite")).size(), 0);
+        EXPECT_EQ(QDir(elsewhere).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("someone.sqlite")});
+    }
 }

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -25,6 +26,7 @@
 #include "State/Testing/GrantedLibrary.h"
 #include "State/Testing/SharedInstancesTesting.h"
 #include "TestSupport/FakeCommandLineTool.h"
+#include "TestSupport/PermissionChecks.h"
 #include "TestSupport/ShortcutsTestEnvironment.h"
 #include "TestSupport/TemporaryHome.h"
 #include "UI/MenuBar/MenuBarMenu.h"
@@ -327,6 +329,37 @@ TEST_F(LiveMenuBarMenuTest, ChoosingAWorkflowOfALockedLibraryRunsNothingAndTheSa
     nextTurns();
     ASSERT_EQ(m_tool.calls().size(), 1);
     EXPECT_EQ(m_tool.calls().first().arguments, (QStringList{u"run"_s, workflowID(resize)}));
+}
+
+// As root too: the test's own thread, which builds the menu, gets no privilege over the modes it sets.
+TEST_F(LiveMenuBarMenuTest, TagsInAFolderThatCannotBeWrittenAreListedWithALineSayingTheyCannotChange) {
+    const qint64 resize = m_library.addWorkflow(u"Resize"_s, {});
+    grantWith(m_library);
+    tag(resize, editor);
+    tag(resize, std::nullopt);
+    const auto provider = MenuBarMenu::liveProvider(dependencies());
+    const QStringList sections{u"[Text Editor]"_s, u"  Resize"_s,
+                               u"  ---"_s,         u"[Always available workflows]"_s,
+                               u"  Resize"_s,      u"  ---"_s};
+    const QStringList tail =
+        QStringList{u"(Hint: Click workflow to run, Shift-click to edit)"_s, u"---"_s} + commands();
+    ASSERT_EQ(menuLines(provider()), sections + tail);
+
+    const TestSupport::PermissionChecks permissionChecks;
+    const QString folder = QuilletDB::shared().databaseFolder();
+    ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    QuilletDB::shared().resetDatabaseQueue();
+    const QStringList readOnly =
+        sections +
+        QStringList{u"(Tags can't be changed right now: Quillet can't write to its tag database.)"_s,
+                    u"---"_s} +
+        tail;
+    EXPECT_EQ(menuLines(provider()), readOnly);
+    EXPECT_EQ(menuLines(provider()), readOnly);
+
+    ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QuilletDB::shared().resetDatabaseQueue();
+    EXPECT_EQ(menuLines(provider()), sections + tail);
 }
 
 TEST(LiveMenuBarMenuActions, QuitEndsTheEventLoop) {

@@ -242,6 +242,63 @@ TEST_F(MenuBarMenuTest, AnUnreadableLibraryIsOneLineSayingSoWhateverTheSettings)
     }
 }
 
+TEST_F(MenuBarMenuTest, TagsThatCannotBeChangedAreListedWithALineSayingSo) {
+    const QString notice = u"(Tags can't be changed right now: Quillet can't write to its tag database.)"_s;
+    const QString unreadable = u"(Quillet couldn't read the Shortcuts database.)"_s;
+    const QList<TaggedWorkflow> forEditor{workflow(u"Resize"_s, editor)};
+    const QStringList editorSection{u"[Text Editor]"_s, u"  Resize"_s, u"  ---"_s};
+    const QStringList emptyGlobalSection{u"[Always available workflows]"_s, u"  (No tagged workflows yet)"_s};
+    const struct {
+        const char* name;
+        bool readOnly;
+        QList<TaggedWorkflow> appWorkflows;
+        QString failing;
+        MenuBarSettings settings;
+        QStringList lines;
+    } cases[] = {
+        {"below the sections, set apart",
+         true,
+         forEditor,
+         {},
+         {},
+         editorSection + emptyGlobalSection + QStringList{u"---"_s, notice, u"---"_s, hint} + quit},
+        {"after a section's own separator",
+         true,
+         forEditor,
+         {},
+         settings(false, false, false),
+         editorSection + QStringList{notice} + quit},
+        {"alone when nothing else is listed",
+         true,
+         {},
+         {},
+         settings(false, false, false),
+         QStringList{notice} + quit},
+        {"a failed query says only that", true, forEditor, u"for"_s, settings(false, false, false),
+         QStringList{unreadable} + quit},
+        {"nothing when the tags can be changed",
+         false,
+         forEditor,
+         {},
+         settings(false, false, false),
+         editorSection + commands},
+    };
+    for (const auto& testCase : cases) {
+        m_appWorkflows = testCase.appWorkflows;
+        m_failingQuery = testCase.failing;
+        m_queries.clear();
+        MenuBarMenuState menuState = state(true, testCase.settings);
+        menuState.areTagsReadOnly = [this, readOnly = testCase.readOnly] {
+            m_queries << u"read-only?"_s;
+            return readOnly;
+        };
+        EXPECT_EQ(menuLines(build(menuState)), testCase.lines) << testCase.name;
+        // Asked once the queries have opened the database.
+        EXPECT_EQ(m_queries.last(), testCase.failing.isEmpty() ? u"read-only?"_s : u"for "_s + editor)
+            << testCase.name;
+    }
+}
+
 TEST_F(MenuBarMenuTest, CommandsRunTheirActions) {
     m_appWorkflows = {workflow(u"Resize"_s, editor, u"Images"_s)};
     m_globalWorkflows = {workflow(u"Word Count"_s, QString())};

@@ -108,41 +108,46 @@ TEST(NamedPasteboard, RefusesNamesThatAreNotPlainFileNames) {
     EXPECT_FALSE(fs::exists(runtimeFolder().parent_path() / "escape"));
 }
 
-TEST(NamedPasteboard, RefusesAFolderOthersCouldReachAndLeavesItsFileAlone) {
-    struct Case {
-        const char* label;
-        void (*arrange)(const fs::path& folder, const fs::path& realFolder);
-        const char* reason;
-    };
-    const Case cases[] = {
-        {"group may read", [](const fs::path& folder, const fs::path&) { chmod(folder.c_str(), 0750); },
-         "accessible to other users"},
-        {"others may enter", [](const fs::path& folder, const fs::path&) { chmod(folder.c_str(), 0701); },
-         "accessible to other users"},
-        {"symbolic link",
-         [](const fs::path& folder, const fs::path& realFolder) {
-             fs::rename(folder, realFolder);
-             fs::create_directory_symlink(realFolder, folder);
-         },
-         "is not a folder"},
-    };
-    for (const Case& testCase : cases) {
-        SCOPED_TRACE(testCase.label);
-        const fs::path folder = runtimeFolder() / testCase.label;
-        const fs::path realFolder = runtimeFolder() / "elsewhere";
+TEST(NamedPasteboard, IsNotReadFromAFolderOthersCouldReachUntilAWriteMakesItPrivateAgain) {
+    for (const mode_t mode : {mode_t{0750}, mode_t{0701}, mode_t{0777}}) {
+        SCOPED_TRACE(mode);
+        const fs::path folder = runtimeFolder() / std::to_string(mode);
         const NamedPasteboard pasteboard(folder, "board");
         ASSERT_TRUE(pasteboard.setString("kept"));
-        testCase.arrange(folder, realFolder);
+        ASSERT_EQ(chmod(folder.c_str(), mode), 0);
 
         std::string error;
         EXPECT_EQ(pasteboard.string(&error), std::nullopt);
-        EXPECT_NE(error.find(testCase.reason), std::string::npos) << error;
-        EXPECT_FALSE(pasteboard.setString("replaced", &error));
+        EXPECT_NE(error.find("accessible to other users"), std::string::npos) << error;
         EXPECT_FALSE(pasteboard.clearContents(&error));
-        EXPECT_NE(error.find(testCase.reason), std::string::npos) << error;
-
+        EXPECT_NE(error.find("accessible to other users"), std::string::npos) << error;
         EXPECT_EQ(fileContents(folder / "board"), "kept");
+
+        ASSERT_TRUE(pasteboard.setString("replaced", &error)) << error;
+        struct stat status {};
+        ASSERT_EQ(stat(folder.c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 0777, 0700u);
+        EXPECT_EQ(pasteboard.string(), "replaced");
     }
+}
+
+TEST(NamedPasteboard, RefusesALinkInPlaceOfItsFolderAndLeavesItsFileAlone) {
+    const fs::path folder = runtimeFolder() / "linked";
+    const fs::path realFolder = runtimeFolder() / "elsewhere";
+    const NamedPasteboard pasteboard(folder, "board");
+    ASSERT_TRUE(pasteboard.setString("kept"));
+    fs::rename(folder, realFolder);
+    fs::create_directory_symlink(realFolder, folder);
+
+    std::string error;
+    EXPECT_EQ(pasteboard.string(&error), std::nullopt);
+    EXPECT_NE(error.find("is a symbolic link"), std::string::npos) << error;
+    EXPECT_FALSE(pasteboard.setString("replaced", &error));
+    EXPECT_NE(error.find("is a symbolic link"), std::string::npos) << error;
+    EXPECT_FALSE(pasteboard.clearContents(&error));
+    EXPECT_NE(error.find("is a symbolic link"), std::string::npos) << error;
+
+    EXPECT_EQ(fileContents(realFolder / "board"), "kept");
 }
 
 TEST(NamedPasteboard, RefusesAFolderOfAnotherUser) {

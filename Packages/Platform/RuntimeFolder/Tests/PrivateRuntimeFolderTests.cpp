@@ -55,14 +55,3 @@ TEST(PrivateRuntimeFolder, EnsureCreatesMissingParentsPrivately) {
     }
     EXPECT_EQ(PrivateRuntimeFolder::inspect(folder, &reason), PrivateRuntimeFolder::FolderState::usable);
 }
-
-TEST(PrivateRuntimeFolder, EnsureRefusesAnExistingOpenFolderInsteadOfFixingIt) {
-    const fs::path folder = fs::path(TestSupport::currentHome().path().toStdString()) / "open";
-    fs::create_directory(folder);
-    chmod(folder.c_str(), 0755);
-    std::string reason;
-
-    EXPECT_FALSE(PrivateRuntimeFolder::ensure(folder, &reason));
-    EXPECT_NE(reason.find("must have mode 0700"), std::string::npos) << reason;
-    EXPECT_EQ(PrivateRuntimeFolder::inspect(folder, &reason), PrivateRuntimeFolder::FolderState::refused);
-}

@@ -1,10 +1,14 @@
 #include <functional>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
@@ -199,4 +203,113 @@ TEST(UserDefaultsFile, AFailedWriteIsReportedAndCaughtUpByTheNextOne) {
     EXPECT_EQ(reopened.integerForKey(QStringLiteral("first")), 1);
     EXPECT_EQ(reopened.integerForKey(QStringLiteral("second")), 2);
     EXPECT_EQ(reopened.integerForKey(QStringLiteral("third")), 3);
+}
+
+// A binary property list holds strings XML cannot: rewritten as XML, one of them made the next start lose
+// every setting.
+TEST(UserDefaultsFile, StringsXmlCannotHoldKeepEverySettingOverTwoStarts) {
+    const QVariantMap others{
+        {QStringLiteral("folderBookmark"), QByteArray("bookmark\0record", 15)},
+        {QStringLiteral("lastMigrationAttempt"),
+         QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5), QTimeZone::utc())},
+        {QStringLiteral("migration"),
+         QVariantMap{{QStringLiteral("completed"), true}, {QStringLiteral("tags"), qint64(12)}}},
+        {QStringLiteral("NSWindow Frame main"), QStringLiteral("10 20 800 600 0 0 1920 1080 ")},
+    };
+    for (const QString& odd : {QStringLiteral("tab\u0001name"), QStringLiteral("\u001b[31mred"),
+                               QString(QChar(0xFFFE)) + QStringLiteral("reversed")}) {
+        SCOPED_TRACE(odd.toStdString());
+        QVariantMap stored = others;
+        stored.insert(QStringLiteral("submenu"), odd);
+        stored.insert(QStringLiteral("recentSubmenus"), QVariantList{QStringLiteral("plain"), odd});
+        const auto binary = Platform::PropertyList::serialize(stored, Platform::PropertyList::Format::Binary);
+        ASSERT_TRUE(binary.has_value());
+        writeBytes(suitePath(), *binary);
+        Platform::UnifiedLog::LogCapture capture;
+
+        for (int start = 1; start <= 2; ++start) {
+            UserDefaults defaults(suitePath());
+            for (auto it = stored.cbegin(); it != stored.cend(); ++it) {
+                EXPECT_EQ(defaults.objectForKey(it.key()), it.value())
+                    << start << ' ' << it.key().toStdString();
+            }
+            ASSERT_TRUE(defaults.set(start, QStringLiteral("starts")));
+        }
+        const UserDefaults third(suitePath());
+        EXPECT_EQ(third.integerForKey(QStringLiteral("starts")), 2);
+        EXPECT_EQ(third.stringForKey(QStringLiteral("submenu")), odd);
+        EXPECT_EQ(third.dataForKey(QStringLiteral("folderBookmark")),
+                  others.value(QStringLiteral("folderBookmark")).toByteArray());
+        EXPECT_FALSE(QFileInfo::exists(suitePath() + QStringLiteral(".corrupt")));
+        EXPECT_EQ(capture.messages("UserDefaults"), QStringList());
+        ASSERT_TRUE(QFile::remove(suitePath()));
+    }
+}
+
+TEST(UserDefaultsFile, AValueNoFormReadsBackIsLeftOutLoggedOnceAndTheOthersAreWritten) {
+    const QString withNul = QStringLiteral("before") + QChar(u'\0') + QStringLiteral("after");
+    writeBytes(suitePath(), TestSupport::HostilePropertyLists::binaryStringHoldingNul());
+    Platform::UnifiedLog::LogCapture capture;
+    {
+        UserDefaults defaults(suitePath());
+        ASSERT_EQ(defaults.stringForKey(QStringLiteral("submenu")), withNul);
+        ASSERT_EQ(defaults.stringForKey(QStringLiteral("kept")), QStringLiteral("yes"));
+        ASSERT_TRUE(defaults.set(0, QStringLiteral("starts")));
+        ASSERT_TRUE(defaults.set(1, QStringLiteral("starts")));
+    }
+    const QStringList messages = capture.messages("UserDefaults");
+    ASSERT_EQ(messages.size(), 1) << messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(messages.at(0).startsWith(QStringLiteral("Not writing the user default \"submenu\"")))
+        << messages.at(0).toStdString();
+
+    const UserDefaults reopened(suitePath());
+    EXPECT_EQ(reopened.stringForKey(QStringLiteral("kept")), QStringLiteral("yes"));
+    EXPECT_EQ(reopened.integerForKey(QStringLiteral("starts")), 1);
+    EXPECT_FALSE(reopened.objectForKey(QStringLiteral("submenu")).has_value());
+    EXPECT_FALSE(QFileInfo::exists(suitePath() + QStringLiteral(".corrupt")));
+}
+
+// A write killed between creating its temporary file and renaming it leaves a full copy of the settings.
+TEST(UserDefaultsFile, TheNextStartRemovesOnlyTheTemporaryCopiesOfKilledWrites) {
+    const QString folder = QFileInfo(suitePath()).absolutePath();
+    const QString ours = QStringLiteral(".co.ferrowin.Quillet.plist.");
+    const QByteArray copy = "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>secret</key>"
+                            "<string>s</string></dict></plist>";
+    writeBytes(folder + QLatin1Char('/') + ours + QStringLiteral("a1B2c3"), copy);
+    writeBytes(folder + QLatin1Char('/') + ours + QStringLiteral("ZZZZZZ"), copy);
+    const QStringList othersFiles = {
+        ours + QStringLiteral("a1B2c"),        ours + QStringLiteral("a1B2c3d"),
+        ours + QStringLiteral("a1-2c3"),       QStringLiteral("co.ferrowin.Quillet.plist.a1B2c3"),
+        QStringLiteral(".other.plist.a1B2c3"), QStringLiteral("co.ferrowin.Quillet.plist.corrupt"),
+    };
+    for (const QString& name : othersFiles) {
+        writeBytes(folder + QLatin1Char('/') + name, copy);
+    }
+    const QString victim = TestSupport::currentHome().path() + QStringLiteral("/victim");
+    writeBytes(victim, "someone's");
+    const QString linked = ours + QStringLiteral("L1nked");
+    ASSERT_TRUE(QFile::link(victim, folder + QLatin1Char('/') + linked));
+    const QString fifo = ours + QStringLiteral("F1f0F1");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder + QLatin1Char('/') + fifo).constData(), 0600), 0);
+    // A write still in progress holds its lock: its file is not abandoned.
+    const QString inProgress = ours + QStringLiteral("Busy00");
+    writeBytes(folder + QLatin1Char('/') + inProgress, copy);
+    const int held = ::open(QFile::encodeName(folder + QLatin1Char('/') + inProgress).constData(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    Platform::UnifiedLog::LogCapture capture;
+
+    UserDefaults defaults(suitePath());
+    ::close(held);
+
+    QStringList expected = othersFiles + QStringList{linked, fifo, inProgress};
+    expected.sort();
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                     QDir::Name),
+              expected);
+    EXPECT_EQ(readBytes(victim), "someone's");
+    ASSERT_EQ(capture.messages("UserDefaults").size(), 1);
+    EXPECT_TRUE(
+        capture.messages("UserDefaults").at(0).startsWith(QStringLiteral("Removed 2 temporary copies")))
+        << capture.messages("UserDefaults").at(0).toStdString();
 }

@@ -2,6 +2,7 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -40,6 +41,32 @@ TEST(DiagnosticsLog, LivesInTheStateFolderAndIsPrivate) {
     EXPECT_TRUE(log.contents().contains(QStringLiteral("[Some File.cpp:42 run] hello")));
     EXPECT_EQ(modeOf(folder) & 07777, 0700u);
     EXPECT_EQ(modeOf(log.filePath()) & 07777, 0600u);
+}
+
+TEST(DiagnosticsLog, ItsOpenStateFolderIsMadePrivateAndALinkInItsPlaceIsRefused) {
+    const QString folder = TestSupport::currentHome().stateHome() + QStringLiteral("/co.ferrowin.Quillet");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+    {
+        DiagnosticsLog log;
+        ASSERT_FALSE(log.setUp().has_value());
+        EXPECT_EQ(modeOf(folder) & 07777, 0700u);
+    }
+
+    // Another program put a link to a folder everyone may write in place of ours.
+    const QString open = TestSupport::currentHome().path() + QStringLiteral("/open");
+    ASSERT_TRUE(QDir().mkpath(open));
+    ASSERT_EQ(::chmod(QFile::encodeName(open).constData(), 0777), 0);
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    ASSERT_TRUE(QFile::link(open, folder));
+    DiagnosticsLog log;
+    const auto error = log.setUp();
+    ASSERT_TRUE(error.has_value());
+    EXPECT_TRUE(error->toString().contains(QStringLiteral("is a symbolic link")))
+        << error->toString().toStdString();
+    log.record(QStringLiteral("private"), "f.cpp", "run", 1);
+    EXPECT_TRUE(QDir(open).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    EXPECT_EQ(modeOf(open) & 07777, 0777u);
 }
 
 TEST(DiagnosticsLog, KeepsRecentHistoryWhenTheFileGrowsTooLarge) {
