@@ -34,6 +34,9 @@ ApplicationIdentityResolver::OwnApplication ApplicationIdentityResolver::OwnAppl
             QGuiApplication::applicationDisplayName()};
 }
 
+ApplicationIdentityResolver::ApplicationIdentityResolver(const ProcessInspector& processes)
+    : ApplicationIdentityResolver(processes, OwnApplication{}) {}
+
 ApplicationIdentityResolver::ApplicationIdentityResolver(const ProcessInspector& processes,
                                                          OwnApplication own)
     : m_processes(processes)

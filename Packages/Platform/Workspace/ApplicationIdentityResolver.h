@@ -25,7 +25,9 @@ public:
         static OwnApplication current();
     };
 
-    explicit ApplicationIdentityResolver(const ProcessInspector& processes, OwnApplication own = {});
+    // Without an own application, every window is resolved as another process's.
+    explicit ApplicationIdentityResolver(const ProcessInspector& processes);
+    ApplicationIdentityResolver(const ProcessInspector& processes, OwnApplication own);
 
     // The window's application; without any clue it has neither identifier nor name.
     RunningApplication resolve(const WindowFacts& window, const DesktopEntryIndex& index) const;
