@@ -279,8 +279,9 @@ TEST_F(EndToEndTest, QuilletsOwnWindowInFrontIsQuillet) {
     const Platform::LinuxWorkspace workspace;
     const auto frontmost = workspace.frontmostApplication();
     ASSERT_TRUE(frontmost.has_value());
-    EXPECT_EQ(frontmost->bundleIdentifier, AppDetails::bundleIdentifier());
-    EXPECT_EQ(frontmost->localizedName, QStringLiteral("Quillet"));
+    EXPECT_EQ(frontmost->bundleIdentifier.value_or(QString()).toStdString(),
+              AppDetails::bundleIdentifier().toStdString());
+    EXPECT_EQ(frontmost->localizedName.value_or(QString()).toStdString(), "Quillet");
     EXPECT_EQ(frontmost->processIdentifier, quillet.processIdentifier());
     EXPECT_EQ(quillet.terminate(), 0) << quillet.errorOutput().constData();
 }
