@@ -64,6 +64,8 @@ int forwardToRunningInstance(const QString& folder, const LaunchOptions& options
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(AppDetails::appName());
+    // Our own windows are known as this application even where its desktop entry is not installed.
+    QApplication::setDesktopFileName(AppDetails::bundleIdentifier());
     QApplication::setApplicationVersion(AppDetails::version());
     QApplication::setQuitOnLastWindowClosed(false);
 

@@ -16,7 +16,8 @@
 
 // Keeps the workflow lists of the application in front as a JSON document on the pasteboard
 // "<bundle identifier>.des.combo", for quillet_cli and the "workflows" URL. A burst of requests gives one
-// write 0.15 s after the last; documents are cached per application until the tags change. Main thread.
+// write 0.15 s after the last; documents are cached per application until the tags or the library change.
+// Main thread.
 class DataExportStore : public std::enable_shared_from_this<DataExportStore> {
 public:
     // What an empty pasteboard reads as: nothing has been exported yet.

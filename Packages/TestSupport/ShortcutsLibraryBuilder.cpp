@@ -107,6 +107,13 @@ void ShortcutsLibraryBuilder::write(const QString& path, JournalMode journalMode
     });
 }
 
+void ShortcutsLibraryBuilder::renameWorkflow(const QString& path, qint64 primaryKey, const QString& title) {
+    DatabaseQueue::open(path)->write([&](DatabaseConnection& db) {
+        db.execute(QStringLiteral("UPDATE ZSHORTCUT SET ZNAME = ?, Z_OPT = Z_OPT + 1 WHERE Z_PK = ?"),
+                   {title, primaryKey});
+    });
+}
+
 QString ShortcutsLibraryBuilder::shortcutsFolder(const QString& home) {
     return home + QStringLiteral("/Library/Shortcuts");
 }

@@ -42,6 +42,9 @@ public:
     // Writes a new library file (parent folders created; an existing file is replaced). Throws on failure.
     void write(const QString& path, JournalMode journalMode = JournalMode::Rollback) const;
 
+    // Renames a workflow of the library file in place, as the Shortcuts app does. Throws on failure.
+    static void renameWorkflow(const QString& path, qint64 primaryKey, const QString& title);
+
     // "Library/Shortcuts" and "Library/Shortcuts/Shortcuts.sqlite" in a home folder.
     static QString shortcutsFolder(const QString& home);
     static QString libraryPath(const QString& home);

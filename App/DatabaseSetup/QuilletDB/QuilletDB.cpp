@@ -182,6 +182,13 @@ void QuilletDB::attachShortcutsDatabase(DatabaseQueue& queue) {
 }
 
 bool QuilletDB::refreshShortcutsAttachment() {
+    const bool attached = attachChangedLibrary();
+    // Renamed or removed workflows change the joined titles as much as a replaced library does.
+    recordChange();
+    return attached;
+}
+
+bool QuilletDB::attachChangedLibrary() {
     if (!m_dbQueue ||
         (m_attachedFile && m_attachedFile->isSameFile(DatabaseFileState::of(m_shortcutsDatabasePath)))) {
         return false;
@@ -203,8 +210,6 @@ bool QuilletDB::refreshShortcutsAttachment() {
     } catch (const ErrorException&) {
         return false;
     }
-    // The joined lists and the export now read another library.
-    recordWrite();
     return true;
 }
 
@@ -246,7 +251,7 @@ WorkflowTag QuilletDB::createWorkflowTag(const WorkflowTag& tag) {
                                    tag.databaseValues())
             .at(0);
     });
-    recordWrite();
+    recordChange();
     return stored;
 }
 
@@ -256,11 +261,11 @@ void QuilletDB::deleteWorkflowTag(qint64 id) {
         db.execute(QStringLiteral("DELETE FROM workflow_tags WHERE id = ?"), {id});
     });
     QLOG_INFO(QStringLiteral("Deleted workflow tag with ID: ") + QString::number(id));
-    recordWrite();
+    recordChange();
 }
 
-void QuilletDB::recordWrite() {
-    // The write has completed; now the flag, which observers turn into a reload, then the stale exports.
+void QuilletDB::recordChange() {
+    // The change is complete; now the flag, which observers turn into a reload, then the stale exports.
     setTaggedWorkflowsDidChange(!taggedWorkflowsDidChange());
     if (const auto exportStore = DataExportStore::shared()) {
         exportStore->invalidateCache();

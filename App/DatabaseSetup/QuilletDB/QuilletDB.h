@@ -16,11 +16,12 @@
 // The application's own database of workflow tags, $XDG_DATA_HOME/<app name>/<app name>.sqlite. It is opened
 // on first use while access to the Shortcuts folder is granted, with the Shortcuts database attached
 // read-only as "shortcuts" so that tag queries can join the workflows' current titles. Every successful
-// write inverts taggedWorkflowsDidChange, then empties the export cache. Its connection does not wait
-// for locks held by other processes (a locked Shortcuts library fails the statement at once), so no
-// read on the main thread stalls. A database that exists but cannot be written (a read-only file or
-// folder) is opened read-only: its tags are still read, and writes fail with QuilletDBError::readOnly until
-// it can be written again. Main thread only.
+// write, and every change of the library the folder watcher reports, inverts taggedWorkflowsDidChange,
+// then empties the export cache. Its connection does not wait for locks held by other processes (a
+// locked Shortcuts library fails the statement at once), so no read on the main thread stalls. A
+// database that exists but cannot be written (a read-only file or folder) is opened read-only: its tags
+// are still read, and writes fail with QuilletDBError::readOnly until it can be written again. Main
+// thread only.
 //
 // Operations throw ErrorException: connectionFailed when no queue can be had, and SQLite's own errors
 // (DatabaseError, RowDecodingError) as they are.
@@ -45,8 +46,9 @@ public:
     // is kept for the user's own tags.
     void attachShortcutsDatabase(DatabaseQueue& queue);
     // After a change of the library: attaches it when the open queue has no attachment yet, or attaches
-    // it anew when the file at its path is another one (replaced, or restored after being missing). True
-    // when a new attachment was made; the tag lists and the export are then told, as after a write.
+    // it anew when the file at its path is another one (replaced, or restored after being missing), then
+    // tells the tag lists and the export, as after a write, since the titles they join may have changed
+    // either way. True when a new attachment was made.
     bool refreshShortcutsAttachment();
 
     // Inserts the tag and answers the row as stored, with its new id; QuilletDBError::readOnly while the
@@ -93,7 +95,10 @@ private:
     std::shared_ptr<DatabaseQueue> requireWritableQueue();
     // Whether the folder and the database (when it exists) can be written by this process.
     bool canWrite() const;
-    void recordWrite();
+    // The attachment step of refreshShortcutsAttachment().
+    bool attachChangedLibrary();
+    // After a write or a change of the library: inverts the change flag, then empties the export cache.
+    void recordChange();
 
     const QString m_databaseFolder;
     const QString m_databasePath;

@@ -82,8 +82,8 @@ private:
     Concurrency::Task<Scan> scanLibrary();
     Concurrency::Task<void> publishWorkflowLists();
     // After the watcher reported a change: a replaced library is reopened, the tag database attaches it
-    // when it has no attachment of it, the lists are read again, and after a new attachment the legacy
-    // migration runs when needed.
+    // when it has no attachment of it and tells the tag lists and the export that titles may have
+    // changed, the lists are read again, and after a new attachment the legacy migration runs when needed.
     Concurrency::Task<void> handleLibraryChange();
     // Drops the open queue when the file at the library's path is no longer the one it reads.
     void forgetReplacedLibrary();

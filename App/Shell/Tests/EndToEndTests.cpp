@@ -3,7 +3,10 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTest>
 #include <QUrl>
@@ -12,7 +15,10 @@
 #include <gtest/gtest.h>
 
 #include "Platform/Pasteboard/NamedPasteboard.h"
+#include "Platform/Workspace/LinuxWorkspace.h"
+#include "Platform/Workspace/X11TestWindows.h"
 #include "Plinth/AppDetails/AppDetails.h"
+#include "Shell/Tests/OtherProgram.h"
 #include "Shell/Tests/QuilletWrapper.h"
 #include "Shell/Tests/RunningQuillet.h"
 #include "TestSupport/FakeCommandLineTool.h"
@@ -55,6 +61,16 @@ protected:
         TestSupport::ShortcutsLibraryBuilder library;
         library.addRow({1, QStringLiteral("Resize Images"), workflowID, 0, std::nullopt});
         m_env.writeLibrary(library);
+    }
+
+    // What quillet_cli prints; empty when it failed.
+    static QByteArray cliOutput() {
+        QProcess cli;
+        cli.start(QStringLiteral(QUILLET_CLI_PATH), {});
+        if (!cli.waitForFinished(30000) || cli.exitCode() != 0) {
+            return {};
+        }
+        return cli.readAllStandardOutput();
     }
 
     static std::optional<std::string> exportText() {
@@ -181,6 +197,93 @@ TEST_F(EndToEndTest, ASecondStartHandsItsURLsToTheRunningApplicationWhichRunsAnd
 
     EXPECT_EQ(quillet.terminate(), 0) << quillet.errorOutput().constData();
     EXPECT_EQ(exportText(), std::nullopt) << "termination leaves no export behind";
+}
+
+// A workflow renamed in the library while Quillet runs: quillet_cli prints the new title once the folder
+// watcher's quiet time (3 s) and the export's delay (0.15 s) have passed, with room for a busy machine.
+TEST_F(EndToEndTest, QuilletCliPrintsTheNewTitleOfAWorkflowRenamedInTheLibrary) {
+    TestSupport::ShortcutsLibraryBuilder library;
+    library.addWorkflow(QStringLiteral("Resize Images"),
+                        {TestSupport::ShortcutsActions::globalTaggerAction()});
+    m_env.writeLibrary(library, TestSupport::ShortcutsLibraryBuilder::JournalMode::WriteAhead);
+    m_env.storeFolderBookmark();
+    RunningQuillet quillet(m_tool.path());
+    ASSERT_TRUE(quillet.start()) << quillet.errorOutput().constData();
+    // The first start turns the legacy action into a tag, then exports it.
+    ASSERT_TRUE(QTest::qWaitFor([] { return cliOutput().contains("\"Resize Images\""); }, 20000))
+        << quillet.errorOutput().constData();
+
+    constexpr int watcherQuietMilliseconds = 3000;
+    constexpr int exportDelayMilliseconds = 150;
+    constexpr int busyMachineMilliseconds = 10000;
+    QElapsedTimer sinceRename;
+    sinceRename.start();
+    TestSupport::ShortcutsLibraryBuilder::renameWorkflow(m_env.libraryPath(), 1,
+                                                         QStringLiteral("Resize Photos"));
+    EXPECT_TRUE(QTest::qWaitFor([] { return cliOutput().contains("\"Resize Photos\""); },
+                                watcherQuietMilliseconds + exportDelayMilliseconds + busyMachineMilliseconds))
+        << quillet.errorOutput().constData();
+    EXPECT_GE(sinceRename.elapsed(), watcherQuietMilliseconds) << "the watcher waits for a quiet library";
+    EXPECT_FALSE(cliOutput().contains("Resize Images"));
+    EXPECT_EQ(quillet.terminate(), 0) << quillet.errorOutput().constData();
+}
+
+// Quillet's main window in front makes Quillet the application in front under its bundle identifier, with
+// no desktop entry installed; once its entry is, another program knows the window by the entry's class.
+TEST_F(EndToEndTest, QuilletsOwnWindowInFrontIsQuillet) {
+    X11TestWindows windows;
+    ASSERT_TRUE(windows.isConnected()) << "needs an X display";
+    const OtherProgram viewer(windows, "org.example.Viewer", QStringLiteral("Viewer"));
+    windows.setClientList({viewer.window()});
+    windows.setActiveWindow(viewer.window());
+    m_env.storeFolderBookmark();
+    RunningQuillet quillet(m_tool.path());
+    ASSERT_TRUE(quillet.start()) << quillet.errorOutput().constData();
+    QStringList activeApp;
+    const auto exportNames = [&](const QStringList& expected) {
+        return QTest::qWaitFor(
+            [&] {
+                const QJsonObject document = QJsonDocument::fromJson(cliOutput()).object();
+                activeApp = QStringList{document.value(QStringLiteral("activeAppID")).toString(),
+                                        document.value(QStringLiteral("activeAppName")).toString()};
+                return activeApp == expected;
+            },
+            20000);
+    };
+    ASSERT_TRUE(exportNames({QStringLiteral("org.example.viewer"), QStringLiteral("Viewer")}))
+        << activeApp.join(QLatin1Char('|')).toStdString();
+
+    ASSERT_EQ(quillet.runAnotherStart({}), 0) << "a start without URLs shows the main window";
+    xcb_window_t mainWindow = XCB_WINDOW_NONE;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            QProcess search;
+            search.start(QStringLiteral("xdotool"),
+                         {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                          QString::number(quillet.processIdentifier())});
+            search.waitForFinished(10000);
+            mainWindow = search.readAllStandardOutput().split('\n').value(0).toUInt();
+            return mainWindow != XCB_WINDOW_NONE;
+        },
+        20000))
+        << quillet.errorOutput().constData();
+    windows.setClientList({viewer.window(), mainWindow});
+    windows.setActiveWindow(mainWindow);
+    EXPECT_TRUE(exportNames({QStringLiteral("co.ferrowin.quillet"), QStringLiteral("Quillet")}))
+        << activeApp.join(QLatin1Char('|')).toStdString();
+
+    QProcess registration;
+    registration.start(QStringLiteral(QUILLET_REGISTER_DESKTOP_ENTRY), {QStringLiteral(QUILLET_APP_PATH)});
+    ASSERT_TRUE(registration.waitForFinished(30000));
+    ASSERT_EQ(registration.exitCode(), 0) << registration.readAllStandardError().constData();
+    const Platform::LinuxWorkspace workspace;
+    const auto frontmost = workspace.frontmostApplication();
+    ASSERT_TRUE(frontmost.has_value());
+    EXPECT_EQ(frontmost->bundleIdentifier.value_or(QString()).toStdString(),
+              AppDetails::bundleIdentifier().toStdString());
+    EXPECT_EQ(frontmost->localizedName.value_or(QString()).toStdString(), "Quillet");
+    EXPECT_EQ(frontmost->processIdentifier, quillet.processIdentifier());
+    EXPECT_EQ(quillet.terminate(), 0) << quillet.errorOutput().constData();
 }
 
 TEST_F(EndToEndTest, HostileSettingsAreRefusedWithALogLineAndTheDefaultsUsed) {

@@ -32,6 +32,9 @@ public:
     // Waits for an end the application comes to by itself; the exit status, -1 when it did not end.
     int waitForEnd();
 
+    // The running application's process; 0 before the start.
+    qint64 processIdentifier() const { return m_process ? m_process->processId() : 0; }
+
     // Everything the running application wrote to its error output so far.
     QByteArray errorOutput();
     // Runs the event loop until the error output holds the text; false when it did not come in time.

@@ -1,6 +1,10 @@
 #include "ApplicationIdentityResolver.h"
 
+#include <utility>
+
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
 
 namespace Platform {
 
@@ -25,8 +29,23 @@ std::optional<DesktopEntry> desktopFileAt(const QString& path, const DesktopEntr
 
 } // namespace
 
+ApplicationIdentityResolver::OwnApplication ApplicationIdentityResolver::OwnApplication::current() {
+    return {QCoreApplication::applicationPid(), QGuiApplication::desktopFileName(),
+            QGuiApplication::applicationDisplayName()};
+}
+
 ApplicationIdentityResolver::ApplicationIdentityResolver(const ProcessInspector& processes)
-    : m_processes(processes) {}
+    : ApplicationIdentityResolver(processes, OwnApplication{}) {}
+
+ApplicationIdentityResolver::ApplicationIdentityResolver(const ProcessInspector& processes,
+                                                         OwnApplication own)
+    : m_processes(processes)
+    , m_own(std::move(own)) {}
+
+bool ApplicationIdentityResolver::isOwnWindow(const WindowFacts& window) const {
+    return !m_own.desktopFileID.isEmpty() && m_own.processIdentifier > 0 &&
+           window.processIdentifier == m_own.processIdentifier;
+}
 
 std::optional<DesktopEntry>
 ApplicationIdentityResolver::launchedDesktopFile(qint64 processIdentifier,
@@ -60,6 +79,14 @@ RunningApplication ApplicationIdentityResolver::resolve(const WindowFacts& windo
     application.activationPolicy =
         window.skipsTaskbar ? ActivationPolicy::Accessory : ActivationPolicy::Regular;
 
+    if (isOwnWindow(window)) {
+        // Where no desktop file is installed, or the launcher recorded another one, the process still
+        // knows who it is; an installed file only lends its localized name.
+        const auto ownEntry = index.application(m_own.desktopFileID);
+        application.bundleIdentifier = m_own.desktopFileID;
+        application.localizedName = ownEntry ? ownEntry->name : m_own.name;
+        return application;
+    }
     auto entry = launchedDesktopFile(window.processIdentifier, index);
     if (!entry) {
         entry = index.applicationForWindowClass(window.classInstance, window.className);

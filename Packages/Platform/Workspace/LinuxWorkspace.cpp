@@ -36,7 +36,7 @@ bool contains(const QList<RunningApplication>& applications, const RunningApplic
 
 LinuxWorkspace::LinuxWorkspace()
     : m_query(X11Connection::open())
-    , m_resolver(m_processes) {
+    , m_resolver(m_processes, ApplicationIdentityResolver::OwnApplication::current()) {
     if (!m_query) {
         logError(QStringLiteral("No X11 display: the frontmost application cannot be known in this session"));
         return;

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <QCryptographicHash>
 #include <QFile>
 #include <QProcess>
@@ -6,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "Database/DatabaseQueue.h"
+#include "Platform/Workspace/DesktopCommandLine.h"
+#include "Platform/Workspace/DesktopEntry.h"
 #include "TestSupport/RealWorkflows.h"
 #include "TestSupport/ShortcutsActions.h"
 #include "TestSupport/ShortcutsLibraryBuilder.h"
@@ -157,34 +161,69 @@ TEST(ShortcutsLibraryBuilder, WritesTheChosenJournalMode) {
     }
 }
 
+namespace {
+
+// The sample library a user writes into a home folder; the tool's exit status.
+int makeSampleLibrary(const QString& home, const QStringList& options = {}) {
+    QProcess process;
+    process.start(qEnvironmentVariable("QUILLET_BUILD_DIR") + QStringLiteral("/tools/make-sample-library"),
+                  QStringList{QStringLiteral("--home"), home} + options);
+    EXPECT_TRUE(process.waitForFinished(60000));
+    return process.exitCode();
+}
+
+// The value following an option in an argument list; empty when the option is not there.
+QString optionValue(const QStringList& arguments, const QString& option) {
+    const qsizetype at = arguments.indexOf(option);
+    return at < 0 ? QString() : arguments.value(at + 1);
+}
+
+bool holdsTaggerAction(const StoredWorkflow& workflow) {
+    const QVariantList actions = ShortcutsActions::decode(workflow.data.value_or(QByteArray()));
+    return std::any_of(actions.cbegin(), actions.cend(), [](const QVariant& action) {
+        return action.toMap().value(QStringLiteral("WFWorkflowActionIdentifier")) ==
+               ShortcutsActions::taggerActionIdentifier();
+    });
+}
+
+} // namespace
+
 TEST(MakeSampleLibrary, WritesATaggedLibraryAndNeverReplacesOneUnasked) {
-    const QString tool =
-        qEnvironmentVariable("QUILLET_BUILD_DIR") + QStringLiteral("/tools/make-sample-library");
     const QString home = currentHome().path() + QStringLiteral("/someone");
-    const auto run = [&](const QStringList& extra) {
-        QProcess process;
-        process.start(tool, QStringList{QStringLiteral("--home"), home} + extra);
-        EXPECT_TRUE(process.waitForFinished(60000));
-        return process.exitCode();
-    };
+    const auto run = [&](const QStringList& extra) { return makeSampleLibrary(home, extra); };
 
     ASSERT_EQ(run({QStringLiteral("--wal")}), 0);
     const QString path = ShortcutsLibraryBuilder::libraryPath(home);
     const auto stored = storedWorkflows(path);
     EXPECT_EQ(static_cast<qsizetype>(stored.size()), RealWorkflows::entries().size());
-    int tagged = 0;
-    for (const StoredWorkflow& workflow : stored) {
-        for (const QVariant& action : ShortcutsActions::decode(*workflow.data)) {
-            if (action.toMap().value(QStringLiteral("WFWorkflowActionIdentifier")) ==
-                ShortcutsActions::taggerActionIdentifier()) {
-                ++tagged;
-            }
-        }
-    }
-    EXPECT_EQ(tagged, 4);
+    EXPECT_EQ(std::count_if(stored.cbegin(), stored.cend(), holdsTaggerAction), 4);
 
     const QByteArray before = fileHash(path);
     EXPECT_NE(run({}), 0);
     EXPECT_EQ(fileHash(path), before);
     EXPECT_EQ(run({QStringLiteral("--force")}), 0);
+}
+
+// A user following the README copies the stand-in editor's desktop entry and starts it: the workflow it
+// shows is one the sample library holds, with a legacy Tagger action for the panel's notice.
+TEST(MakeSampleLibrary, TheStandInEditorsDesktopEntryShowsOneOfItsWorkflows) {
+    const auto entry = Platform::DesktopEntry::read(
+        qEnvironmentVariable("QUILLET_BUILD_DIR") +
+            QStringLiteral("/tools/shortcuts-editor/applications/com.apple.shortcuts.desktop"),
+        QStringLiteral("com.apple.shortcuts"), QStringLiteral("C"));
+    ASSERT_TRUE(entry.has_value());
+    const auto arguments = Platform::DesktopCommandLine::arguments(*entry);
+    ASSERT_TRUE(arguments.has_value()) << entry->exec.toStdString();
+    const QString title = optionValue(*arguments, QStringLiteral("--title"));
+    const QString workflowID = optionValue(*arguments, QStringLiteral("--workflow-id"));
+
+    const QString home = currentHome().path() + QStringLiteral("/reader");
+    ASSERT_EQ(makeSampleLibrary(home), 0);
+    const auto stored = storedWorkflows(ShortcutsLibraryBuilder::libraryPath(home));
+    const auto shown = std::find_if(stored.cbegin(), stored.cend(), [&](const StoredWorkflow& workflow) {
+        return workflow.workflowID == workflowID;
+    });
+    ASSERT_NE(shown, stored.cend()) << "no workflow " << workflowID.toStdString();
+    EXPECT_EQ(shown->name, title);
+    EXPECT_TRUE(holdsTaggerAction(*shown));
 }

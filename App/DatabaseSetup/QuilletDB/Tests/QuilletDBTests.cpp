@@ -366,7 +366,10 @@ TEST_F(QuilletDBTest, TheTagDatabaseOpensWhenTheLibraryCannotBeAttachedAndAttach
         EXPECT_TRUE(db().isAttached()) << row.name;
         EXPECT_NE(db().taggedWorkflowsDidChange(), flag) << row.name << ": the lists are told";
         EXPECT_EQ(db().getWorkflowInfo(resizeImageID())->name, QStringLiteral("Resize Image")) << row.name;
+        const bool attachedFlag = db().taggedWorkflowsDidChange();
         EXPECT_FALSE(db().refreshShortcutsAttachment()) << row.name << ": the same file is attached once";
+        EXPECT_NE(db().taggedWorkflowsDidChange(), attachedFlag)
+            << row.name << ": the lists are told, since the change may have renamed workflows";
         EXPECT_EQ(db().dbQueue(), queue) << row.name;
 
         TearDown();

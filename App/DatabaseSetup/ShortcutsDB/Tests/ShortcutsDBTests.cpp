@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <functional>
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
@@ -126,6 +127,20 @@ protected:
         m_env.clock().runUntilIdle();
     }
 
+    // The export store as the application wires it, with the application in front that `frontmost` gives.
+    static std::shared_ptr<DataExportStore> createExportStore(std::function<QString()> frontmost) {
+        auto& databaseManager = WorkflowDatabaseManager::shared();
+        return DataExportStore::create(
+            QStringLiteral("co.ferrowin.Quillet"),
+            {[] { return ShortcutsFolderAccess::shared().isGranted(); },
+             [frontmost] {
+                 return DataExportDependencies::FrontmostApplication{frontmost(), frontmost()};
+             },
+             [&databaseManager](const QString& bundleID) {
+                 return databaseManager.readWorkflowsFor(bundleID);
+             },
+             [&databaseManager] { return databaseManager.readGlobalWorkflows(); }});
+    }
     // A library with one tagged workflow, exported, then another library at the same path: by a rename
     // over it, or written after the first was removed and the removal seen.
     void expectReadAgainAfterTheLibraryChanges(bool missingFirst) {
@@ -133,17 +148,7 @@ protected:
         before.addWorkflow(QStringLiteral("Old title"), plainActions());
         m_env.writeLibrary(before);
         launchWithGrant();
-        auto& databaseManager = WorkflowDatabaseManager::shared();
-        const auto store = DataExportStore::create(
-            QStringLiteral("co.ferrowin.Quillet"),
-            {[] { return ShortcutsFolderAccess::shared().isGranted(); },
-             [] {
-                 return DataExportDependencies::FrontmostApplication{QString(), QString()};
-             },
-             [&databaseManager](const QString& bundleID) {
-                 return databaseManager.readWorkflowsFor(bundleID);
-             },
-             [&databaseManager] { return databaseManager.readGlobalWorkflows(); }});
+        const auto store = createExportStore([] { return QString(); });
         tagWorkflow(before, 1, std::nullopt);
         m_env.clock().runUntilIdle();
         m_env.clock().advance(DataExportStore::exportDelay);
@@ -570,4 +575,42 @@ TEST_F(ShortcutsDBTest, ALibraryReplacedAtItsPathIsReadAgainAndExported) {
 
 TEST_F(ShortcutsDBTest, ALibraryRestoredAfterBeingMissingIsReadAgainAndExported) {
     expectReadAgainAfterTheLibraryChanges(true);
+}
+
+// Each application's document is cached until the tags change; a workflow renamed in the library still
+// reaches every export once the watcher reports the change, whichever application is in front.
+TEST_F(ShortcutsDBTest, ARenameTheWatcherReportsReachesTheExportOfEveryApplication) {
+    ShortcutsLibraryBuilder library;
+    library.addWorkflow(QStringLiteral("Old title"), plainActions());
+    m_env.writeLibrary(library, ShortcutsLibraryBuilder::JournalMode::WriteAhead);
+    launchWithGrant();
+    const QString editor = QStringLiteral("org.example.editor");
+    const QString viewer = QStringLiteral("org.example.viewer");
+    QString frontmost = editor;
+    const auto store = createExportStore([&frontmost] { return frontmost; });
+    tagWorkflow(library, 1, editor);
+    tagWorkflow(library, 1, viewer);
+    m_env.clock().runUntilIdle();
+    const auto exportWith = [&](const QString& application) {
+        frontmost = application;
+        store->scheduleExport();
+        m_env.clock().advance(DataExportStore::exportDelay);
+        return store->currentExport();
+    };
+    for (const QString& application : {viewer, editor}) {
+        ASSERT_NE(exportWith(application).find("Old title"), std::string::npos) << application.toStdString();
+    }
+
+    ShortcutsLibraryBuilder::renameWorkflow(m_env.libraryPath(), 1, QStringLiteral("New title"));
+    QCoreApplication::processEvents();
+    m_env.clock().runUntilIdle();
+    m_env.clock().advance(2.9);
+    EXPECT_NE(store->currentExport().find("Old title"), std::string::npos) << "the library is still busy";
+    m_env.clock().advance(0.1 + DataExportStore::exportDelay);
+    for (const std::string& exported : {store->currentExport(), exportWith(viewer), exportWith(editor)}) {
+        EXPECT_NE(exported.find("New title"), std::string::npos) << exported;
+        EXPECT_EQ(exported.find("Old title"), std::string::npos) << exported;
+    }
+    EXPECT_EQ(titlesOf(WorkflowStateManager::shared().taggedWorkflows()),
+              (QStringList{QStringLiteral("New title"), QStringLiteral("New title")}));
 }

@@ -130,6 +130,59 @@ TEST(ApplicationIdentityResolver, FollowsTheLauncherThenWindowClassThenExecutabl
     }
 }
 
+// Our own windows are ours under the id we declare, with or without a desktop file of that id, and
+// whatever desktop file a launcher recorded; another process with the same window class is not us.
+TEST(ApplicationIdentityResolver, KnowsTheWindowsOfItsOwnProcess) {
+    const QString other = writeFile(systemApplications() + QStringLiteral("/org.example.Other.desktop"),
+                                    applicationEntry(QStringLiteral("Other")));
+    const ApplicationIdentityResolver::OwnApplication own{42, QStringLiteral("org.example.Own"),
+                                                          QStringLiteral("Own")};
+    const Expected ownApp{QStringLiteral("org.example.Own"), QStringLiteral("Own")};
+    const Expected executable{QStringLiteral("own"), QStringLiteral("Own")};
+    struct Case {
+        const char* label;
+        bool entryInstalled;
+        qint64 pid;
+        QHash<QString, QString> environment;
+        QString declaredID;
+        Expected expected;
+    };
+    const QString gio = QStringLiteral("GIO_LAUNCHED_DESKTOP_FILE");
+    const Case cases[] = {
+        {"no desktop file installed", false, 42, {}, own.desktopFileID, ownApp},
+        {"its desktop file lends its name",
+         true,
+         42,
+         {},
+         own.desktopFileID,
+         {QStringLiteral("org.example.Own"), QStringLiteral("Own Localized")}},
+        {"launched through another desktop file", false, 42, {{gio, other}}, own.desktopFileID, ownApp},
+        {"another process with our window class", false, 43, {}, own.desktopFileID, executable},
+        {"no id declared", false, 42, {}, QString(), executable},
+    };
+    for (const Case& c : cases) {
+        const QString entryPath = userApplications() + QStringLiteral("/org.example.Own.desktop");
+        if (c.entryInstalled) {
+            writeFile(entryPath, applicationEntry(QStringLiteral("Own Localized")));
+        } else {
+            QFile::remove(entryPath);
+        }
+        ScriptedProcesses processes;
+        processes.environment = c.environment;
+        processes.executable = QStringLiteral("own");
+        const ApplicationIdentityResolver resolver(processes,
+                                                   {own.processIdentifier, c.declaredID, own.name});
+        WindowFacts facts;
+        facts.processIdentifier = c.pid;
+        facts.classInstance = QStringLiteral("own");
+        facts.className = QStringLiteral("Own");
+        const RunningApplication application = resolver.resolve(facts, DesktopEntryIndex::current());
+        EXPECT_EQ(application.bundleIdentifier, c.expected.bundleIdentifier) << c.label;
+        EXPECT_EQ(application.localizedName, c.expected.name) << c.label;
+        EXPECT_EQ(application.processIdentifier, c.pid) << c.label;
+    }
+}
+
 TEST(ApplicationIdentityResolver, WindowsOutOfTheTaskbarMakeAnAccessory) {
     ScriptedProcesses processes;
     const ApplicationIdentityResolver resolver(processes);
