@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "ApplicationMonitoring/WorkspaceNotificationManager.h"
+#include "DatabaseSetup/QuilletDB/QuilletDB.h"
 #include "DatabaseSetup/ShortcutsDB/Permissions/ShortcutsFolderAccess.h"
 #include "Platform/Accessibility/AtSpiAccessibility.h"
 #include "Platform/AppleEvents/FakeAppleEvents.h"
@@ -67,6 +68,25 @@ QQuickItem* findItem(QQuickItem* root, const QString& objectName) {
         }
     }
     return nullptr;
+}
+
+// The X window that holds the keyboard.
+std::optional<xcb_window_t> focusedWindow() {
+    QProcess xdotool;
+    xdotool.start(u"xdotool"_s, {u"getwindowfocus"_s});
+    if (!xdotool.waitForFinished(answerMilliseconds) || xdotool.exitCode() != 0) {
+        return std::nullopt;
+    }
+    bool ok = false;
+    const xcb_window_t window = xdotool.readAllStandardOutput().trimmed().toUInt(&ok);
+    return ok ? std::optional(window) : std::nullopt;
+}
+
+// Keys as the X server delivers them, to the window that holds the keyboard.
+bool typeOnKeyboard(const QStringList& arguments) {
+    QProcess xdotool;
+    xdotool.start(u"xdotool"_s, arguments);
+    return xdotool.waitForFinished(answerMilliseconds) && xdotool.exitCode() == 0;
 }
 
 // As a pointer does: pressed and released at the item's centre, in the panel's window.
@@ -147,7 +167,7 @@ protected:
 
 } // namespace
 
-TEST_F(PanelTaggingEndToEndTest, ATagAddedInThePanelPutsTheWorkflowInThatApplicationsMenuAndTheExport) {
+TEST_F(PanelTaggingEndToEndTest, ATagTypedInThePanelPutsTheWorkflowInThatApplicationsMenuAndTheExport) {
     const qint64 morning = m_library.addWorkflow(u"Morning Routine"_s, {});
     ASSERT_TRUE(publishGrantedLibrary(m_env, m_library));
     const QString workflowID = m_library.row(morning).workflowID;
@@ -195,9 +215,9 @@ TEST_F(PanelTaggingEndToEndTest, ATagAddedInThePanelPutsTheWorkflowInThatApplica
         << " for " << content->implicitHeight();
     EXPECT_TRUE(findItem(content, u"emptyText"_s) != nullptr) << "No app yet";
 
-    // The user opens the form, picks Notes from the target menu and saves. The form's buttons are pressed
-    // with the pointer; the menu's entry is chosen through the model, as its popup's position depends on
-    // the style.
+    // The user opens the form, picks Notes from the target menu, types a submenu and saves. The form's
+    // buttons and field are pressed with the pointer; the menu's entry is chosen through the model, as
+    // its popup's position depends on the style.
     QQuickItem* addButton = findItem(content, u"addButton"_s);
     ASSERT_NE(addButton, nullptr);
     click(window, addButton);
@@ -212,13 +232,37 @@ TEST_F(PanelTaggingEndToEndTest, ATagAddedInThePanelPutsTheWorkflowInThatApplica
     ASSERT_GE(notesIndex, 0) << "Notes is offered";
     panel->workflowTagging()->selectApp(notesIndex);
     ASSERT_TRUE(waitFor([&] { return panel->workflowTagging()->selectedAppName() == u"Notes"_s; }));
-    QQuickItem* save = nullptr;
-    ASSERT_TRUE(waitFor([&] { return (save = findItem(content, u"saveButton"_s)) != nullptr; }));
+
+    // Shown and clicked on, the panel left the keyboard with the editor; a click into the field takes it,
+    // Escape gives it back with the text kept, and the next click takes it again.
+    const FloatingPanelController* controller = state.existingPanelController();
+    const auto editorHasKeyboard = [&] {
+        return !controller->hasKeyboard() && focusedWindow() == editorWindow;
+    };
+    EXPECT_FALSE(controller->hasKeyboard());
+    QQuickItem* field = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (field = findItem(content, u"submenuField"_s)) != nullptr; }));
+    click(window, field);
+    ASSERT_TRUE(waitFor([&] { return controller->hasKeyboard() && window->isActive(); }));
+    ASSERT_TRUE(typeOnKeyboard({u"type"_s, u"--delay"_s, u"30"_s, u"Work Tools"_s}));
+    EXPECT_TRUE(waitFor([&] { return panel->workflowTagging()->submenuText() == u"Work Tools"_s; }))
+        << panel->workflowTagging()->submenuText().toStdString();
+    ASSERT_TRUE(typeOnKeyboard({u"key"_s, u"Escape"_s}));
+    EXPECT_TRUE(waitFor(editorHasKeyboard)) << "the editor has the keyboard back";
+    EXPECT_EQ(panel->workflowTagging()->submenuText(), u"Work Tools"_s);
+    EXPECT_TRUE(panel->workflowTagging()->isAddingNewTag());
+    click(window, field);
+    ASSERT_TRUE(waitFor([&] { return controller->hasKeyboard() && window->isActive(); }));
+
+    QQuickItem* save = findItem(content, u"saveButton"_s);
+    ASSERT_NE(save, nullptr);
     click(window, save);
     ASSERT_TRUE(waitFor([&] {
         return !panel->workflowTagging()->isAddingNewTag() && panel->workflowTagging()->tags().size() == 1;
     })) << panel->workflowTagging()->errorMessage().toStdString();
     EXPECT_FALSE(panel->workflowTagging()->hasError());
+    EXPECT_TRUE(waitFor(editorHasKeyboard)) << "saving gives the keyboard back to the editor";
+    EXPECT_TRUE(QuilletDB::shared().workflowTagExists(workflowID, u"org.example.notes"_s, u"Work Tools"_s));
 
     // Notes in front: its section of the tray menu lists the workflow, and so does quillet_cli's export.
     m_windows.setActiveWindow(notes);
