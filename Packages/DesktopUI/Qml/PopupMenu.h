@@ -1,12 +1,11 @@
 #pragma once
 
+#include <QMenu>
 #include <QObject>
 #include <QPointer>
+#include <QQuickItem>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
-
-class QMenu;
-class QQuickItem;
 
 // A menu of texts that opens below an item as a window of its own, so long entries and long lists are
 // not cut at the edges of a small window, as a Quick Controls menu drawn inside its window is. An empty
