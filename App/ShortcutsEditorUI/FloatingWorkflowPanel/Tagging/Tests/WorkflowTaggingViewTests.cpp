@@ -179,8 +179,8 @@ TEST_F(WorkflowTaggingViewTest, TheTargetChooserListsGlobalADividerAndEveryAppWh
         for (qsizetype index = 0; index < apps.size(); ++index) {
             EXPECT_EQ(entries[index + 2]->text(), apps[index].name());
         }
-        EXPECT_GT(popup->menu()->width(), m_harness.window().width()) << "not cut to the panel";
         if (!apps.isEmpty()) {
+            EXPECT_GT(popup->menu()->width(), m_harness.window().width()) << "the long name is not cut";
             entries.last()->trigger();
             m_harness.settle();
             EXPECT_EQ(text(u"targetAppMenu"_s), longName);
