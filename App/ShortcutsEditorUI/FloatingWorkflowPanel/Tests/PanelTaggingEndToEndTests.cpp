@@ -264,14 +264,16 @@ TEST_F(PanelTaggingEndToEndTest, ATagTypedInThePanelPutsTheWorkflowInThatApplica
     EXPECT_TRUE(waitFor(editorHasKeyboard)) << "saving gives the keyboard back to the editor";
     EXPECT_TRUE(QuilletDB::shared().workflowTagExists(workflowID, u"org.example.notes"_s, u"Work Tools"_s));
 
-    // Notes in front: its section of the tray menu lists the workflow, and so does quillet_cli's export.
+    // Notes in front: its section of the tray menu lists the workflow in the typed submenu, and so does
+    // quillet_cli's export.
     m_windows.setActiveWindow(notes);
     ASSERT_TRUE(waitFor([&] {
         return WorkspaceNotificationManager::shared()->currentActiveApp().bundleID == u"org.example.notes"_s;
     }));
     EXPECT_TRUE(waitFor([&] {
         const QStringList lines = menuLines(m_menu());
-        return lines.size() >= 2 && lines[0] == u"[Notes]"_s && lines[1] == u"  Morning Routine"_s;
+        return lines.size() >= 3 && lines[0] == u"[Notes]"_s && lines[1] == u"  Work Tools ▸"_s &&
+               lines[2] == u"    Morning Routine"_s;
     })) << menuLines(m_menu()).join(u'\n').toStdString();
 
     QByteArray exported;
