@@ -124,6 +124,9 @@ void FloatingPanelController::takeKeyboard() {
     m_keyboardOwner = active != m_panel->winId() ? active : std::nullopt;
     m_panel->setFlag(Qt::WindowDoesNotAcceptFocus, false);
     m_panel->requestActivate();
+    // Qt asks with the time of the last event it saw, which the X server ignores once the keyboard moved
+    // later (as when it was just handed back); this request carries the current time.
+    Platform::activateWindow(m_panel->winId());
 }
 
 void FloatingPanelController::handBackKeyboard() {
