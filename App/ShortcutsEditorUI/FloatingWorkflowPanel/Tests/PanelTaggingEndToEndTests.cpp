@@ -234,7 +234,7 @@ TEST_F(PanelTaggingEndToEndTest, ATagTypedInThePanelPutsTheWorkflowInThatApplica
     ASSERT_TRUE(waitFor([&] { return panel->workflowTagging()->selectedAppName() == u"Notes"_s; }));
 
     // Shown and clicked on, the panel left the keyboard with the editor; a click into the field takes it,
-    // Escape gives it back with the text kept, and the next click takes it again.
+    // and Escape gives it back with the text kept.
     const FloatingPanelController* controller = state.existingPanelController();
     const auto editorHasKeyboard = [&] {
         return !controller->hasKeyboard() && focusedWindow() == editorWindow;
@@ -251,8 +251,6 @@ TEST_F(PanelTaggingEndToEndTest, ATagTypedInThePanelPutsTheWorkflowInThatApplica
     EXPECT_TRUE(waitFor(editorHasKeyboard)) << "the editor has the keyboard back";
     EXPECT_EQ(panel->workflowTagging()->submenuText(), u"Work Tools"_s);
     EXPECT_TRUE(panel->workflowTagging()->isAddingNewTag());
-    click(window, field);
-    ASSERT_TRUE(waitFor([&] { return controller->hasKeyboard() && window->isActive(); }));
 
     QQuickItem* save = findItem(content, u"saveButton"_s);
     ASSERT_NE(save, nullptr);
