@@ -22,8 +22,8 @@ DiagnosticsPresentationCopy diagnosticsPresentationCopy() {
             return localized(
                        "diagnostics.manualAttachmentAlert.message %@",
                        "If your email client didn't automatically attach the report, please drag and drop "
-                       "this file into the new email:\n\n%1\n\n👉🏼 I've opened a Finder window "
-                       "highlighting it!",
+                       "this file into the new email:\n\n%1\n\n👉🏼 I've asked your file manager to show "
+                       "it!",
                        "Message in the delayed diagnostics alert. The filename is the generated diagnostic "
                        "report that the Quillet user must attach to their new email.")
                 .arg(fileName);

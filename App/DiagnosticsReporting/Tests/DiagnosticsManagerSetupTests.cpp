@@ -111,7 +111,7 @@ TEST_F(DiagnosticsManagerSetupTest, TheSharedReportCarriesTheApplicationSections
     EXPECT_EQ(m_alerts[0].message,
               QStringLiteral("If your email client didn't automatically attach the report, please drag and "
                              "drop this file into the new email:\n\nQuillet-Diagnostics-Report.html\n\n"
-                             "👉🏼 I've opened a Finder window highlighting it!"));
+                             "👉🏼 I've asked your file manager to show it!"));
     EXPECT_EQ(m_alerts[0].buttonTitle, QStringLiteral("OK"));
 }
 

@@ -10,6 +10,7 @@
 #include "DesktopUI/Qml/ViewEngine.h"
 #include "Platform/System/Gui/Screens.h"
 #include "Platform/Workspace/AllDesktops.h"
+#include "Platform/Workspace/KeyboardFocus.h"
 #include "Plinth/AppDetails/AppDetails.h"
 #include "Plinth/Diagnosing/Log.h"
 #include "Plinth/Localization/Localized.h"
@@ -42,7 +43,7 @@ FloatingPanelController::~FloatingPanelController() {
 void FloatingPanelController::setupPanel() {
     const QPointF position = m_dependencies.position();
     auto* panel = new QQuickWindow;
-    // A tool window above the others that never takes the focus from the editor.
+    // A tool window above the others that takes the keyboard only while the user types in one of its fields.
     panel->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                     Qt::WindowDoesNotAcceptFocus);
     panel->setColor(Qt::transparent);
@@ -74,6 +75,7 @@ void FloatingPanelController::setupPanel() {
     connect(panel, &QWindow::yChanged, this, &FloatingPanelController::windowDidMove);
     connect(panel, &QWindow::heightChanged, this, &FloatingPanelController::windowDidResize);
     connect(panel, &QWindow::widthChanged, this, &FloatingPanelController::windowDidResize);
+    connect(panel, &QQuickWindow::activeFocusItemChanged, this, &FloatingPanelController::followFocusedField);
 }
 
 void FloatingPanelController::show() {
@@ -91,7 +93,48 @@ void FloatingPanelController::show() {
 
 void FloatingPanelController::orderOut() {
     if (m_panel) {
+        // Hidden because the editor went: the keyboard stays wherever the user put it.
+        m_keyboardOwner.reset();
+        m_panel->setFlag(Qt::WindowDoesNotAcceptFocus, true);
         m_panel->hide();
+    }
+}
+
+bool FloatingPanelController::hasKeyboard() const {
+    return m_panel && !m_panel->flags().testFlag(Qt::WindowDoesNotAcceptFocus);
+}
+
+// A text field the user clicked into has the panel's focus item but no keys while the window takes no focus:
+// the panel then takes the keyboard, and gives it back once no field is being edited.
+void FloatingPanelController::followFocusedField() {
+    if (!m_panel) {
+        return;
+    }
+    const QQuickItem* focused = m_panel->activeFocusItem();
+    const bool editing = focused && focused->flags().testFlag(QQuickItem::ItemAcceptsInputMethod);
+    if (editing && !hasKeyboard()) {
+        takeKeyboard();
+    } else if (!editing && hasKeyboard()) {
+        handBackKeyboard();
+    }
+}
+
+void FloatingPanelController::takeKeyboard() {
+    const std::optional<WId> active = Platform::activeWindow();
+    m_keyboardOwner = active != m_panel->winId() ? active : std::nullopt;
+    m_panel->setFlag(Qt::WindowDoesNotAcceptFocus, false);
+    m_panel->requestActivate();
+    // Qt asks with the time of the last event it saw, which the X server ignores once the keyboard moved
+    // later (as when it was just handed back); this request carries the current time.
+    Platform::activateWindow(m_panel->winId());
+}
+
+void FloatingPanelController::handBackKeyboard() {
+    const std::optional<WId> owner = std::exchange(m_keyboardOwner, std::nullopt);
+    m_panel->setFlag(Qt::WindowDoesNotAcceptFocus, true);
+    // Only while the panel still holds it: a user who clicked elsewhere put the keyboard there.
+    if (owner && m_panel->isActive()) {
+        Platform::activateWindow(*owner);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <QObject>
 #include <QPointF>
@@ -16,9 +17,10 @@ class Screens;
 }
 
 // Owns the small window that floats beside the Shortcuts editor: built once, hidden, and placed on the
-// editor window's screen each time it is shown again. It stays above other windows, takes no focus,
-// keeps its top-left corner when its content changes size and reports every move to the saved position.
-// Main thread.
+// editor window's screen each time it is shown again. It stays above other windows and takes no focus, but
+// while the user edits one of its text fields it holds the keyboard and then hands it back to the window
+// that had it; it keeps its top-left corner when its content changes size and reports every move to the saved
+// position. Main thread.
 class FloatingPanelController : public QObject {
     Q_OBJECT
 
@@ -41,6 +43,8 @@ public:
     void show();
     // Hides the panel; it is kept for the next show().
     void orderOut();
+    // The user is editing one of its fields: the panel accepts the keyboard.
+    bool hasKeyboard() const;
 
     QQuickWindow* panel() const { return m_panel; }
     // The panel's frame in bottom-left screen coordinates.
@@ -53,10 +57,15 @@ private:
     void windowDidMove();
     void windowDidResize();
     void followContentHeight();
+    void followFocusedField();
+    void takeKeyboard();
+    void handBackKeyboard();
 
     Dependencies m_dependencies;
     QPointer<QQuickWindow> m_panel;
     QPointer<QQuickItem> m_content;
     // Its store goes with the view, while the application still runs.
     QPointer<QObject> m_contentModel;
+    // The window that had the keyboard when the panel took it.
+    std::optional<WId> m_keyboardOwner;
 };

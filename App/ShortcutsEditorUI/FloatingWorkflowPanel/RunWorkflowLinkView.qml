@@ -45,8 +45,8 @@ ColumnLayout {
         objectName: "runLinkHint"
         visible: root.model.showHints
         key: "shortcutsEditor.runLink.hint"
-        defaultText: "**Hint:** Quillet can run your workflows from anywhere on your Mac. Just paste the link in any other app, like Notes, Calendar, or Obsidian. When you click it, this workflow will be executed."
-        translatorComment: "Hint in the floating Shortcuts-editor panel below the run link. Keep the bold 'Hint:' prefix, 'Quillet', 'Mac' and 'Obsidian' unchanged; use the official localized names of Notes and Calendar."
+        defaultText: "**Hint:** Quillet can run your workflows from anywhere on your computer. Just paste the link in any other app, like a notes app, your calendar, or Obsidian. When you click it, this workflow will be executed."
+        translatorComment: "Hint in the floating Shortcuts-editor panel below the run link. Keep the bold 'Hint:' prefix, 'Quillet' and 'Obsidian' unchanged."
         font.pointSize: root.calloutPointSize
         opacity: 0.7
         Layout.fillWidth: true

@@ -50,7 +50,7 @@ QString AboutPageModel::versionWithBuild() const {
 QString AboutPageModel::appIconAccessibilityLabel() const {
     return localized("about.appIcon.accessibilityLabel",
                      "The app icon of %1: the Shortcuts logo hovering over both a white bar (symbolizing the "
-                     "macOS menu bar) and an abstracted macOS menu, on top of a blue desktop background",
+                     "desktop's panel) and an abstracted menu, on top of a blue desktop background",
                      "Accessibility label of the application icon on the About page; %1 is the application's "
                      "name.")
         .arg(appName());

@@ -135,17 +135,6 @@ QList<ApplicationCommands::Menu> ApplicationCommands::build() const {
                            m_addresses.forum);
     }
     addSeparator(help.items);
-    if (!m_addresses.documentation.isEmpty()) {
-        help.items << link(localized("app.help.alfredWorkflow.open", "Get the Alfred Workflow",
-                                     "Help menu link for installing the optional Quillet integration for the "
-                                     "Alfred launcher. Keep the product name 'Alfred' unchanged."),
-                           m_addresses.documentation + QStringLiteral("/alfred"));
-        help.items << link(localized("app.help.raycastExtension.open", "Get the Raycast Extension",
-                                     "Help menu link for installing the optional Quillet integration for the "
-                                     "Raycast launcher. Keep the product name 'Raycast' unchanged."),
-                           m_addresses.documentation + QStringLiteral("/raycast"));
-    }
-    addSeparator(help.items);
     Item contact =
         command(localized("app.help.contactAuthor", "Contact the author",
                           "Help menu command that creates a diagnostic report and opens the sharing "

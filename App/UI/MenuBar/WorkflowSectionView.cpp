@@ -45,9 +45,10 @@ MenuItem WorkflowSectionView::menuItem(const ChooseWorkflow& choose) const {
 
 std::vector<MenuItem> WorkflowSectionView::content(const ChooseWorkflow& choose) const {
     if (m_workflows.isEmpty()) {
-        return {{Platform::MenuText{localized("menuBar.workflow.empty", "No tagged workflows yet",
-                                              "Empty-state text in a menu bar workflow section when no "
-                                              "workflows are tagged for that section.")}}};
+        return {
+            {Platform::MenuText{localized("menuBar.workflow.empty", "No tagged workflows yet",
+                                          "Empty-state text in a workflow section of the tray menu when no "
+                                          "workflows are tagged for that section.")}}};
     }
 
     std::vector<Submenu> submenus;

@@ -110,7 +110,7 @@ void LinuxWorkspace::handleEvents() {
         }
         m_knownApplications = current;
     }
-    if (activeChanged) {
+    if (activeChanged && !ownToolWindowIsActive()) {
         std::optional<RunningApplication> frontmost = frontmostApplication();
         const bool same = m_frontmost && frontmost && m_frontmost->isSameApplication(*frontmost);
         if (!same) {
@@ -126,6 +126,15 @@ void LinuxWorkspace::handleEvents() {
     for (const RunningApplication& application : std::as_const(terminated)) {
         post({WorkspaceNotification::Kind::Terminated, application});
     }
+}
+
+bool LinuxWorkspace::ownToolWindowIsActive() const {
+    const std::optional<xcb_window_t> window = m_query->activeWindow();
+    if (!window) {
+        return false;
+    }
+    const std::optional<WindowFacts> facts = m_query->windowFacts({*window}).value(0);
+    return facts && facts->isUtility && facts->processIdentifier == QCoreApplication::applicationPid();
 }
 
 std::optional<RunningApplication> LinuxWorkspace::frontmostApplication() const {

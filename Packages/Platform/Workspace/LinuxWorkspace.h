@@ -19,7 +19,9 @@ namespace Platform {
 class TaskbarPresence;
 
 // The workspace of an X11 session, read through EWMH: _NET_ACTIVE_WINDOW changes give activations and
-// deactivations, _NET_CLIENT_LIST changes give launches and terminations. Without an X display (a
+// deactivations, _NET_CLIENT_LIST changes give launches and terminations. A tool window of this very
+// process taking the keyboard (the floating panel while the user types in it) changes no application in
+// front: it serves the application that is. Without an X display (a
 // Wayland-only session) it says so once in the log, knows no applications and posts nothing.
 class LinuxWorkspace : public Workspace {
     Q_OBJECT
@@ -38,6 +40,8 @@ public:
 private:
     void startWatching();
     void handleEvents();
+    // The active window is a tool window (_NET_WM_WINDOW_TYPE_UTILITY) of this process.
+    bool ownToolWindowIsActive() const;
     QList<RunningApplication> applicationsOf(const QList<xcb_window_t>& windows, bool pruneCache) const;
     RunningApplication resolve(const WindowFacts& facts, const DesktopEntryIndex& index) const;
     // The index of the application folders, read again when they changed. Call with m_mutex held.

@@ -13,6 +13,8 @@ struct WindowFacts {
     QString className;
     // _NET_WM_STATE_SKIP_TASKBAR: the window keeps out of the task bar.
     bool skipsTaskbar = false;
+    // _NET_WM_WINDOW_TYPE_UTILITY: a tool window beside the program's main work, such as a floating panel.
+    bool isUtility = false;
 };
 
 } // namespace Platform

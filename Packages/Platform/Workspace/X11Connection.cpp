@@ -149,6 +149,7 @@ QList<std::optional<WindowFacts>> X11Connection::windowFacts(const QList<xcb_win
             // Panels and the desktop are part of the session, not applications in the task bar.
             facts.skipsTaskbar = facts.skipsTaskbar || containsAtom(atoms, m_ewmh._NET_WM_WINDOW_TYPE_DOCK) ||
                                  containsAtom(atoms, m_ewmh._NET_WM_WINDOW_TYPE_DESKTOP);
+            facts.isUtility = containsAtom(atoms, m_ewmh._NET_WM_WINDOW_TYPE_UTILITY);
             xcb_ewmh_get_atoms_reply_wipe(&atoms);
         }
         std::free(error);
@@ -179,6 +180,46 @@ void X11Connection::setOnAllDesktops(xcb_window_t window) {
         xcb_send_event_checked(m_connection, 0, m_root,
                                XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                                reinterpret_cast<const char*>(&message))));
+}
+
+X11Connection* X11Connection::forThisProcess() {
+    static const std::unique_ptr<X11Connection> connection = open();
+    return connection.get();
+}
+
+bool X11Connection::windowManagerActivates() {
+    xcb_ewmh_get_atoms_reply_t supported;
+    xcb_generic_error_t* error = nullptr;
+    bool activates = false;
+    if (xcb_ewmh_get_supported_reply(&m_ewmh, xcb_ewmh_get_supported(&m_ewmh, m_screenNumber), &supported,
+                                     &error) != 0) {
+        activates = containsAtom(supported, m_ewmh._NET_ACTIVE_WINDOW);
+        xcb_ewmh_get_atoms_reply_wipe(&supported);
+    }
+    std::free(error);
+    return activates;
+}
+
+void X11Connection::activateWindow(xcb_window_t window) {
+    if (windowManagerActivates()) {
+        // As a pager asks: a window manager that keeps programs from stealing the focus lets this through.
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = window;
+        message.type = m_ewmh._NET_ACTIVE_WINDOW;
+        message.data.data32[0] = XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER;
+        message.data.data32[1] = XCB_CURRENT_TIME;
+        std::free(xcb_request_check(
+            m_connection,
+            xcb_send_event_checked(m_connection, 0, m_root,
+                                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                                   reinterpret_cast<const char*>(&message))));
+    } else {
+        std::free(xcb_request_check(m_connection,
+                                    xcb_set_input_focus_checked(m_connection, XCB_INPUT_FOCUS_POINTER_ROOT,
+                                                                window, XCB_CURRENT_TIME)));
+    }
 }
 
 void X11Connection::setSkipsTaskbar(xcb_window_t window, bool skips) {

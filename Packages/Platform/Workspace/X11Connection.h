@@ -18,6 +18,9 @@ class X11Connection {
 public:
     // Nothing when no X display can be reached (for example in a Wayland-only session).
     static std::unique_ptr<X11Connection> open();
+    // The process's own connection for its requests about its windows, opened on first use; nothing
+    // without an X display. Main thread.
+    static X11Connection* forThisProcess();
     ~X11Connection();
 
     X11Connection(const X11Connection&) = delete;
@@ -45,9 +48,14 @@ public:
     // Puts one of our windows on every desktop (_NET_WM_DESKTOP 0xFFFFFFFF): on the window itself, which
     // the window manager reads when it maps it, and as a request to the window manager while it is mapped.
     void setOnAllDesktops(xcb_window_t window);
+    // Gives the keyboard to a window, ours or another program's: through the window manager where it
+    // handles _NET_ACTIVE_WINDOW, else by setting the X input focus directly.
+    void activateWindow(xcb_window_t window);
 
 private:
     X11Connection(xcb_connection_t* connection, int screenNumber);
+    // The running window manager names _NET_ACTIVE_WINDOW among what it supports.
+    bool windowManagerActivates();
 
     xcb_connection_t* m_connection = nullptr;
     xcb_ewmh_connection_t m_ewmh{};

@@ -77,6 +77,13 @@ void X11TestWindows::setSkipsTaskbar(xcb_window_t window) {
     xcb_flush(m_connection);
 }
 
+void X11TestWindows::setUtility(xcb_window_t window) {
+    const xcb_atom_t type = atom("_NET_WM_WINDOW_TYPE_UTILITY");
+    xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, atom("_NET_WM_WINDOW_TYPE"),
+                        XCB_ATOM_ATOM, 32, 1, &type);
+    xcb_flush(m_connection);
+}
+
 void X11TestWindows::setRootWindows(xcb_atom_t property, const QList<xcb_window_t>& windows) {
     xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, m_root, property, XCB_ATOM_WINDOW, 32,
                         static_cast<uint32_t>(windows.size()), windows.constData());

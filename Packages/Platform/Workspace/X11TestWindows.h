@@ -21,6 +21,8 @@ public:
 
     xcb_window_t createWindow(qint64 pid, const QByteArray& instance, const QByteArray& className);
     void setSkipsTaskbar(xcb_window_t window);
+    // Makes it a tool window (_NET_WM_WINDOW_TYPE_UTILITY), as a toolkit does for a floating panel.
+    void setUtility(xcb_window_t window);
     void setActiveWindow(xcb_window_t window);
     void setClientList(const QList<xcb_window_t>& windows);
 

@@ -18,8 +18,8 @@ QString localizedDescription(SecurityScopedFolderBookmarkError error) {
         return localized(
             "error.shortcutsFolder.bookmarkRestoreFailed",
             "Quillet couldn't restore access to the Shortcuts folder.",
-            "Error description shown when Quillet cannot restore the macOS security-scoped bookmark "
-            "granting read access to the user's Shortcuts folder. Keep 'Quillet' unchanged and use "
+            "Error description shown when Quillet cannot restore the saved folder grant "
+            "giving it read access to the user's Shortcuts folder. Keep 'Quillet' unchanged and use "
             "the target locale's Shortcuts app name from L10N.md.");
     case SecurityScopedFolderBookmarkError::unableToRead:
         return localized(
@@ -29,15 +29,15 @@ QString localizedDescription(SecurityScopedFolderBookmarkError error) {
             "name from L10N.md.");
     case SecurityScopedFolderBookmarkError::userCancelledPermissionsDialog:
         return localized("error.shortcutsFolder.permissionCancelled", "Folder access was not granted.",
-                         "Error description shown after the user cancels the macOS folder picker without "
+                         "Error description shown after the user cancels the folder dialog without "
                          "granting Quillet read access to the Shortcuts folder.");
     case SecurityScopedFolderBookmarkError::wrongFolder:
         return localized(
             "error.shortcutsFolder.wrongFolder",
             "This is not the right folder. Try again and make sure you don't change the folder "
             "before granting permission.",
-            "Recovery instruction shown when the user changes the preselected folder in the macOS "
-            "permission dialog instead of granting access to the Shortcuts folder.");
+            "Recovery instruction shown when the user changes the preselected folder in the folder "
+            "dialog instead of granting access to the Shortcuts folder.");
     }
     return {};
 }

@@ -195,13 +195,12 @@ void ShortcutsFolderAccess::showOpenPanel(std::function<void(const PanelOutcome&
     request.message =
         localized("permission.shortcutsFolder.picker.message",
                   "Please grant Quillet access to the pre-selected Shortcuts data folder",
-                  "Message in the macOS folder picker asking the user to grant Quillet read access "
+                  "Message in the folder dialog asking the user to grant Quillet read access "
                   "to the already selected Shortcuts data folder. Keep 'Quillet' unchanged and use "
                   "the target locale's Shortcuts app name from L10N.md.");
-    request.prompt =
-        localized("permission.shortcutsFolder.picker.confirm", "Grant read access permission",
-                  "Confirmation button in the macOS folder picker that grants Quillet read access to "
-                  "the selected Shortcuts data folder.");
+    request.prompt = localized("permission.shortcutsFolder.picker.confirm", "Grant read access permission",
+                               "Confirmation button in the folder dialog that grants Quillet read access to "
+                               "the selected Shortcuts data folder.");
     const QPointer<ShortcutsFolderAccess> self(this);
     Platform::OpenPanel::shared().begin(
         request, [self, answer = std::move(answer)](const Platform::OpenPanelResult& result) {

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQml.Models
 import QtQuick.Controls
 import QtQuick.Layouts
 import DesktopUI
@@ -50,44 +49,38 @@ Rectangle {
                 Layout.fillWidth: true
             }
 
+            // A chooser: its list opens as a window of its own, so long names show whole.
             Button {
                 id: menuButton
 
                 objectName: "targetAppMenu"
                 text: root.hasSelectedApp ? root.selectedAppName : root.globalTitle
+                Accessible.role: Accessible.ComboBox
                 Layout.fillWidth: true
-                onClicked: appMenu.open()
+                onClicked: appMenu.open(menuButton)
 
-                Menu {
+                contentItem: RowLayout {
+                    spacing: 6
+
+                    Label {
+                        text: menuButton.text
+                        elide: Text.ElideRight
+                        Layout.fillWidth: true
+                    }
+
+                    Label {
+                        objectName: "targetAppMenuMark"
+                        text: "▾"
+                    }
+                }
+
+                PopupMenu {
                     id: appMenu
 
                     objectName: "targetAppMenuItems"
-                    y: menuButton.height
-
-                    MenuItem {
-                        objectName: "globalEntry"
-                        text: root.globalTitle
-                        onTriggered: root.appChosen(-1)
-                    }
-
-                    MenuSeparator {
-                    }
-
-                    Instantiator {
-                        model: root.availableApps
-                        onObjectAdded: (index, object) => appMenu.insertItem(index + 2, object)
-                        onObjectRemoved: (index, object) => appMenu.removeItem(object)
-
-                        // Qt 6.4's qmllint does not see the file's ids inside a delegate; they resolve at run time.
-                        // qmllint disable unqualified
-                        delegate: MenuItem {
-                            required property var modelData
-                            required property int index
-
-                            text: modelData.name
-                            onTriggered: root.appChosen(index)
-                        }
-                    }
+                    // Global, a divider, then the applications.
+                    entries: [root.globalTitle, ""].concat(root.availableApps.map(app => app.name))
+                    onTriggered: index => root.appChosen(index < 2 ? -1 : index - 2)
                 }
             }
         }
@@ -109,6 +102,8 @@ Rectangle {
                 Accessible.name: placeholderText
                 Layout.fillWidth: true
                 onTextEdited: root.submenuEdited(text)
+                // Ends the edit: the keyboard goes back to the editor, the text stays.
+                Keys.onEscapePressed: focus = false
             }
         }
 

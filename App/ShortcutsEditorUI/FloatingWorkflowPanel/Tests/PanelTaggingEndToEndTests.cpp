@@ -71,6 +71,25 @@ QQuickItem* findItem(QQuickItem* root, const QString& objectName) {
     return nullptr;
 }
 
+// The X window that holds the keyboard.
+std::optional<xcb_window_t> focusedWindow() {
+    QProcess xdotool;
+    xdotool.start(u"xdotool"_s, {u"getwindowfocus"_s});
+    if (!xdotool.waitForFinished(answerMilliseconds) || xdotool.exitCode() != 0) {
+        return std::nullopt;
+    }
+    bool ok = false;
+    const xcb_window_t window = xdotool.readAllStandardOutput().trimmed().toUInt(&ok);
+    return ok ? std::optional(window) : std::nullopt;
+}
+
+// Keys as the X server delivers them, to the window that holds the keyboard.
+bool typeOnKeyboard(const QStringList& arguments) {
+    QProcess xdotool;
+    xdotool.start(u"xdotool"_s, arguments);
+    return xdotool.waitForFinished(answerMilliseconds) && xdotool.exitCode() == 0;
+}
+
 // As a pointer does: pressed and released at the item's centre, in the panel's window.
 void click(QQuickWindow* window, QQuickItem* item) {
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
@@ -165,7 +184,7 @@ protected:
 
 } // namespace
 
-TEST_F(PanelTaggingEndToEndTest, ATagAddedInThePanelPutsTheWorkflowInThatApplicationsMenuAndTheExport) {
+TEST_F(PanelTaggingEndToEndTest, ATagTypedInThePanelPutsTheWorkflowInThatApplicationsMenuAndTheExport) {
     const qint64 morning = m_library.addWorkflow(u"Morning Routine"_s, {});
     ASSERT_TRUE(publishGrantedLibrary(m_env, m_library));
     const QString workflowID = m_library.row(morning).workflowID;
@@ -203,9 +222,9 @@ TEST_F(PanelTaggingEndToEndTest, ATagAddedInThePanelPutsTheWorkflowInThatApplica
         << " for " << content->implicitHeight();
     EXPECT_TRUE(findItem(content, u"emptyText"_s) != nullptr) << "No app yet";
 
-    // The user opens the form, picks Notes from the target menu and saves. The form's buttons are pressed
-    // with the pointer; the menu's entry is chosen through the model, as its popup's position depends on
-    // the style.
+    // The user opens the form, picks Notes from the target menu, types a submenu and saves. The form's
+    // buttons and field are pressed with the pointer; the menu's entry is chosen through the model, as
+    // its popup's position depends on the style.
     QQuickItem* addButton = findItem(content, u"addButton"_s);
     ASSERT_NE(addButton, nullptr);
     click(window, addButton);
@@ -220,22 +239,46 @@ TEST_F(PanelTaggingEndToEndTest, ATagAddedInThePanelPutsTheWorkflowInThatApplica
     ASSERT_GE(notesIndex, 0) << "Notes is offered";
     panel->workflowTagging()->selectApp(notesIndex);
     ASSERT_TRUE(waitFor([&] { return panel->workflowTagging()->selectedAppName() == u"Notes"_s; }));
-    QQuickItem* save = nullptr;
-    ASSERT_TRUE(waitFor([&] { return (save = findItem(content, u"saveButton"_s)) != nullptr; }));
+
+    // Shown and clicked on, the panel left the keyboard with the editor; a click into the field takes it,
+    // and Escape gives it back with the text kept.
+    const FloatingPanelController* controller = state.existingPanelController();
+    const auto editorHasKeyboard = [&] {
+        return !controller->hasKeyboard() && focusedWindow() == editorWindow;
+    };
+    EXPECT_FALSE(controller->hasKeyboard());
+    QQuickItem* field = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (field = findItem(content, u"submenuField"_s)) != nullptr; }));
+    click(window, field);
+    ASSERT_TRUE(waitFor([&] { return controller->hasKeyboard() && window->isActive(); }));
+    ASSERT_TRUE(typeOnKeyboard({u"type"_s, u"--delay"_s, u"30"_s, u"Work Tools"_s}));
+    EXPECT_TRUE(waitFor([&] { return panel->workflowTagging()->submenuText() == u"Work Tools"_s; }))
+        << panel->workflowTagging()->submenuText().toStdString();
+    ASSERT_TRUE(typeOnKeyboard({u"key"_s, u"Escape"_s}));
+    EXPECT_TRUE(waitFor(editorHasKeyboard)) << "the editor has the keyboard back";
+    EXPECT_EQ(panel->workflowTagging()->submenuText(), u"Work Tools"_s);
+    EXPECT_TRUE(panel->workflowTagging()->isAddingNewTag());
+
+    QQuickItem* save = findItem(content, u"saveButton"_s);
+    ASSERT_NE(save, nullptr);
     click(window, save);
     ASSERT_TRUE(waitFor([&] {
         return !panel->workflowTagging()->isAddingNewTag() && panel->workflowTagging()->tags()->count() == 1;
     })) << panel->workflowTagging()->errorMessage().toStdString();
     EXPECT_FALSE(panel->workflowTagging()->hasError());
+    EXPECT_TRUE(waitFor(editorHasKeyboard)) << "saving gives the keyboard back to the editor";
+    EXPECT_TRUE(QuilletDB::shared().workflowTagExists(workflowID, u"org.example.notes"_s, u"Work Tools"_s));
 
-    // Notes in front: its section of the tray menu lists the workflow, and so does quillet_cli's export.
+    // Notes in front: its section of the tray menu lists the workflow in the typed submenu, and so does
+    // quillet_cli's export.
     m_windows.setActiveWindow(notes);
     ASSERT_TRUE(waitFor([&] {
         return WorkspaceNotificationManager::shared()->currentActiveApp().bundleID == u"org.example.notes"_s;
     }));
     EXPECT_TRUE(waitFor([&] {
         const QStringList lines = menuLines(m_menu());
-        return lines.size() >= 2 && lines[0] == u"[Notes]"_s && lines[1] == u"  Morning Routine"_s;
+        return lines.size() >= 3 && lines[0] == u"[Notes]"_s && lines[1] == u"  Work Tools ▸"_s &&
+               lines[2] == u"    Morning Routine"_s;
     })) << menuLines(m_menu()).join(u'\n').toStdString();
 
     QByteArray exported;

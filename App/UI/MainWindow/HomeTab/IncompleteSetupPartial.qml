@@ -29,7 +29,7 @@ ColumnLayout {
         Layout.fillWidth: true
         theme: LocalizedMarkdown.theme
         key: "onboarding.introduction"
-        defaultText: "## Setting up Quillet\n\nQuillet is a menu bar app that displays Shortcuts workflows. It allows you to \"tag\" workflows to an application. When that app is active and in front, Quillet will show its tagged workflows in a menu.\n\nTo start, please allow the app to read your Shortcuts data and run workflows."
+        defaultText: "## Setting up Quillet\n\nQuillet is a system tray app that displays Shortcuts workflows. It allows you to \"tag\" workflows to an application. When that app is active and in front, Quillet will show its tagged workflows in a menu.\n\nTo start, please allow the app to read your Shortcuts data and run workflows."
         translatorComment: "Introduction at the top of the setup page of the main window."
     }
 
@@ -88,7 +88,7 @@ ColumnLayout {
         Layout.fillWidth: true
         theme: LocalizedMarkdown.theme
         imageBaseUrl: Qt.resolvedUrl("Images/")
-        markdown: Texts.text("onboarding.accessibility.instructions", "The button above will open a dialog that takes you to macOS System Settings section _Privacy & Security_ → _Accessibility_. Once there, find **%1**, and enable it:\n\n![Screenshot of macOS System Settings section _Privacy & Security_ → _Accessibility_, Quillet is highlighted in the list of applications that are allowed to control the computer, and its toggle is enabled.](setup-ax-permissions)", "Setup page instructions below the accessibility button. The argument is the app name.").arg(root.setup.appName)
+        markdown: Texts.text("onboarding.accessibility.instructions", "The button above turns on your desktop's accessibility support. It is one switch for all programs, not just for **%1**: while it is on, every program can share what its windows show with assistive tools such as screen readers, and %1 reads the Shortcuts editor's window through it. To turn it off again, switch off assistive technologies in your desktop's accessibility settings, or run `gsettings set org.gnome.desktop.interface toolkit-accessibility false`.\n\n![A drawing of the desktop's accessibility support: the switch \"Assistive technologies\", for all programs, is on, turned on by Quillet's button. Beside it, the Quillet Tagger panel reads the title of the Shortcuts editor's window.](setup-ax-permissions)", "Setup page instructions below the accessibility button: what the button turns on and how to turn it off. The argument is the app name. Keep the gsettings command unchanged.").arg(root.setup.appName)
     }
 
     Dialog {

@@ -40,7 +40,7 @@ PermissionState PermissionState::from(const ShortcutsInspectorStatus& accessibil
     // The tracking's own message is not for the user.
     return error(localized("error.accessibility.monitoring", "Accessibility error occurred",
                            "Error description stored in setup state when monitoring the Shortcuts editor "
-                           "through macOS Accessibility APIs fails."));
+                           "through the desktop's accessibility interface fails."));
 }
 
 std::ostream& operator<<(std::ostream& out, const PermissionState& state) {

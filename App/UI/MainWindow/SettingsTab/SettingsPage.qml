@@ -40,7 +40,7 @@ ScrollView {
 
         FormSection {
             objectName: "menuSection"
-            title: Texts.text("settings.menu.sectionTitle", "Menu", "Settings section about the menu-bar menu.")
+            title: Texts.text("settings.menu.sectionTitle", "Menu", "Settings section about Quillet's menu.")
 
             ColumnLayout {
                 spacing: 8
@@ -58,7 +58,7 @@ ScrollView {
 
                         Label {
                             topPadding: 6
-                            text: Texts.text("settings.menu.hotkey.label", "Menu bar hotkey:", "Label of the recorder of the keyboard shortcut that opens the menu.")
+                            text: Texts.text("settings.menu.hotkey.label", "Menu hotkey:", "Label of the recorder of the keyboard shortcut that opens Quillet's menu.")
                         }
 
                         HotKeyRecorder {
@@ -70,7 +70,7 @@ ScrollView {
 
                 Label {
                     objectName: "hotKeyExplanation"
-                    text: Texts.text("settings.menu.hotkey.explanation", "This custom, optional keyboard shortcut will open and focus Quillet's menu, so you can:\n\n- navigate with the arrow keys\n- press Return to run a workflow\n- press ⇧Return to open a workflow in the Shortcuts editor.", "Explanation below the menu keyboard shortcut recorder.")
+                    text: Texts.text("settings.menu.hotkey.explanation", "This custom, optional keyboard shortcut will open and focus Quillet's menu, so you can:\n\n- navigate with the arrow keys\n- press Return to run a workflow\n- press Shift+Return to open a workflow in the Shortcuts editor.", "Explanation below the menu keyboard shortcut recorder.")
                     font: root.calloutFont
                     color: palette.placeholderText
                     wrapMode: Text.Wrap
@@ -170,16 +170,30 @@ ScrollView {
             objectName: "workflowExecutionSection"
             title: Texts.text("settings.workflowExecution.sectionTitle", "Workflow Execution", "Settings section about how workflows run.")
 
+            // Linux has no Apple Events: the switch only turns a stored "on" off, and says why.
             SettingsSwitch {
                 objectName: "useAppleScript"
                 label: Texts.text("settings.workflowExecution.useAppleScript", "Use AppleScript workflow runner", "Settings switch.")
+                detail: appleScriptUnavailable.text
+                enabled: root.model.useAppleScriptWorkflowRunner
                 checked: root.model.useAppleScriptWorkflowRunner
                 onToggled: checked => root.model.useAppleScriptWorkflowRunner = checked
             }
 
+            Label {
+                id: appleScriptUnavailable
+
+                objectName: "appleScriptUnavailable"
+                text: root.model.useAppleScriptWorkflowRunner ? Texts.text("settings.workflowExecution.appleScriptStillOn", "AppleScript needs Apple Events, which %1 does not have: while this is on, running a workflow fails. Switch it off to run workflows with the command-line tool.", "Below the AppleScript runner switch when an earlier setting left it on; %1 is the operating system's name.").arg(root.model.systemName) : Texts.text("settings.workflowExecution.appleScriptUnavailable", "AppleScript needs Apple Events, which %1 does not have, so this runner cannot be switched on.", "Below the switched-off AppleScript runner switch, saying why it cannot be switched on; %1 is the operating system's name.").arg(root.model.systemName)
+                font: root.calloutFont
+                color: palette.placeholderText
+                wrapMode: Text.Wrap
+                Layout.fillWidth: true
+            }
+
             MarkdownView {
                 objectName: "appleScriptExplanation"
-                markdown: Texts.text("settings.workflowExecution.explanation", "By default, Quillet uses %1' command-line tool to run workflows. If you experience issues, you can enable AppleScript execution instead. **Note:** AppleScript requires additional automation permissions.", "Explanation below the AppleScript runner switch, in Markdown; %1 is the operating system's name.").arg(root.model.systemName)
+                markdown: Texts.text("settings.workflowExecution.explanation", "Quillet runs workflows with the Shortcuts command-line tool set up on this computer.", "Explanation in the workflow-execution section of Settings, in Markdown: how workflows run.")
                 theme: LocalizedMarkdown.theme
                 font: root.calloutFont
                 Layout.fillWidth: true

@@ -61,6 +61,12 @@ SettingsPageModel::Dependencies SettingsPageModel::liveDependencies() {
             [] { return QDateTime::currentDateTimeUtc(); }};
 }
 
+void SettingsPageModel::setUseAppleScriptWorkflowRunner(bool used) {
+    if (!used) {
+        m_useAppleScriptWorkflowRunner.set(false);
+    }
+}
+
 QString SettingsPageModel::runWorkflowLinkFormat() const {
     const QString stored = m_runWorkflowLinkFormat.get();
     return stored == linkByTitle ? stored : linkByID;

@@ -83,7 +83,8 @@ public:
     bool showWindowOnAppLaunch() const { return m_showWindowOnAppLaunch.get(); }
     void setShowWindowOnAppLaunch(bool shown) { m_showWindowOnAppLaunch.set(shown); }
     bool useAppleScriptWorkflowRunner() const { return m_useAppleScriptWorkflowRunner.get(); }
-    void setUseAppleScriptWorkflowRunner(bool used) { m_useAppleScriptWorkflowRunner.set(used); }
+    // Linux has no Apple Events: a stored "on" can be switched off, nothing switches it on.
+    void setUseAppleScriptWorkflowRunner(bool used);
     // A stored text that names no format reads as "id", the default.
     QString runWorkflowLinkFormat() const;
     // Texts naming no format are refused.

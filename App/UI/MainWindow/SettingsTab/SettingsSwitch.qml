@@ -8,6 +8,8 @@ RowLayout {
 
     required property string label
     property alias checked: toggle.checked
+    // What a screen reader says besides the label, such as why the switch is disabled.
+    property string detail
 
     signal toggled(bool checked)
 
@@ -25,6 +27,7 @@ RowLayout {
 
         objectName: root.objectName + "Switch"
         Accessible.name: root.label
+        Accessible.description: root.detail
         onToggled: root.toggled(checked)
     }
 }

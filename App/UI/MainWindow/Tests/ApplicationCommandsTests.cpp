@@ -90,9 +90,8 @@ TEST_F(ApplicationCommandsTest, TheMenusAndTheirCommandsWithoutAccess) {
     EXPECT_EQ(lines(menus[2]),
               (QStringList{QStringLiteral("---"), QStringLiteral("Visit website"),
                            QStringLiteral("Read documentation"), QStringLiteral("Visit the forum"),
-                           QStringLiteral("---"), QStringLiteral("Get the Alfred Workflow"),
-                           QStringLiteral("Get the Raycast Extension"), QStringLiteral("---"),
-                           QStringLiteral("Contact the author")}));
+                           // No add-ons for launchers that exist only on another system.
+                           QStringLiteral("---"), QStringLiteral("Contact the author")}));
 
     int settingsItems = 0;
     for (const auto& menu : menus) {
@@ -116,20 +115,18 @@ TEST_F(ApplicationCommandsTest, EveryLinkCarriesTheBundleIdentifierAsRef) {
     ApplicationCommands commands(addresses, actions());
     const auto help = commands.build()[2];
     for (const QString& title : {QStringLiteral("Visit website"), QStringLiteral("Read documentation"),
-                                 QStringLiteral("Visit the forum"), QStringLiteral("Get the Alfred Workflow"),
-                                 QStringLiteral("Get the Raycast Extension")}) {
+                                 QStringLiteral("Visit the forum")}) {
         commands.trigger(2, indexOf(help, title));
     }
     QStringList opened;
     for (const QUrl& url : m_opener->openedURLs()) {
         opened << url.toString(QUrl::FullyEncoded);
     }
-    EXPECT_EQ(opened,
-              (QStringList{QStringLiteral("https://quillet.example/?ref=co.ferrowin.Quillet"),
-                           QStringLiteral("https://quillet.example/docs?ref=co.ferrowin.Quillet"),
-                           QStringLiteral("https://forum.example/c/quillet?sort=new&ref=co.ferrowin.Quillet"),
-                           QStringLiteral("https://quillet.example/docs/alfred?ref=co.ferrowin.Quillet"),
-                           QStringLiteral("https://quillet.example/docs/raycast?ref=co.ferrowin.Quillet")}));
+    EXPECT_EQ(
+        opened,
+        (QStringList{QStringLiteral("https://quillet.example/?ref=co.ferrowin.Quillet"),
+                     QStringLiteral("https://quillet.example/docs?ref=co.ferrowin.Quillet"),
+                     QStringLiteral("https://forum.example/c/quillet?sort=new&ref=co.ferrowin.Quillet")}));
 }
 
 TEST_F(ApplicationCommandsTest, AnEmptyAddressHidesItsItems) {
@@ -139,8 +136,7 @@ TEST_F(ApplicationCommandsTest, AnEmptyAddressHidesItsItems) {
     } cases[] = {
         {{QString(), addresses.documentation, QString()},
          {QStringLiteral("---"), QStringLiteral("Read documentation"), QStringLiteral("---"),
-          QStringLiteral("Get the Alfred Workflow"), QStringLiteral("Get the Raycast Extension"),
-          QStringLiteral("---"), QStringLiteral("Contact the author")}},
+          QStringLiteral("Contact the author")}},
         {{addresses.website, QString(), QString()},
          {QStringLiteral("---"), QStringLiteral("Visit website"), QStringLiteral("---"),
           QStringLiteral("Contact the author")}},

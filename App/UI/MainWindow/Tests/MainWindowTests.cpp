@@ -12,6 +12,7 @@
 #include "Concurrency/Testing/TestClockScope.h"
 #include "DatabaseSetup/ShortcutsDB/Permissions/ShortcutsFolderAccess.h"
 #include "DesktopUI/DockIcon.h"
+#include "DesktopUI/Testing/QmlHarness.h"
 #include "Platform/UserDefaults/UserDefaults.h"
 #include "Platform/Workspace/FakeWorkspace.h"
 #include "Plinth/AppDetails/AppDetails.h"
@@ -46,6 +47,15 @@ protected:
         QStringList labels;
         collectTabs(window()->rootObject(), labels);
         return labels;
+    }
+    // The Markdown text blocks below the item: headings and paragraphs.
+    static void collectTexts(QQuickItem* item, QList<QQuickItem*>& texts) {
+        if (item->objectName().startsWith(QLatin1String("markdown."))) {
+            texts << item;
+        }
+        for (QQuickItem* child : item->childItems()) {
+            collectTexts(child, texts);
+        }
     }
     static void collectTabs(QQuickItem* item, QStringList& labels) {
         if (item->objectName() == QLatin1String("tab")) {
@@ -123,6 +133,39 @@ TEST_F(MainWindowTest, TheHomeTabReadsSetupUntilTheGrantIsPublishedThenHowTo) {
     env.clock().runUntilIdle();
     ASSERT_TRUE(ShortcutsFolderAccess::shared().isGranted());
     EXPECT_EQ(tabLabels().value(0), QStringLiteral("HowTo"));
+}
+
+// A later launch: the setup is complete and nothing is left to clean up, so the window opens on the how-to,
+// whose text runs across the page, never one word per line over its pictures.
+TEST_F(MainWindowTest, ALaterLaunchLaysTheHowToAcrossThePage) {
+    TestSupport::ShortcutsTestEnvironment env;
+    TestSupport::ShortcutsLibraryBuilder library;
+    library.addRow({1, QStringLiteral("Resize Images"), QStringLiteral("WF-1"), 0, std::nullopt});
+    env.writeLibrary(library);
+    env.storeFolderBookmark();
+    ShortcutsFolderAccess::shared().setBookmarkBase64(
+        Platform::UserDefaults::standard()->stringForKey(QStringLiteral("folderBookmark")));
+    env.clock().runUntilIdle();
+    ASSERT_TRUE(ShortcutsFolderAccess::shared().isGranted());
+
+    MainWindow::shared().show();
+    env.clock().runUntilIdle();
+    QCoreApplication::processEvents();
+    window()->grabWindow();
+    ASSERT_EQ(tabLabels().value(0), QStringLiteral("HowTo"));
+    QQuickItem* instructions = QmlHarness::findBelow(window()->rootObject(), QStringLiteral("instructions"));
+    ASSERT_NE(instructions, nullptr);
+    EXPECT_GT(instructions->width(), window()->width() / 2);
+    QList<QQuickItem*> texts;
+    collectTexts(instructions, texts);
+    ASSERT_GE(texts.size(), 5) << "the heading and the paragraphs";
+    for (QQuickItem* text : std::as_const(texts)) {
+        const QString plain = text->property("text").toString();
+        EXPECT_EQ(text->width(), instructions->width()) << plain.toStdString();
+        const int lines = text->property("lineCount").toInt();
+        const qsizetype words = text->property("length").toInt() / 6;
+        EXPECT_LE(lines, std::max<qsizetype>(3, words / 8)) << lines << " lines at width " << text->width();
+    }
 }
 
 TEST_F(MainWindowTest, StrayWindowsAreOnlyThoseOfOnePointTitledWithTheAppName) {

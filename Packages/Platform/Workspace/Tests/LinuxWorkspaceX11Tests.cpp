@@ -1,3 +1,4 @@
+#include <QCoreApplication>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
@@ -88,6 +89,44 @@ TEST_F(LinuxWorkspaceX11, KnowsTheFrontmostApplicationAndFollowsActivations) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return deactivated.count() == 2; }));
     EXPECT_EQ(activated.count(), 1);
     EXPECT_FALSE(workspace.frontmostApplication());
+}
+
+// The floating panel taking the keyboard leaves the editor in front; our own main window does not.
+TEST_F(LinuxWorkspaceX11, OurToolWindowTakingTheKeyboardChangesNoApplicationInFront) {
+    HelperProcess editorProcess;
+    HelperProcess viewerProcess;
+    const xcb_window_t editor = m_windows.createWindow(editorProcess.pid(), "exampleeditor", "ExampleEditor");
+    const xcb_window_t viewer =
+        m_windows.createWindow(viewerProcess.pid(), "org.example.Viewer", "org.example.Viewer");
+    const qint64 ourPid = QCoreApplication::applicationPid();
+    const xcb_window_t ourPanel = m_windows.createWindow(ourPid, "quillet", "Quillet");
+    m_windows.setUtility(ourPanel);
+    const xcb_window_t ourWindow = m_windows.createWindow(ourPid, "quillet", "Quillet");
+    m_windows.setClientList({editor});
+    m_windows.setActiveWindow(editor);
+
+    LinuxWorkspace workspace;
+    QSignalSpy activated(&workspace, &Workspace::applicationActivated);
+    QSignalSpy deactivated(&workspace, &Workspace::applicationDeactivated);
+    QSignalSpy launched(&workspace, &Workspace::applicationLaunched);
+    // The viewer's launch is seen after the panel's activation: by then that was handled.
+    m_windows.setActiveWindow(ourPanel);
+    m_windows.setClientList({editor, viewer});
+    ASSERT_TRUE(launched.wait());
+    EXPECT_EQ(activated.count(), 0);
+    EXPECT_EQ(deactivated.count(), 0);
+
+    m_windows.setActiveWindow(viewer);
+    ASSERT_TRUE(activated.wait());
+    EXPECT_EQ(identifierOf(activated.takeFirst()), QStringLiteral("org.example.Viewer"));
+    ASSERT_EQ(deactivated.count(), 1);
+    EXPECT_EQ(identifierOf(deactivated.takeFirst()), QStringLiteral("org.Example.Editor"));
+
+    m_windows.setActiveWindow(ourWindow);
+    ASSERT_TRUE(activated.wait());
+    const auto notification = activated.takeFirst().first().value<WorkspaceNotification>();
+    ASSERT_TRUE(notification.application);
+    EXPECT_EQ(notification.application->processIdentifier, ourPid);
 }
 
 TEST_F(LinuxWorkspaceX11, ReportsLaunchesAndTerminationsFromTheClientList) {

@@ -1,10 +1,14 @@
+#include <QAction>
+#include <QMenu>
 #include <QPointer>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <gtest/gtest.h>
 
 #include "Concurrency/Testing/TestClockScope.h"
+#include "DesktopUI/Qml/PopupMenu.h"
 #include "DesktopUI/Testing/QmlHarness.h"
 #include "Reducer/Store.h"
 #include "ShortcutsEditorUI/FloatingWorkflowPanel/Tagging/WorkflowTaggingModel.h"
@@ -154,29 +158,38 @@ TEST_F(WorkflowTaggingViewTest, TheFormSendsItsEditsSaveAndCancelToTheFeature) {
     EXPECT_FALSE(m_store->state().isAddingNewTag);
 }
 
-TEST_F(WorkflowTaggingViewTest, TheTargetMenuStartsWithGlobalAndADividerWhateverTheAppsAre) {
+// The chooser shows its mark; its list opens as a window of its own, Global and a divider first.
+TEST_F(WorkflowTaggingViewTest, TheTargetChooserListsGlobalADividerAndEveryAppWholeInItsOwnWindow) {
+    const QString longName = u"An Application Whose Name Is Much Wider Than The Floating Panel"_s;
     for (const auto& apps :
-         {QList<InstalledApp>{},
-          QList<InstalledApp>{InstalledApp(u"com.apple.finder"_s, u"Finder"_s),
-                              InstalledApp(u"org.gnome.texteditor"_s, u"Text Editor"_s)}}) {
+         {QList<InstalledApp>{}, QList<InstalledApp>{InstalledApp(u"com.apple.finder"_s, u"Finder"_s),
+                                                     InstalledApp(u"org.example.long"_s, longName)}}) {
         State state;
         state.availableApps = apps;
         state.isAddingNewTag = true;
         show(state);
-        auto* menu = m_harness.root()->findChild<QObject*>(u"targetAppMenuItems"_s);
-        ASSERT_NE(menu, nullptr);
-        EXPECT_EQ(menu->property("count").toInt(), 2 + apps.size());
-        QQuickItem* first = nullptr;
-        QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, first), Q_ARG(int, 0));
-        ASSERT_NE(first, nullptr);
-        EXPECT_EQ(first->property("text").toString(), u"Global (All Apps)"_s);
+        EXPECT_EQ(text(u"targetAppMenuMark"_s), u"▾"_s);
+        m_harness.click(m_harness.find(u"targetAppMenu"_s));
+        auto* popup = m_harness.root()->findChild<PopupMenu*>(u"targetAppMenuItems"_s);
+        ASSERT_NE(popup, nullptr);
+        ASSERT_NE(popup->menu(), nullptr) << "the chooser opens its list";
+        const QList<QAction*> entries = popup->menu()->actions();
+        ASSERT_EQ(entries.size(), 2 + apps.size());
+        EXPECT_EQ(entries[0]->text(), u"Global (All Apps)"_s);
+        EXPECT_TRUE(entries[1]->isSeparator());
         for (qsizetype index = 0; index < apps.size(); ++index) {
-            QQuickItem* entry = nullptr;
-            QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, entry),
-                                      Q_ARG(int, int(index) + 2));
-            ASSERT_NE(entry, nullptr);
-            EXPECT_EQ(entry->property("text").toString(), apps[index].name());
+            EXPECT_EQ(entries[index + 2]->text(), apps[index].name());
         }
+        if (!apps.isEmpty()) {
+            EXPECT_GT(popup->menu()->width(), m_harness.window().width()) << "the long name is not cut";
+            entries.last()->trigger();
+            m_harness.settle();
+            EXPECT_EQ(text(u"targetAppMenu"_s), longName);
+            popup->menu()->actions().first()->trigger();
+            m_harness.settle();
+            EXPECT_EQ(text(u"targetAppMenu"_s), u"Global (All Apps)"_s);
+        }
+        popup->menu()->close();
     }
 }
 

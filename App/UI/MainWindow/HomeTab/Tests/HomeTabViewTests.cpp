@@ -2,6 +2,7 @@
 
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <gtest/gtest.h>
@@ -224,4 +225,45 @@ TEST_F(HomeTabView, ACleanUpRowOpensItsWorkflowInTheEditorAndAGoneOneNothing) {
     AppState::shared().setWorkflowsWithTaggerActions({});
     m_harness->settle();
     EXPECT_FALSE(shows(row("cleanupList")));
+}
+
+// The setup and the how-to send nobody to another system's settings, programs or menu bar; the
+// accessibility step says what its button turns on here and how to turn it off.
+TEST_F(HomeTabView, TheSetupAndTheHowToSpeakOfThisDesktop) {
+    const QStringList otherSystem{QStringLiteral("macOS"),           QStringLiteral("Mac"),
+                                  QStringLiteral("System Settings"), QStringLiteral("Privacy & Security"),
+                                  QStringLiteral("Finder"),          QStringLiteral("Dock"),
+                                  QStringLiteral("menu bar"),        QStringLiteral("Safari"),
+                                  QStringLiteral("Raycast"),         QStringLiteral("Alfred")};
+    const auto markdownOf = [this](const char* name) {
+        QQuickItem* view = row(name);
+        EXPECT_NE(view, nullptr) << name;
+        return view ? view->property("markdown").toString() : QString();
+    };
+    ASSERT_NE(load(), nullptr);
+    settle();
+    const QString accessibility = markdownOf("accessibilityInstructions");
+    EXPECT_TRUE(accessibility.contains(QStringLiteral("turns on your desktop's accessibility support")));
+    EXPECT_TRUE(accessibility.contains(QStringLiteral("for all programs")));
+    EXPECT_TRUE(accessibility.contains(QStringLiteral("To turn it off again")));
+    EXPECT_TRUE(accessibility.contains(QStringLiteral("](setup-ax-permissions)")));
+    const QString introduction = markdownOf("introduction");
+    EXPECT_TRUE(introduction.contains(QStringLiteral("system tray app")));
+
+    m_statuses->useAppleScriptRunner = false;
+    m_statuses->folder = SecurityScopedFolderBookmarkStatus::granted();
+    m_statuses->accessibility = ShortcutsInspectorStatus::monitoring();
+    ASSERT_NE(load(), nullptr);
+    settle();
+    const QString howTo = markdownOf("instructions");
+    EXPECT_TRUE(howTo.contains(QStringLiteral("icon in the system tray")));
+    EXPECT_TRUE(howTo.contains(QStringLiteral("](onboarding1)")) &&
+                howTo.contains(QStringLiteral("](onboarding2)")));
+    for (const QString& text : {accessibility, introduction, howTo}) {
+        for (const QString& word : otherSystem) {
+            EXPECT_FALSE(text.contains(
+                QRegularExpression(QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(word)))))
+                << word.toStdString() << " in: " << text.toStdString();
+        }
+    }
 }

@@ -1,5 +1,6 @@
 #include <memory>
 
+#include <QAccessible>
 #include <QDir>
 #include <QFile>
 #include <QQuickItem>
@@ -87,7 +88,8 @@ TEST_F(SettingsPageTest, EmptyDefaultsShowTheDesignedDefaults) {
     Platform::UnifiedLog::LogCapture log;
     QQuickItem* page = load();
     EXPECT_EQ(page->property("model").value<QObject*>(), m_model.get());
-    EXPECT_TRUE(log.messages("TaggerActionMigration").isEmpty()) << "a page given its model makes no live one";
+    EXPECT_TRUE(log.messages("TaggerActionMigration").isEmpty())
+        << "a page given its model makes no live one";
     EXPECT_TRUE(checked("showHintsSwitch"));
     EXPECT_TRUE(checked("showEmptyAppSectionSwitch"));
     EXPECT_TRUE(checked("showEmptyGeneralSectionSwitch"));
@@ -176,26 +178,56 @@ TEST_F(SettingsPageTest, TheRunLinkFormatReadsAndStoresItsRawText) {
         << "nonsense is not stored";
 }
 
-TEST_F(SettingsPageTest, TheAppleScriptSwitchDecidesWhetherTheMissingConsentCounts) {
+// Linux has no Apple Events: the runner cannot be switched on, and the switch says why.
+TEST_F(SettingsPageTest, TheAppleScriptRunnerCannotBeSwitchedOnAndSaysWhy) {
+    load();
+    EXPECT_FALSE(checked("useAppleScriptSwitch"));
+    EXPECT_FALSE(item("useAppleScriptSwitch")->isEnabled());
+    const QString why = item("appleScriptUnavailable")->property("text").toString();
+    EXPECT_TRUE(why.contains(QStringLiteral("cannot be switched on"))) << why.toStdString();
+    EXPECT_TRUE(why.contains(m_model->systemName())) << why.toStdString();
+    QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(item("useAppleScriptSwitch"));
+    ASSERT_NE(spoken, nullptr);
+    EXPECT_EQ(spoken->text(QAccessible::Description), why) << "a screen reader says why too";
+    EXPECT_EQ(item("appleScriptExplanation")->property("markdown").toString(),
+              QStringLiteral(
+                  "Quillet runs workflows with the Shortcuts command-line tool set up on this computer."));
+
+    click("useAppleScriptSwitch");
+    m_model->setUseAppleScriptWorkflowRunner(true);
+    m_harness->settle();
+    EXPECT_FALSE(checked("useAppleScriptSwitch"));
+    EXPECT_EQ(m_defaults->objectForKey(QStringLiteral("useAppleScriptWorkflowRunner")), std::nullopt)
+        << "nothing is stored";
+}
+
+// An "on" stored by an earlier version is shown, its missing consent counts, and it can be switched off.
+TEST_F(SettingsPageTest, AStoredAppleScriptOnIsShownAndCanBeSwitchedOff) {
     TestSupport::ShortcutsTestEnvironment env;
     ASSERT_TRUE(QDir().mkpath(env.shortcutsFolder()));
     env.storeFolderBookmark();
     m_appleEvents->setFixedConsentResult(Platform::AppleEvents::errAEEventNotPermitted);
     m_defaults = Platform::UserDefaults::standard();
+    m_defaults->set(true, QStringLiteral("useAppleScriptWorkflowRunner"));
     AppState::shared();
     ShortcutsFolderAccess::shared();
     load();
     env.clock().runUntilIdle();
-    ASSERT_TRUE(AppState::shared().allPermissionsGranted());
-
-    click("useAppleScriptSwitch");
-    env.clock().runUntilIdle();
-    EXPECT_TRUE(m_defaults->boolForKey(QStringLiteral("useAppleScriptWorkflowRunner")));
+    EXPECT_TRUE(checked("useAppleScriptSwitch"));
+    EXPECT_TRUE(item("useAppleScriptSwitch")->isEnabled());
+    EXPECT_TRUE(
+        item("appleScriptUnavailable")->property("text").toString().contains(QStringLiteral("fails")));
     EXPECT_FALSE(AppState::shared().allPermissionsGranted()) << "the AppleScript runner lacks its consent";
 
     click("useAppleScriptSwitch");
     env.clock().runUntilIdle();
     EXPECT_FALSE(m_defaults->boolForKey(QStringLiteral("useAppleScriptWorkflowRunner")));
+    EXPECT_FALSE(checked("useAppleScriptSwitch"));
+    EXPECT_FALSE(item("useAppleScriptSwitch")->isEnabled()) << "and it cannot be switched on again";
+    EXPECT_TRUE(item("appleScriptUnavailable")
+                    ->property("text")
+                    .toString()
+                    .contains(QStringLiteral("cannot be switched on")));
     EXPECT_TRUE(AppState::shared().allPermissionsGranted());
 }
 
