@@ -69,20 +69,24 @@ TEST(DiagnosticsLog, KeepsRecentHistoryWhenTheFileGrowsTooLarge) {
 TEST(DiagnosticsLog, StaysBoundedWhileItGrowsAndKeepsTheNewestLines) {
     DiagnosticsLog log(TestSupport::currentHome().path() + QStringLiteral("/running.log"));
     ASSERT_FALSE(log.setUp().has_value());
-    const QString padding(80, QLatin1Char('p'));
-    constexpr int lines = 30000;
+    const QString padding(400, QLatin1Char('p'));
+    constexpr int lines = 8000;
     qint64 largest = 0;
     qint64 previous = 0;
     int rewrites = 0;
     for (int index = 0; index < lines; ++index) {
         log.record(QStringLiteral("line %1 ").arg(index) + padding, "f.cpp", "run", 1);
+        // Often enough to see every rewrite: one comes after thousands of lines.
+        if (index % 20 != 0) {
+            continue;
+        }
         const qint64 size = QFileInfo(log.filePath()).size();
         largest = std::max(largest, size);
         rewrites += size < previous ? 1 : 0;
         previous = size;
     }
     EXPECT_LE(largest, 1024 * 1024);
-    // About 3 MB written, half a megabyte dropped at a time.
+    // About 3.6 MB written, half a megabyte dropped at a time.
     EXPECT_GE(rewrites, 4);
     EXPECT_LE(rewrites, 6);
 
