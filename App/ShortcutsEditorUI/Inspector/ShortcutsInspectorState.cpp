@@ -125,20 +125,24 @@ void ShortcutsInspectorState::setFloatingPanelPosition(QPointF position) {
     m_floatingPanelPosition.set(position);
 }
 
+// The Setup page checks every second: the permission is logged when it changes, not at each check.
 void ShortcutsInspectorState::checkAccessibilityPermissions() {
     applyTrust(m_dependencies.accessibility->isProcessTrusted());
 }
 
 void ShortcutsInspectorState::applyTrust(bool trusted) {
+    const bool wasDenied = status() == ShortcutsInspectorStatus::permissionDenied();
     if (trusted) {
-        if (status() == ShortcutsInspectorStatus::permissionDenied()) {
+        if (wasDenied) {
             m_status.set(ShortcutsInspectorStatus::idle());
             QLOG_INFO(QStringLiteral("Accessibility permissions granted"));
         }
         return;
     }
-    m_status.set(ShortcutsInspectorStatus::permissionDenied());
-    QLOG_INFO(QStringLiteral("Accessibility permissions not granted"));
+    if (!wasDenied) {
+        m_status.set(ShortcutsInspectorStatus::permissionDenied());
+        QLOG_INFO(QStringLiteral("Accessibility permissions not granted"));
+    }
 }
 
 void ShortcutsInspectorState::requestAccessibilityPermissions() {

@@ -24,6 +24,14 @@ xcb_atom_t internAtom(xcb_connection_t* connection, const QByteArray& name) {
     return atom;
 }
 
+xcb_window_t selectionOwner(xcb_connection_t* connection, xcb_atom_t selection) {
+    xcb_get_selection_owner_reply_t* reply =
+        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection), nullptr);
+    const xcb_window_t owner = reply ? reply->owner : 0;
+    std::free(reply);
+    return owner;
+}
+
 void watchStructure(xcb_connection_t* connection, xcb_window_t window) {
     const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
     xcb_change_window_attributes(connection, window, XCB_CW_EVENT_MASK, &mask);
@@ -72,7 +80,7 @@ TrayHostWatcher::TrayHostWatcher(QObject* parent)
                                                              QDBusServiceWatcher::WatchForUnregistration);
     connect(m_busWatcher.get(), &QDBusServiceWatcher::serviceRegistered, this, &TrayHostWatcher::recheck);
     connect(m_busWatcher.get(), &QDBusServiceWatcher::serviceUnregistered, this, &TrayHostWatcher::recheck);
-    m_available = hasXTray() || hasStatusNotifierHost();
+    m_available = lookForHost();
 }
 
 TrayHostWatcher::~TrayHostWatcher() = default;
@@ -91,20 +99,34 @@ bool TrayHostWatcher::hasXTray() {
     if (!m_x || m_x->selection == XCB_ATOM_NONE) {
         return false;
     }
-    xcb_get_selection_owner_reply_t* reply = xcb_get_selection_owner_reply(
-        m_x->connection, xcb_get_selection_owner(m_x->connection, m_x->selection), nullptr);
-    m_x->owner = reply ? reply->owner : 0;
-    std::free(reply);
-    if (m_x->owner != 0) {
-        // Its window goes when the tray goes.
-        watchStructure(m_x->connection, m_x->owner);
-        xcb_flush(m_x->connection);
+    // The tray's window goes when the tray goes, so it is watched. A tray that went between the question
+    // and the watch would never be heard of again (there is no window left to watch), so the question is
+    // asked once more after the watch: the server answers it after the watch is in place, or refused.
+    xcb_window_t owner = selectionOwner(m_x->connection, m_x->selection);
+    while (owner != 0) {
+        watchStructure(m_x->connection, owner);
+        const xcb_window_t confirmed = selectionOwner(m_x->connection, m_x->selection);
+        if (confirmed == owner) {
+            break;
+        }
+        owner = confirmed;
     }
-    return m_x->owner != 0;
+    m_x->owner = owner;
+    return owner != 0;
+}
+
+// Our own questions to the display can bring its events along, which the connection's notifier will not
+// tell of again: they are read after each round of questions, and asked about again while they matter.
+bool TrayHostWatcher::lookForHost() {
+    bool available = hasXTray() || hasStatusNotifierHost();
+    while (takeXTrayEvents()) {
+        available = hasXTray() || hasStatusNotifierHost();
+    }
+    return available;
 }
 
 void TrayHostWatcher::recheck() {
-    const bool available = hasXTray() || hasStatusNotifierHost();
+    const bool available = lookForHost();
     if (available != m_available) {
         m_available = available;
         emit availabilityChanged(available);
@@ -112,6 +134,15 @@ void TrayHostWatcher::recheck() {
 }
 
 void TrayHostWatcher::readXEvents() {
+    if (takeXTrayEvents()) {
+        recheck();
+    }
+}
+
+bool TrayHostWatcher::takeXTrayEvents() {
+    if (!m_x) {
+        return false;
+    }
     bool changed = false;
     while (xcb_generic_event_t* event = xcb_poll_for_event(m_x->connection)) {
         switch (event->response_type & ~0x80) {
@@ -134,9 +165,7 @@ void TrayHostWatcher::readXEvents() {
         m_x.reset();
         changed = true;
     }
-    if (changed) {
-        recheck();
-    }
+    return changed;
 }
 
 } // namespace Platform

@@ -27,8 +27,11 @@ signals:
 private:
     bool hasStatusNotifierHost() const;
     bool hasXTray();
+    bool lookForHost();
     void recheck();
     void readXEvents();
+    // Reads the X events that arrived; true when one tells that the tray may have come or gone.
+    bool takeXTrayEvents();
 
     struct XTray;
     std::unique_ptr<XTray> m_x;

@@ -1,8 +1,10 @@
 #include "UnifiedLog.h"
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include <QMutex>
 
@@ -24,6 +26,16 @@ Registry& registry() {
     return instance;
 }
 
+std::atomic<Sink> installedSink{nullptr};
+
+// The bare name of the function a source location names ("open" of "bool Bus::open(int)"), as __func__
+// gives it; a lambda is named by the function it is in.
+std::string_view bareFunctionName(std::string_view signature) {
+    const std::string_view head = signature.substr(0, signature.find('('));
+    const std::size_t start = head.find_last_of(": ");
+    return start == std::string_view::npos ? head : head.substr(start + 1);
+}
+
 } // namespace
 
 QString categoryName(const char* typeName) {
@@ -43,7 +55,19 @@ const QLoggingCategory& category(const char* typeName) {
     return *slot.second;
 }
 
-void write(const char* typeName, Level level, const QString& message) {
+void setSink(Sink sink) {
+    installedSink.store(sink);
+}
+
+void write(const char* typeName, Level level, const QString& message, std::source_location where) {
+    write(typeName, level, message,
+          Source{where.file_name(), bareFunctionName(where.function_name()), where.line()});
+}
+
+void write(const char* typeName, Level level, const QString& message, const Source& source) {
+    if (const Sink sink = installedSink.load()) {
+        sink(Line{typeName, level, message, source});
+    }
     const QLoggingCategory& target = category(typeName);
     if (level == Level::Info) {
         if (target.isInfoEnabled()) {

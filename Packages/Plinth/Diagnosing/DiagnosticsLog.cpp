@@ -9,15 +9,18 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include "Platform/Files/AtomicFile.h"
 
 namespace {
 
-// The report shows recent history; older lines are dropped once the file grows past this.
+// The report shows recent history; older lines are dropped once the file would grow past this.
 constexpr qint64 maximumSize = 1024 * 1024;
 constexpr qint64 keptSize = maximumSize / 2;
+// A line longer than this is cut, so that one line never takes the room of the history.
+constexpr qsizetype maximumLineSize = 64 * 1024;
 
 const QString errorDomain = QStringLiteral("DiagnosticsLogError");
 
@@ -65,18 +68,42 @@ bool writeAll(int descriptor, const QByteArray& bytes) {
     return true;
 }
 
-// Keeps the newest part of an overgrown log, starting at a line, in the same file.
-void trim(int descriptor, qint64 size) {
+qint64 sizeOf(int descriptor) {
+    struct stat status = {};
+    return ::fstat(descriptor, &status) == 0 ? status.st_size : 0;
+}
+
+// Keeps the newest part of an overgrown log, starting at a line, in the same file; returns its new size.
+qint64 trim(int descriptor) {
+    const qint64 size = sizeOf(descriptor);
+    if (size <= keptSize) {
+        return size;
+    }
     QByteArray tail(keptSize, '\0');
     const ssize_t read = ::pread(descriptor, tail.data(), tail.size(), size - keptSize);
     if (read <= 0) {
-        return;
+        return size;
     }
     tail.truncate(read);
     tail = tail.mid(tail.indexOf('\n') + 1);
     if (::ftruncate(descriptor, 0) == 0) {
         writeAll(descriptor, tail);
     }
+    return sizeOf(descriptor);
+}
+
+// The entry as written: a line too long keeps its start, cut at a character, and says how long it was.
+QByteArray bounded(QByteArray entry) {
+    if (entry.size() <= maximumLineSize) {
+        return entry;
+    }
+    const qsizetype fullSize = entry.size();
+    qsizetype cut = maximumLineSize;
+    while (cut > 0 && (static_cast<unsigned char>(entry[cut]) & 0xC0) == 0x80) {
+        --cut;
+    }
+    entry.truncate(cut);
+    return entry + QStringLiteral(" … (cut from %1 bytes)\n").arg(fullSize).toUtf8();
 }
 
 } // namespace
@@ -86,6 +113,12 @@ DiagnosticsLog::DiagnosticsLog()
 
 DiagnosticsLog::DiagnosticsLog(QString filePath)
     : m_filePath(std::move(filePath)) {}
+
+DiagnosticsLog::~DiagnosticsLog() {
+    if (m_descriptor >= 0) {
+        ::close(m_descriptor);
+    }
+}
 
 QString DiagnosticsLog::defaultFilePath() {
     QString stateHome = qEnvironmentVariable("XDG_STATE_HOME");
@@ -108,38 +141,36 @@ std::optional<Error> DiagnosticsLog::setUp() {
         return Error(errorDomain, 2, QStringLiteral("Unable to open %1: %2").arg(m_filePath, reason));
     }
     ::fchmod(descriptor, 0600);
-    struct stat status = {};
-    if (::fstat(descriptor, &status) == 0 && status.st_size > maximumSize) {
-        trim(descriptor, status.st_size);
+    if (m_descriptor >= 0) {
+        ::close(m_descriptor);
     }
-    if (!m_file.open(descriptor, QIODevice::WriteOnly | QIODevice::Append, QFileDevice::AutoCloseHandle)) {
-        ::close(descriptor);
-        return Error(errorDomain, 2,
-                     QStringLiteral("Unable to open %1: %2").arg(m_filePath, m_file.errorString()));
+    m_descriptor = descriptor;
+    m_size = sizeOf(descriptor);
+    if (m_size > maximumSize) {
+        m_size = trim(descriptor);
     }
     return std::nullopt;
 }
 
-void DiagnosticsLog::record(const QString& message, const char* file, const char* function, unsigned line) {
-    append(message, file, function, line);
-}
-
-void DiagnosticsLog::record(const Error& error, const std::optional<QString>& description, const char* file,
-                            const char* function, unsigned line) {
-    append(description ? *description + QStringLiteral(": ") + error.toString() : error.toString(), file,
-           function, line);
-}
-
-void DiagnosticsLog::append(const QString& text, const char* file, const char* function, unsigned line) {
-    const QString entry = QStringLiteral("%1 [%2:%3 %4] %5\n")
-                              .arg(QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs),
-                                   QFileInfo(QString::fromUtf8(file)).fileName())
-                              .arg(line)
-                              .arg(QString::fromUtf8(function), text);
+void DiagnosticsLog::record(const QString& message, std::string_view file, std::string_view function,
+                            unsigned line) {
+    const QString fileName =
+        QFileInfo(QString::fromUtf8(file.data(), static_cast<qsizetype>(file.size()))).fileName();
+    const QByteArray entry =
+        bounded(QStringLiteral("%1 [%2:%3 %4] %5\n")
+                    .arg(QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs), fileName)
+                    .arg(line)
+                    .arg(QString::fromUtf8(function.data(), static_cast<qsizetype>(function.size())), message)
+                    .toUtf8());
     QMutexLocker lock(&m_mutex);
-    if (m_file.isOpen()) {
-        m_file.write(entry.toUtf8());
-        m_file.flush();
+    if (m_descriptor < 0) {
+        return;
+    }
+    if (m_size + entry.size() > maximumSize) {
+        m_size = trim(m_descriptor);
+    }
+    if (writeAll(m_descriptor, entry)) {
+        m_size += entry.size();
     }
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <optional>
+#include <string_view>
 
-#include <QFile>
 #include <QMutex>
 #include <QString>
 
@@ -18,22 +18,26 @@ public:
 
     static QString defaultFilePath();
 
+    DiagnosticsLog(const DiagnosticsLog&) = delete;
+    DiagnosticsLog& operator=(const DiagnosticsLog&) = delete;
+    ~DiagnosticsLog();
+
     // Opens the file for appending, creating its folder (mode 0700) and the file (0600); trims a log grown
     // past its size limit. Refuses anything at the path but a regular file of ours.
     std::optional<Error> setUp();
 
-    void record(const QString& message, const char* file, const char* function, unsigned line);
-    void record(const Error& error, const std::optional<QString>& description, const char* file,
-                const char* function, unsigned line);
+    // Appends one line. The file never grows past its limit: once it would, its older half goes, so the
+    // newest lines stay and the file is rewritten only once per half limit written.
+    void record(const QString& message, std::string_view file, std::string_view function, unsigned line);
 
     // Everything recorded so far, oldest first.
     QString contents() const;
     QString filePath() const;
 
 private:
-    void append(const QString& text, const char* file, const char* function, unsigned line);
-
     mutable QMutex m_mutex;
     QString m_filePath;
-    QFile m_file;
+    int m_descriptor = -1;
+    // What the file holds as far as this log knows: its size at set-up and at each trim, and each line since.
+    qint64 m_size = 0;
 };

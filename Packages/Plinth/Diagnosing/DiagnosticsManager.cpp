@@ -22,31 +22,35 @@ std::shared_ptr<DiagnosticsLog> readyLog() {
     return state.isReady ? state.log : nullptr;
 }
 
+// The diagnostics log marks what went wrong; the unified log tells it by the level.
+QString prefixOf(Platform::UnifiedLog::Level level) {
+    switch (level) {
+    case Platform::UnifiedLog::Level::Info:
+        break;
+    case Platform::UnifiedLog::Level::Warning:
+        return QStringLiteral("🟡 ");
+    case Platform::UnifiedLog::Level::Error:
+        return QStringLiteral("🔴 ");
+    }
+    return QString();
+}
+
 } // namespace
 
 void DiagnosticsManager::openFacade(std::shared_ptr<DiagnosticsLog> log) {
     Readiness& state = readiness();
-    std::lock_guard lock(state.mutex);
-    state.isReady = true;
-    state.log = std::move(log);
-}
-
-void DiagnosticsManager::log(const QString& message, const char* file, const char* function, unsigned line) {
-    if (const auto target = readyLog()) {
-        target->record(message, file, function, line);
+    {
+        std::lock_guard lock(state.mutex);
+        state.isReady = true;
+        state.log = std::move(log);
     }
+    Platform::UnifiedLog::setSink(&DiagnosticsManager::record);
 }
 
-void DiagnosticsManager::log(const Error& error, const QString& description, const char* file,
-                             const char* function, unsigned line) {
+void DiagnosticsManager::record(const Platform::UnifiedLog::Line& line) {
     if (const auto target = readyLog()) {
-        target->record(error, description, file, function, line);
-    }
-}
-
-void DiagnosticsManager::log(const Error& error, const char* file, const char* function, unsigned line) {
-    if (const auto target = readyLog()) {
-        target->record(error, std::nullopt, file, function, line);
+        target->record(prefixOf(line.level) + line.message, line.source.file, line.source.function,
+                       line.source.line);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 
+#include "Platform/UnifiedLog/UnifiedLog.h"
 #include "Plinth/CustomProtocols/Error.h"
 #include "Plinth/Diagnosing/DiagnosticsLog.h"
 #include "Plinth/Diagnosing/DiagnosticsPresentationCopy.h"
@@ -21,18 +22,18 @@ class Task;
 class DiagnosticsReporting;
 class SmartInsightsProviding;
 
-// Owns the diagnostics log and the diagnostics report: the logging facade's way into the log, and on
-// request an HTML report saved to the Desktop (or where the user chooses, when sandboxed) and handed to
-// the mail program addressed to support. Until a manager has set the log up successfully, the facade drops
-// every event (nothing is buffered or replayed).
+// Owns the diagnostics log and the diagnostics report: every line of the unified log goes into the log,
+// and on request an HTML report is saved to the Desktop (or where the user chooses, when sandboxed) and
+// handed to the mail program addressed to support. Until a manager has set the log up successfully, lines
+// are dropped (nothing is buffered or replayed).
 //
-// The facade (the static operations) is in PlinthDiagnosing, which every component links; the report and
-// its sharing are in PlinthDiagnosticsReport, which only the application links.
+// The log's side (the static operations) is in PlinthDiagnosing, which every component links; the report
+// and its sharing are in PlinthDiagnosticsReport, which only the application links.
 class DiagnosticsManager : public std::enable_shared_from_this<DiagnosticsManager> {
     struct Passkey {};
 
 public:
-    // Sets the diagnostics log up (from then on the facade passes events on) and becomes the shared
+    // Sets the diagnostics log up (from then on lines of the unified log go into it) and becomes the shared
     // manager, replacing an earlier one. Never fails: a log that cannot be set up is reported and logged,
     // and the facade stays closed for the rest of the process.
     static std::shared_ptr<DiagnosticsManager>
@@ -66,12 +67,7 @@ public:
     static QString filenameFor(const QString& appName);
     const std::shared_ptr<DiagnosticsLog>& diagnosticsLog() const { return m_services.log; }
 
-    // The facade: callable from any thread, never failing.
-    static void log(const QString& message, const char* file, const char* function, unsigned line);
-    static void log(const Error& error, const QString& description, const char* file, const char* function,
-                    unsigned line);
-    static void log(const Error& error, const char* file, const char* function, unsigned line);
-
+    // Whether lines of the unified log reach the diagnostics log.
     static bool isLoggerReady();
 
     // Tests start each case with a facade that is not ready.
@@ -79,6 +75,8 @@ public:
 
 private:
     static void openFacade(std::shared_ptr<DiagnosticsLog> log);
+    // The unified log's sink: any thread, never failing.
+    static void record(const Platform::UnifiedLog::Line& line);
     void writeAndShare(const DiagnosticsReport& report, const QString& target);
 
     QString m_filename;

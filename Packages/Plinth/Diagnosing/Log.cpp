@@ -1,7 +1,6 @@
 #include "Log.h"
 
 #include "Platform/UnifiedLog/UnifiedLog.h"
-#include "Plinth/Diagnosing/DiagnosticsManager.h"
 
 namespace Log {
 
@@ -9,35 +8,30 @@ using Platform::UnifiedLog::Level;
 
 namespace {
 
-const QString warningPrefix = QStringLiteral("🟡 ");
-const QString errorPrefix = QStringLiteral("🔴 ");
+void write(const Site& site, Level level, const QString& message) {
+    Platform::UnifiedLog::write(site.component, level, message, {site.file, site.function, site.line});
+}
 
 } // namespace
 
 void info(const Site& site, const QString& message) {
-    DiagnosticsManager::log(message, site.file, site.function, site.line);
-    Platform::UnifiedLog::write(site.component, Level::Info, message);
+    write(site, Level::Info, message);
 }
 
 void warning(const Site& site, const QString& message) {
-    DiagnosticsManager::log(warningPrefix + message, site.file, site.function, site.line);
-    Platform::UnifiedLog::write(site.component, Level::Error, message);
+    write(site, Level::Warning, message);
 }
 
 void error(const Site& site, const QString& message) {
-    DiagnosticsManager::log(errorPrefix + message, site.file, site.function, site.line);
-    Platform::UnifiedLog::write(site.component, Level::Error, message);
+    write(site, Level::Error, message);
 }
 
 void error(const Site& site, const Error& error, const QString& message) {
-    DiagnosticsManager::log(error, errorPrefix + message, site.file, site.function, site.line);
-    Platform::UnifiedLog::write(site.component, Level::Error,
-                                message + QStringLiteral(": ") + error.toString());
+    write(site, Level::Error, message + QStringLiteral(": ") + error.toString());
 }
 
 void error(const Site& site, const Error& error) {
-    DiagnosticsManager::log(error, site.file, site.function, site.line);
-    Platform::UnifiedLog::write(site.component, Level::Error, error.toString());
+    write(site, Level::Error, error.toString());
 }
 
 } // namespace Log

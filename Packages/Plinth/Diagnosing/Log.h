@@ -4,8 +4,9 @@
 
 #include "Plinth/CustomProtocols/Error.h"
 
-// Every log call writes twice: to the diagnostics log through the DiagnosticsManager facade (warnings
-// prefixed "🟡 ", errors "🔴 ") and to the component's unified-log category, without prefix.
+// Every log call is one line of the unified log (Platform/UnifiedLog), the one path every component logs
+// through: it reaches the component's category, without prefix, and the diagnostics log once the
+// DiagnosticsManager has set it up (warnings prefixed "🟡 ", errors "🔴 ").
 //
 // A source file names its component once, after its includes:
 //     QUILLET_LOG_COMPONENT("WorkspaceNotificationManager")

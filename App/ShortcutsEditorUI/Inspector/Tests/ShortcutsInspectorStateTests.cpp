@@ -140,7 +140,6 @@ TEST_F(InspectorStateTest, ActivationWithoutTrustIsDeniedAndMakesNoInspector) {
     EXPECT_EQ(state->shortcutsAppInspector(), nullptr);
     EXPECT_EQ(log.messages("ShortcutsInspectorState"),
               (QStringList{QStringLiteral("Accessibility permissions not granted"),
-                           QStringLiteral("Accessibility permissions not granted"),
                            QStringLiteral("Shortcuts activated but accessibility permissions not granted")}));
 
     // Denied stays denied when the editor goes behind or quits; the next check that finds trust lifts it.
@@ -156,6 +155,24 @@ TEST_F(InspectorStateTest, ActivationWithoutTrustIsDeniedAndMakesNoInspector) {
     EXPECT_EQ(statusReports, reports);
     clock->runUntilIdle();
     EXPECT_EQ(statusReports, reports + 1);
+}
+
+// The Setup page checks the permission once a second for as long as it shows.
+TEST_F(InspectorStateTest, APermissionIsLoggedWhenItChangesNotAtEveryCheck) {
+    accessibility->setTrusted(false);
+    make();
+    const bool trustedAtEachCheck[] = {false, false, false, true, true, true, false, false, true};
+    for (const bool trusted : trustedAtEachCheck) {
+        accessibility->setTrusted(trusted);
+        clock->advance(1);
+        state->checkAccessibilityPermissions();
+    }
+    EXPECT_EQ(log.messages("ShortcutsInspectorState"),
+              (QStringList{QStringLiteral("Accessibility permissions not granted"),
+                           QStringLiteral("Accessibility permissions granted"),
+                           QStringLiteral("Accessibility permissions not granted"),
+                           QStringLiteral("Accessibility permissions granted")}));
+    EXPECT_EQ(state->status(), ShortcutsInspectorStatus::idle());
 }
 
 TEST_F(InspectorStateTest, RecordsShowAndHideThePanelAndDeactivationKeepsTitleAndIdentifier) {

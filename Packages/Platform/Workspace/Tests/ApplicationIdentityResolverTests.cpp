@@ -1,7 +1,6 @@
 #include <QFile>
 #include <QHash>
 #include <QProcess>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -203,11 +202,14 @@ TEST(ProcFileSystem, ReadsTheStartingEnvironmentAndExecutableOfAProcess) {
     child.setProcessEnvironment(environment);
     child.start(QStringLiteral("cat"), {});
     ASSERT_TRUE(child.waitForStarted());
+    // A started child may still be between fork and exec, and even once its executable is the new one, the
+    // kernel may not have set its new environment yet. A line it echoes says it runs.
+    child.write("ready\n");
+    while (!child.canReadLine() && child.waitForReadyRead()) {
+    }
+    ASSERT_EQ(child.readLine(), QByteArray("ready\n"));
 
     const ProcFileSystem proc;
-    // A started child may still be between fork and exec, with the parent's environment.
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return proc.executableName(child.processId()) == QStringLiteral("cat"); }));
     EXPECT_EQ(proc.environmentValue(child.processId(), QStringLiteral("GIO_LAUNCHED_DESKTOP_FILE")),
               QStringLiteral("/x/org.example.Editor.desktop"));
     EXPECT_FALSE(proc.environmentValue(child.processId(), QStringLiteral("GIO_LAUNCHED_DESKTOP_FILE_PID")));

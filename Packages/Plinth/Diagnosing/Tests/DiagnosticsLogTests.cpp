@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -87,6 +89,63 @@ TEST(DiagnosticsLog, KeepsRecentHistoryWhenTheFileGrowsTooLarge) {
     EXPECT_TRUE(log.contents().startsWith(QStringLiteral("xxx")));
     log.record(QStringLiteral("after trimming"), "f.cpp", "run", 1);
     EXPECT_TRUE(log.contents().endsWith(QStringLiteral("[f.cpp:1 run] after trimming\n")));
+}
+
+// A running application keeps its log bounded: the newest lines stay, and the file is rewritten only now and
+// then, never per line.
+TEST(DiagnosticsLog, StaysBoundedWhileItGrowsAndKeepsTheNewestLines) {
+    DiagnosticsLog log(TestSupport::currentHome().path() + QStringLiteral("/running.log"));
+    ASSERT_FALSE(log.setUp().has_value());
+    const QString padding(400, QLatin1Char('p'));
+    constexpr int lines = 8000;
+    qint64 largest = 0;
+    qint64 previous = 0;
+    int rewrites = 0;
+    for (int index = 0; index < lines; ++index) {
+        log.record(QStringLiteral("line %1 ").arg(index) + padding, "f.cpp", "run", 1);
+        // Often enough to see every rewrite: one comes after thousands of lines.
+        if (index % 20 != 0) {
+            continue;
+        }
+        const qint64 size = QFileInfo(log.filePath()).size();
+        largest = std::max(largest, size);
+        rewrites += size < previous ? 1 : 0;
+        previous = size;
+    }
+    EXPECT_LE(largest, 1024 * 1024);
+    // About 3.6 MB written, half a megabyte dropped at a time.
+    EXPECT_GE(rewrites, 4);
+    EXPECT_LE(rewrites, 6);
+
+    const QStringList kept = log.contents().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_GT(kept.size(), 1000);
+    // Whole lines, the newest ones, none missing in between.
+    const int first = lines - static_cast<int>(kept.size());
+    for (int index = 0; index < kept.size(); ++index) {
+        EXPECT_TRUE(kept[index].endsWith(QStringLiteral("] line %1 ").arg(first + index) + padding))
+            << kept[index].toStdString();
+    }
+}
+
+TEST(DiagnosticsLog, CutsALineLongerThanTheHistoryItKeeps) {
+    DiagnosticsLog log(TestSupport::currentHome().path() + QStringLiteral("/long.log"));
+    ASSERT_FALSE(log.setUp().has_value());
+    log.record(QStringLiteral("before"), "f.cpp", "run", 1);
+    // Multi-byte characters, so the cut has to fall between them.
+    log.record(QString(2 * 1024 * 1024, QChar(0x00E9)), "f.cpp", "run", 2);
+    log.record(QStringLiteral("after"), "f.cpp", "run", 3);
+
+    EXPECT_LE(QFileInfo(log.filePath()).size(), 1024 * 1024);
+    const QByteArray bytes = readFile(log.filePath());
+    EXPECT_TRUE(QString::fromUtf8(bytes).toUtf8() == bytes) << "a character was cut in half";
+    const QStringList kept = QString::fromUtf8(bytes).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(kept.size(), 3);
+    EXPECT_TRUE(kept[0].endsWith(QStringLiteral("] before")));
+    // The line's own size: its ASCII head, two bytes for each character, its line break.
+    const qsizetype head = kept[1].indexOf(QStringLiteral("] ")) + 2;
+    EXPECT_TRUE(kept[1].endsWith(QStringLiteral(" … (cut from %1 bytes)").arg(head + 4 * 1024 * 1024 + 1)))
+        << kept[1].right(60).toStdString();
+    EXPECT_TRUE(kept[2].endsWith(QStringLiteral("] after")));
 }
 
 // Something planted where the log goes is refused: nothing is written, chmodded or trimmed through it.

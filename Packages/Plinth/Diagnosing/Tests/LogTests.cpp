@@ -1,10 +1,12 @@
 #include <thread>
 
 #include <QFile>
+#include <QLoggingCategory>
 
 #include <gtest/gtest.h>
 
 #include "Platform/UnifiedLog/LogCapture.h"
+#include "Platform/UnifiedLog/UnifiedLog.h"
 #include "Plinth/Diagnosing/DiagnosticsManager.h"
 #include "Plinth/Diagnosing/Log.h"
 #include "TestSupport/TemporaryHome.h"
@@ -85,7 +87,35 @@ TEST_F(LogFacade, SeveritiesTakeTheirPrefixesAndLevels) {
     EXPECT_TRUE(lines[1].endsWith(QStringLiteral("] 🟡 careful")));
     EXPECT_TRUE(lines[2].endsWith(QStringLiteral("] 🔴 broken")));
     EXPECT_TRUE(lines[3].endsWith(QStringLiteral("] 🔴 Write failed: disk full")));
-    EXPECT_TRUE(lines[4].endsWith(QStringLiteral("] disk full")));
+    EXPECT_TRUE(lines[4].endsWith(QStringLiteral("] 🔴 disk full")));
+}
+
+// Components below the facade log through the platform's unified log directly; their lines reach the
+// diagnostics log too, with the place they were written, even where the category is switched off.
+TEST_F(LogFacade, LinesOfThePlatformLogReachTheDiagnosticsLog) {
+    using Platform::UnifiedLog::Level;
+    const auto manager = makeManager();
+    QLoggingCategory::setFilterRules(QStringLiteral("co.ferrowin.Quillet.Quiet*=false"));
+    m_capture.clear();
+
+    const unsigned line = __LINE__ + 1;
+    Platform::UnifiedLog::write("AtSpiBus", Level::Info, QStringLiteral("No accessibility bus"));
+    Platform::UnifiedLog::write("Updater", Level::Error, QStringLiteral("Update check failed"));
+    Platform::UnifiedLog::write("QuietComponent", Level::Error, QStringLiteral("said quietly"));
+    QLoggingCategory::setFilterRules(QString());
+
+    const QStringList lines =
+        manager->diagnosticsLog()->contents().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(
+        lines[0].endsWith(QStringLiteral(" [LogTests.cpp:%1 TestBody] No accessibility bus").arg(line)))
+        << lines[0].toStdString();
+    EXPECT_TRUE(
+        lines[1].endsWith(QStringLiteral(" [LogTests.cpp:%1 TestBody] 🔴 Update check failed").arg(line + 1)))
+        << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].endsWith(QStringLiteral("] 🔴 said quietly")));
+    EXPECT_EQ(m_capture.messages("AtSpiBus"), QStringList{QStringLiteral("No accessibility bus")});
+    EXPECT_TRUE(m_capture.messages("QuietComponent").isEmpty());
 }
 
 TEST_F(LogFacade, FailedSetUpLogsItsErrorAndNeverMakesTheFacadeReady) {
