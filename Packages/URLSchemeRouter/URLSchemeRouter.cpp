@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "Plinth/Diagnosing/Log.h"
+#include "Plinth/StringExtensions/QuotedExcerpt.h"
 #include "URLSchemeRouter/CallbackURL.h"
 #include "URLSchemeRouter/XCallback.h"
 
@@ -94,8 +95,8 @@ std::optional<QUrl> URLSchemeRouter::usableCallback(const std::optional<QString>
     };
     const QString scheme = url.scheme();
     if (refusedSchemes.contains(scheme) || scheme == m_scheme.toLower()) {
-        QLOG_WARNING(QStringLiteral("Ignored the %1 callback: URLs of the scheme \"%2\" are never opened")
-                         .arg(QString::fromUtf8(itemName), scheme));
+        QLOG_WARNING(QStringLiteral("Ignored the %1 callback: URLs of the scheme %2 are never opened")
+                         .arg(QString::fromUtf8(itemName), quotedExcerpt(scheme)));
         return std::nullopt;
     }
     return url;
@@ -127,7 +128,7 @@ void URLSchemeRouter::answer(const RouteAnswer& routeAnswer, const Callbacks& ca
 
 void URLSchemeRouter::open(const QUrl& url, const char* itemName) const {
     if (!m_openURL(url)) {
-        QLOG_WARNING(QStringLiteral("Could not open the %1 callback of the scheme \"%2\"")
-                         .arg(QString::fromUtf8(itemName), url.scheme()));
+        QLOG_WARNING(QStringLiteral("Could not open the %1 callback of the scheme %2")
+                         .arg(QString::fromUtf8(itemName), quotedExcerpt(url.scheme())));
     }
 }

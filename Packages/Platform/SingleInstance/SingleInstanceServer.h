@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <memory>
+#include <vector>
 
 #include <sys/types.h>
 #include <unistd.h>
@@ -24,18 +25,21 @@ class SingleInstanceConnection;
 // reopen are accepted; everything else is refused and logged.
 //
 // The socket is ours for as long as we hold the instance lock: a failed accept (out of file descriptors,
-// for instance) pauses accepting for a moment instead of closing it, a connection that has not finished
-// its request within a few seconds is closed, and only a few connections are served at once (the others
-// wait in the socket's backlog).
+// for instance) pauses accepting for a moment instead of closing it, a connection that has not sent its
+// request within half a second is closed, and only a few connections are held at once. Connections that
+// send nothing cannot keep a waiting request out: while one waits, the oldest of those that have nothing
+// to read makes room for it.
 class SingleInstanceServer : public QObject {
     Q_OBJECT
 
 public:
     enum class StartResult { Listening, AnotherInstanceRunning, Failed };
 
-    static constexpr int maximumConnections = 8;
-    static constexpr std::chrono::seconds connectionTimeLimit{5};
+    static constexpr std::size_t maximumConnections = 8;
+    static constexpr std::chrono::milliseconds requestTimeLimit{500};
     static constexpr std::chrono::seconds acceptRetryDelay{1};
+    // Connections taken up in one turn of the event loop, so a flood of them never holds the main thread.
+    static constexpr int acceptedPerTurn = 64;
 
     // folder: a private folder (see PrivateRuntimeFolder); allowedUser: whose processes may connect.
     explicit SingleInstanceServer(QString folder, uid_t allowedUser = ::geteuid(), QObject* parent = nullptr);
@@ -59,8 +63,11 @@ private:
     bool listenOn(const QString& path);
     void acceptConnections();
     void serve(int descriptor);
-    void connectionEnded();
+    void connectionEnded(const SingleInstanceConnection* connection);
+    bool isPeerWaiting() const;
+    bool closeStalledConnection();
     void pauseAccepting();
+    void resumeAccepting();
     void handleBody(SingleInstanceConnection* connection, const QByteArray& body);
     void refuse(SingleInstanceConnection* connection, const QString& reason);
 
@@ -70,8 +77,11 @@ private:
     int m_listenDescriptor = -1;
     std::unique_ptr<QSocketNotifier> m_notifier;
     Concurrency::ScheduledCall m_retry;
-    int m_connections = 0;
+    // Oldest first.
+    std::vector<SingleInstanceConnection*> m_connections;
     bool m_acceptFailing = false;
+    // Connections closed to make room since the backlog was last found empty.
+    int m_closedForRoom = 0;
 };
 
 } // namespace Platform
