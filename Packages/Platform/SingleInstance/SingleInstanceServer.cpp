@@ -126,6 +126,7 @@ void SingleInstanceServer::acceptConnections() {
     for (int accepted = 0; accepted < acceptedPerTurn;) {
         if (m_connections.size() >= maximumConnections) {
             if (!isPeerWaiting()) {
+                backlogDrained();
                 return;
             }
             if (!closeStalledConnection()) {
@@ -149,13 +150,7 @@ void SingleInstanceServer::acceptConnections() {
             continue;
         }
         if (code == EAGAIN || code == EWOULDBLOCK) {
-            if (m_closedForRoom > 0) {
-                QLOG_WARNING(
-                    QStringLiteral("Closed %1 connections on the single-instance socket that had sent "
-                                   "nothing, to serve the ones waiting")
-                        .arg(m_closedForRoom));
-                m_closedForRoom = 0;
-            }
+            backlogDrained();
             return;
         }
         // Out of descriptors or memory: the socket stays, and the waiting peer is taken up once there is
@@ -175,6 +170,17 @@ void SingleInstanceServer::acceptConnections() {
 bool SingleInstanceServer::isPeerWaiting() const {
     pollfd listening = {m_listenDescriptor, POLLIN, 0};
     return ::poll(&listening, 1, 0) > 0 && (listening.revents & POLLIN) != 0;
+}
+
+void SingleInstanceServer::backlogDrained() {
+    // One line for a whole flood of them.
+    if (m_closedForRoom > 0) {
+        QLOG_WARNING(
+            QStringLiteral("Closed %1 connections on the single-instance socket that had sent nothing, to "
+                           "serve the ones waiting")
+                .arg(m_closedForRoom));
+        m_closedForRoom = 0;
+    }
 }
 
 bool SingleInstanceServer::closeStalledConnection() {

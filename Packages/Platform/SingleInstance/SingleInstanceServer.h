@@ -66,6 +66,7 @@ private:
     void connectionEnded(const SingleInstanceConnection* connection);
     bool isPeerWaiting() const;
     bool closeStalledConnection();
+    void backlogDrained();
     void pauseAccepting();
     void resumeAccepting();
     void handleBody(SingleInstanceConnection* connection, const QByteArray& body);
