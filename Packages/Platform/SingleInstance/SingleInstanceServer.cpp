@@ -124,7 +124,7 @@ bool SingleInstanceServer::listenOn(const QString& path) {
 
 void SingleInstanceServer::acceptConnections() {
     for (int accepted = 0; accepted < acceptedPerTurn;) {
-        if (m_connections.size() >= maximumConnections) {
+        if (std::ssize(m_connections) >= maximumConnections) {
             if (!isPeerWaiting()) {
                 backlogDrained();
                 return;

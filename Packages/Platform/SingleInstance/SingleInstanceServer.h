@@ -35,7 +35,7 @@ class SingleInstanceServer : public QObject {
 public:
     enum class StartResult { Listening, AnotherInstanceRunning, Failed };
 
-    static constexpr std::size_t maximumConnections = 8;
+    static constexpr int maximumConnections = 8;
     static constexpr std::chrono::milliseconds requestTimeLimit{500};
     static constexpr std::chrono::seconds acceptRetryDelay{1};
     // Connections taken up in one turn of the event loop, so a flood of them never holds the main thread.

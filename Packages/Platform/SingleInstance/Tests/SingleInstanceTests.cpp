@@ -383,7 +383,7 @@ TEST_F(SingleInstance, AWaitingRequestTakesThePlaceOfTheOldestConnectionThatSend
     QSignalSpy reopens(&server, &SingleInstanceServer::reopenRequested);
     const QString path = SingleInstanceServer::socketPath(m_folder);
     std::vector<int> silent;
-    for (std::size_t i = 0; i < SingleInstanceServer::maximumConnections; ++i) {
+    for (int i = 0; i < SingleInstanceServer::maximumConnections; ++i) {
         silent.push_back(connectRaw(path));
         ASSERT_GE(silent.back(), 0);
         // Taken up one by one, so their age is their order.
@@ -421,7 +421,7 @@ TEST_F(SingleInstance, ManyStartsAtOnceAreEachAnswered) {
     const QByteArray frame = SingleInstanceRequest::reopen().frame();
     // All waiting before the instance reads any: more than it holds at once, none of them idle.
     std::vector<int> starts;
-    for (std::size_t i = 0; i < 6 * SingleInstanceServer::maximumConnections; ++i) {
+    for (int i = 0; i < 6 * SingleInstanceServer::maximumConnections; ++i) {
         starts.push_back(connectRaw(path));
         ASSERT_GE(starts.back(), 0);
         ASSERT_EQ(::send(starts.back(), frame.constData(), frame.size(), MSG_NOSIGNAL), frame.size());
@@ -439,7 +439,7 @@ TEST_F(SingleInstance, ManyStartsAtOnceAreEachAnswered) {
 }
 
 TEST_F(SingleInstance, ThousandsOfIdleConnectionsDoNotKeepASecondStartOut) {
-    constexpr int idleCount = 3000;
+    constexpr std::size_t idleCount = 3000;
     // Both ends of every connection live in this process.
     rlimit original = {};
     ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &original), 0);
