@@ -32,8 +32,12 @@ bool SingleInstanceConnection::isStalled() const {
     if (m_finished || m_socket->bytesAvailable() > 0) {
         return false;
     }
+    return !hasUnreadBytes(m_socket->socketDescriptor());
+}
+
+bool SingleInstanceConnection::hasUnreadBytes(qintptr descriptor) {
     int unread = 0;
-    return ::ioctl(static_cast<int>(m_socket->socketDescriptor()), FIONREAD, &unread) != 0 || unread == 0;
+    return ::ioctl(static_cast<int>(descriptor), FIONREAD, &unread) == 0 && unread > 0;
 }
 
 void SingleInstanceConnection::close() {

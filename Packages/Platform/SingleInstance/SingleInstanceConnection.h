@@ -28,6 +28,8 @@ public:
     // Whether the peer has not finished its request and nothing it sent waits to be read: a connection
     // that, for now, only holds a place.
     bool isStalled() const;
+    // Whether bytes the peer sent wait to be read on the socket.
+    static bool hasUnreadBytes(qintptr descriptor);
     // Closes the connection at once, without an answer.
     void close();
 

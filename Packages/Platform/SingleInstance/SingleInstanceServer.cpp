@@ -124,16 +124,10 @@ bool SingleInstanceServer::listenOn(const QString& path) {
 
 void SingleInstanceServer::acceptConnections() {
     for (int accepted = 0; accepted < acceptedPerTurn;) {
-        if (std::ssize(m_connections) >= maximumConnections) {
-            if (!isPeerWaiting()) {
-                backlogDrained();
-                return;
-            }
-            if (!closeStalledConnection()) {
-                // Every place is busy reading a request: the rest wait until one ends.
-                pauseAccepting();
-                return;
-            }
+        const bool full = std::ssize(m_connections) >= maximumConnections;
+        if (full && !isPeerWaiting()) {
+            backlogDrained();
+            return;
         }
         const int descriptor = acceptPeer(m_listenDescriptor);
         if (descriptor >= 0) {
@@ -141,8 +135,20 @@ void SingleInstanceServer::acceptConnections() {
                 m_acceptFailing = false;
                 QLOG_INFO(QStringLiteral("Accepting connections on the single-instance socket again"));
             }
-            serve(descriptor);
             ++accepted;
+            if (full) {
+                if (!SingleInstanceConnection::hasUnreadBytes(descriptor)) {
+                    // While every place is taken, a newcomer that has sent nothing gets none.
+                    ::close(descriptor);
+                    ++m_closedForRoom;
+                    continue;
+                }
+                // A request that came with its bytes takes the place of the oldest connection that sends
+                // nothing; where there is none it is served all the same, so at most a turn's worth more
+                // are held.
+                closeStalledConnection();
+            }
+            serve(descriptor);
             continue;
         }
         const int code = errno;
@@ -245,9 +251,6 @@ void SingleInstanceServer::serve(int descriptor) {
 void SingleInstanceServer::connectionEnded(const SingleInstanceConnection* connection) {
     // Already gone from the list when it was closed to make room.
     std::erase(m_connections, connection);
-    if (!m_acceptFailing && !m_notifier->isEnabled()) {
-        resumeAccepting();
-    }
 }
 
 void SingleInstanceServer::handleBody(SingleInstanceConnection* connection, const QByteArray& body) {

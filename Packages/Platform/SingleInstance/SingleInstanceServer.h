@@ -27,8 +27,9 @@ class SingleInstanceConnection;
 // The socket is ours for as long as we hold the instance lock: a failed accept (out of file descriptors,
 // for instance) pauses accepting for a moment instead of closing it, a connection that has not sent its
 // request within half a second is closed, and only a few connections are held at once. Connections that
-// send nothing cannot keep a waiting request out: while one waits, the oldest of those that have nothing
-// to read makes room for it.
+// send nothing cannot keep a request out: while every place is taken, a newcomer that has sent nothing is
+// closed at once, and one that came with its request takes the place of the oldest connection that has
+// nothing to read.
 class SingleInstanceServer : public QObject {
     Q_OBJECT
 
