@@ -62,7 +62,9 @@ QStringList intentOnTheBus(const QString& text) {
     QDBusPendingCall pending = bus.connect().asyncCall(call);
     EXPECT_TRUE(QTest::qWaitFor([&] { return pending.isFinished(); }, 30000));
     EXPECT_EQ(pending.reply().errorName(), u"org.freedesktop.DBus.Error.InvalidArgs"_s);
-    return QStringList{pending.reply().errorMessage()} + log.messages("IntentBusService");
+    const QStringList answered = log.messages("IntentBusService").filter(u"GetWorkflows answered"_s);
+    EXPECT_EQ(answered.size(), 1);
+    return QStringList{pending.reply().errorMessage()} + answered;
 }
 
 // A URL whose callback has a scheme nothing opens: the line logged.
