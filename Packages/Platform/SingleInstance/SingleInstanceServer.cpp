@@ -189,18 +189,17 @@ void SingleInstanceServer::backlogDrained() {
     }
 }
 
-bool SingleInstanceServer::closeStalledConnection() {
+void SingleInstanceServer::closeStalledConnection() {
     const auto stalled =
         std::find_if(m_connections.begin(), m_connections.end(),
                      [](const SingleInstanceConnection* connection) { return connection->isStalled(); });
     if (stalled == m_connections.end()) {
-        return false;
+        return;
     }
     SingleInstanceConnection* connection = *stalled;
     m_connections.erase(stalled);
     ++m_closedForRoom;
     connection->close();
-    return true;
 }
 
 int SingleInstanceServer::acceptPeer(int listenDescriptor) {

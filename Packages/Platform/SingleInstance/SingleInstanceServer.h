@@ -66,7 +66,7 @@ private:
     void serve(int descriptor);
     void connectionEnded(const SingleInstanceConnection* connection);
     bool isPeerWaiting() const;
-    bool closeStalledConnection();
+    void closeStalledConnection();
     void backlogDrained();
     void pauseAccepting();
     void resumeAccepting();
