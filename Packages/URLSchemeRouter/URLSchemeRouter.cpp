@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "Plinth/Diagnosing/Log.h"
+#include "Plinth/StringExtensions/QuotedExcerpt.h"
 #include "URLSchemeRouter/CallbackURL.h"
 #include "URLSchemeRouter/XCallback.h"
 
@@ -94,8 +95,8 @@ std::optional<QUrl> URLSchemeRouter::usableCallback(const std::optional<QString>
     };
     const QString scheme = url.scheme();
     if (refusedSchemes.contains(scheme) || scheme == m_scheme.toLower()) {
-        QLOG_WARNING(QStringLiteral("Ignored the %1 callback: URLs of the scheme \"%2\" are never opened")
-                         .arg(QString::fromUtf8(itemName), scheme));
+        QLOG_WARNING(QStringLiteral("Ignored the %1 callback: URLs of the scheme %2 are never opened")
+                         .arg(QString::fromUtf8(itemName), quotedExcerpt(scheme)));
         return std::nullopt;
     }
     return url;
@@ -135,8 +136,8 @@ void URLSchemeRouter::answerError(const Error& error, const Callbacks& callbacks
 std::optional<Error> URLSchemeRouter::open(const QUrl& url, const char* itemName) const {
     auto failure = m_openURL(url);
     if (failure) {
-        QLOG_WARNING(QStringLiteral("Could not open the %1 callback of the scheme \"%2\": %3")
-                         .arg(QString::fromUtf8(itemName), url.scheme(), failure->toString()));
+        QLOG_WARNING(QStringLiteral("Could not open the %1 callback of the scheme %2: %3")
+                         .arg(QString::fromUtf8(itemName), quotedExcerpt(url.scheme()), failure->toString()));
     }
     return failure;
 }

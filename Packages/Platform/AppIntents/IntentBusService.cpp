@@ -6,6 +6,7 @@
 #include <QMetaObject>
 
 #include "Platform/UnifiedLog/UnifiedLog.h"
+#include "Plinth/StringExtensions/QuotedExcerpt.h"
 
 namespace Platform::AppIntents {
 
@@ -111,8 +112,8 @@ bool IntentBusService::handleMessage(const QDBusMessage& message, const QDBusCon
         return false;
     }
     if (message.member() != metadataMethod && !m_registry.intent(message.member())) {
-        connection.send(message.createErrorReply(QDBusError::UnknownMethod,
-                                                 QStringLiteral("No method %1").arg(message.member())));
+        connection.send(message.createErrorReply(
+            QDBusError::UnknownMethod, QStringLiteral("No method %1").arg(quotedExcerpt(message.member()))));
         return true;
     }
     // The bus may deliver on its own thread; the intents run on the main thread, where this object lives.
@@ -143,10 +144,10 @@ Concurrency::Task<void> IntentBusService::answerIntent(QDBusMessage call, QDBusC
     if (!textsOnly) {
         connection.send(call.createErrorReply(
             QDBusError::InvalidArgs,
-            QStringLiteral("%1 takes %2 text arguments (signature \"%3\"), not \"%4\"")
+            QStringLiteral("%1 takes %2 text arguments (signature \"%3\"), not %4")
                 .arg(intent->methodName)
                 .arg(intent->parameters.size())
-                .arg(QString(intent->parameters.size(), QLatin1Char('s')), call.signature())));
+                .arg(QString(intent->parameters.size(), QLatin1Char('s')), quotedExcerpt(call.signature()))));
         co_return;
     }
     const IntentOutcome outcome = co_await m_registry.perform(call.member(), arguments);

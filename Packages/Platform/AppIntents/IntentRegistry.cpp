@@ -2,6 +2,8 @@
 
 #include <QJsonArray>
 
+#include "Plinth/StringExtensions/QuotedExcerpt.h"
+
 namespace Platform::AppIntents {
 
 namespace {
@@ -121,8 +123,9 @@ Result<IntentArguments, IntentFailure> IntentRegistry::checkedArguments(const In
             }
             if (!values.contains(value)) {
                 return Checked::failure(
-                    {invalidArgs, QStringLiteral("%1 is one of %2, not \"%3\"")
-                                      .arg(parameter.name, values.join(QStringLiteral(", ")), value)});
+                    {invalidArgs,
+                     QStringLiteral("%1 is one of %2, not %3")
+                         .arg(parameter.name, values.join(QStringLiteral(", ")), quotedExcerpt(value))});
             }
         }
         arguments.insert(parameter.name, value);
@@ -135,7 +138,7 @@ Concurrency::Task<IntentOutcome> IntentRegistry::perform(const QString& methodNa
     const IntentDefinition* found = intent(methodName);
     if (!found) {
         return failed({QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod"),
-                       QStringLiteral("No intent has the method %1").arg(methodName)});
+                       QStringLiteral("No intent has the method %1").arg(quotedExcerpt(methodName))});
     }
     const auto arguments = checkedArguments(*found, rawArguments);
     if (arguments.isFailure()) {

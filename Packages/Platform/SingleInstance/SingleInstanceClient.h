@@ -21,8 +21,12 @@ public:
         Failed,
     };
 
+    static constexpr int defaultTimeoutMilliseconds = 5000;
+    // Connections the running instance closed without an answer before the request is given up.
+    static constexpr int maximumAttempts = 3;
+
     static Result send(const QString& folder, const SingleInstanceRequest& request,
-                       int timeoutMilliseconds = 5000);
+                       int timeoutMilliseconds = defaultTimeoutMilliseconds);
 };
 
 } // namespace Platform

@@ -1,5 +1,7 @@
 #include "SingleInstanceConnection.h"
 
+#include <sys/ioctl.h>
+
 #include <QLocalSocket>
 #include <QtEndian>
 
@@ -26,11 +28,28 @@ void SingleInstanceConnection::answer(bool accepted) {
     m_socket->disconnectFromServer();
 }
 
-void SingleInstanceConnection::expire() {
-    emit timedOut();
+bool SingleInstanceConnection::isStalled() const {
+    if (m_finished || m_socket->bytesAvailable() > 0) {
+        return false;
+    }
+    return !hasUnreadBytes(m_socket->socketDescriptor());
+}
+
+bool SingleInstanceConnection::hasUnreadBytes(qintptr descriptor) {
+    int unread = 0;
+    return ::ioctl(static_cast<int>(descriptor), FIONREAD, &unread) == 0 && unread > 0;
+}
+
+void SingleInstanceConnection::close() {
+    m_deadline.cancel();
     disconnect(m_socket, nullptr, this, nullptr);
     m_socket->abort();
     deleteLater();
+}
+
+void SingleInstanceConnection::expire() {
+    emit timedOut();
+    close();
 }
 
 void SingleInstanceConnection::readAvailable() {

@@ -12,7 +12,8 @@ class QLocalSocket;
 namespace Platform {
 
 // One accepted connection to the single-instance socket: reads one request frame, never more than the
-// request size limit, and sends the answer. Deletes itself once the peer is gone or its time is up.
+// request size limit, and sends the answer. Deletes itself once the peer is gone, its time is up or the
+// server closes it.
 class SingleInstanceConnection : public QObject {
     Q_OBJECT
 
@@ -24,6 +25,13 @@ public:
 
     // Sends "ok" or "refused" and closes the connection.
     void answer(bool accepted);
+    // Whether the peer has not finished its request and nothing it sent waits to be read: a connection
+    // that, for now, only holds a place.
+    bool isStalled() const;
+    // Whether bytes the peer sent wait to be read on the socket.
+    static bool hasUnreadBytes(qintptr descriptor);
+    // Closes the connection at once, without an answer.
+    void close();
 
 signals:
     void bodyReceived(const QByteArray& body);

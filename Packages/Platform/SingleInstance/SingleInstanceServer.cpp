@@ -1,9 +1,11 @@
 #include "SingleInstanceServer.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -121,12 +123,30 @@ bool SingleInstanceServer::listenOn(const QString& path) {
 }
 
 void SingleInstanceServer::acceptConnections() {
-    while (m_connections < maximumConnections) {
+    for (int accepted = 0; accepted < acceptedPerTurn;) {
+        const bool full = std::ssize(m_connections) >= maximumConnections;
+        if (full && !isPeerWaiting()) {
+            backlogDrained();
+            return;
+        }
         const int descriptor = acceptPeer(m_listenDescriptor);
         if (descriptor >= 0) {
             if (m_acceptFailing) {
                 m_acceptFailing = false;
                 QLOG_INFO(QStringLiteral("Accepting connections on the single-instance socket again"));
+            }
+            ++accepted;
+            if (full) {
+                if (!SingleInstanceConnection::hasUnreadBytes(descriptor)) {
+                    // While every place is taken, a newcomer that has sent nothing gets none.
+                    ::close(descriptor);
+                    ++m_closedForRoom;
+                    continue;
+                }
+                // A request that came with its bytes takes the place of the oldest connection that sends
+                // nothing; where there is none it is served all the same, so at most a turn's worth more
+                // are held.
+                closeStalledConnection();
             }
             serve(descriptor);
             continue;
@@ -136,6 +156,7 @@ void SingleInstanceServer::acceptConnections() {
             continue;
         }
         if (code == EAGAIN || code == EWOULDBLOCK) {
+            backlogDrained();
             return;
         }
         // Out of descriptors or memory: the socket stays, and the waiting peer is taken up once there is
@@ -146,14 +167,39 @@ void SingleInstanceServer::acceptConnections() {
                            .arg(systemError(code)));
         }
         pauseAccepting();
-        m_retry = Concurrency::clock().schedule(acceptRetryDelay, [this] {
-            m_notifier->setEnabled(true);
-            acceptConnections();
-        });
+        m_retry = Concurrency::clock().schedule(acceptRetryDelay, [this] { resumeAccepting(); });
         return;
     }
-    // At the bound: the rest wait in the backlog until a connection ends.
-    pauseAccepting();
+    // More may wait: the notifier calls again on the next turn.
+}
+
+bool SingleInstanceServer::isPeerWaiting() const {
+    pollfd listening = {m_listenDescriptor, POLLIN, 0};
+    return ::poll(&listening, 1, 0) > 0 && (listening.revents & POLLIN) != 0;
+}
+
+void SingleInstanceServer::backlogDrained() {
+    // One line for a whole flood of them.
+    if (m_closedForRoom > 0) {
+        QLOG_WARNING(
+            QStringLiteral("Closed %1 connections on the single-instance socket that had sent nothing, to "
+                           "serve the ones waiting")
+                .arg(m_closedForRoom));
+        m_closedForRoom = 0;
+    }
+}
+
+void SingleInstanceServer::closeStalledConnection() {
+    const auto stalled =
+        std::find_if(m_connections.begin(), m_connections.end(),
+                     [](const SingleInstanceConnection* connection) { return connection->isStalled(); });
+    if (stalled == m_connections.end()) {
+        return;
+    }
+    SingleInstanceConnection* connection = *stalled;
+    m_connections.erase(stalled);
+    ++m_closedForRoom;
+    connection->close();
 }
 
 int SingleInstanceServer::acceptPeer(int listenDescriptor) {
@@ -162,6 +208,11 @@ int SingleInstanceServer::acceptPeer(int listenDescriptor) {
 
 void SingleInstanceServer::pauseAccepting() {
     m_notifier->setEnabled(false);
+}
+
+void SingleInstanceServer::resumeAccepting() {
+    m_notifier->setEnabled(true);
+    acceptConnections();
 }
 
 void SingleInstanceServer::serve(int descriptor) {
@@ -183,8 +234,8 @@ void SingleInstanceServer::serve(int descriptor) {
         delete socket;
         return;
     }
-    ++m_connections;
-    auto* connection = new SingleInstanceConnection(socket, connectionTimeLimit, this);
+    auto* connection = new SingleInstanceConnection(socket, requestTimeLimit, this);
+    m_connections.push_back(connection);
     connect(connection, &SingleInstanceConnection::bodyReceived, this,
             [this, connection](const QByteArray& body) { handleBody(connection, body); });
     connect(connection, &SingleInstanceConnection::frameRefused, this,
@@ -193,15 +244,12 @@ void SingleInstanceServer::serve(int descriptor) {
         QLOG_WARNING(QStringLiteral("Closed a connection on the single-instance socket that did not finish "
                                     "in time"));
     });
-    connect(connection, &QObject::destroyed, this, &SingleInstanceServer::connectionEnded);
+    connect(connection, &QObject::destroyed, this, [this, connection] { connectionEnded(connection); });
 }
 
-void SingleInstanceServer::connectionEnded() {
-    --m_connections;
-    if (!m_acceptFailing && !m_notifier->isEnabled()) {
-        m_notifier->setEnabled(true);
-        acceptConnections();
-    }
+void SingleInstanceServer::connectionEnded(const SingleInstanceConnection* connection) {
+    // Already gone from the list when it was closed to make room.
+    std::erase(m_connections, connection);
 }
 
 void SingleInstanceServer::handleBody(SingleInstanceConnection* connection, const QByteArray& body) {

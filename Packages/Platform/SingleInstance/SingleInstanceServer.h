@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <memory>
+#include <vector>
 
 #include <sys/types.h>
 #include <unistd.h>
@@ -24,9 +25,11 @@ class SingleInstanceConnection;
 // reopen are accepted; everything else is refused and logged.
 //
 // The socket is ours for as long as we hold the instance lock: a failed accept (out of file descriptors,
-// for instance) pauses accepting for a moment instead of closing it, a connection that has not finished
-// its request within a few seconds is closed, and only a few connections are served at once (the others
-// wait in the socket's backlog).
+// for instance) pauses accepting for a moment instead of closing it, a connection that has not sent its
+// request within half a second is closed, and only a few connections are held at once. Connections that
+// send nothing cannot keep a request out: while every place is taken, a newcomer that has sent nothing is
+// closed at once, and one that came with its request takes the place of the oldest connection that has
+// nothing to read.
 class SingleInstanceServer : public QObject {
     Q_OBJECT
 
@@ -34,8 +37,10 @@ public:
     enum class StartResult { Listening, AnotherInstanceRunning, Failed };
 
     static constexpr int maximumConnections = 8;
-    static constexpr std::chrono::seconds connectionTimeLimit{5};
+    static constexpr std::chrono::milliseconds requestTimeLimit{500};
     static constexpr std::chrono::seconds acceptRetryDelay{1};
+    // Connections taken up in one turn of the event loop, so a flood of them never holds the main thread.
+    static constexpr int acceptedPerTurn = 64;
 
     // folder: a private folder (see PrivateRuntimeFolder); allowedUser: whose processes may connect.
     explicit SingleInstanceServer(QString folder, uid_t allowedUser = ::geteuid(), QObject* parent = nullptr);
@@ -59,8 +64,12 @@ private:
     bool listenOn(const QString& path);
     void acceptConnections();
     void serve(int descriptor);
-    void connectionEnded();
+    void connectionEnded(const SingleInstanceConnection* connection);
+    bool isPeerWaiting() const;
+    void closeStalledConnection();
+    void backlogDrained();
     void pauseAccepting();
+    void resumeAccepting();
     void handleBody(SingleInstanceConnection* connection, const QByteArray& body);
     void refuse(SingleInstanceConnection* connection, const QString& reason);
 
@@ -70,8 +79,11 @@ private:
     int m_listenDescriptor = -1;
     std::unique_ptr<QSocketNotifier> m_notifier;
     Concurrency::ScheduledCall m_retry;
-    int m_connections = 0;
+    // Oldest first.
+    std::vector<SingleInstanceConnection*> m_connections;
     bool m_acceptFailing = false;
+    // Connections closed to make room since the backlog was last found empty.
+    int m_closedForRoom = 0;
 };
 
 } // namespace Platform

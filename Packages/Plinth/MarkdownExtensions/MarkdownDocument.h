@@ -10,7 +10,9 @@
 
 // Parses Markdown with the GitHub extensions (tables, strikethrough, autolinks, task lists) into
 // blocks. Relative link addresses resolve against the link base and relative image addresses against the
-// image base; without a base they stay relative. Any text parses: at worst into plain paragraphs.
+// image base; without a base they stay relative. Only images of the bundle (qrc:) are drawn; any other shows
+// as its alternative text, a link to the image where links of its scheme open. Any text parses: at worst
+// into plain paragraphs.
 class MarkdownDocument {
 public:
     struct Options {

@@ -1,6 +1,10 @@
 #include "MarkdownInlines.h"
 
+#include <optional>
+
 #include <cmark-gfm.h>
+
+#include <QUrl>
 
 namespace {
 
@@ -17,6 +21,26 @@ QString literalText(cmark_node* parent) {
         text += literal == nullptr ? literalText(child) : QString::fromUtf8(literal);
     }
     return text;
+}
+
+bool isInsideLink(cmark_node* node) {
+    for (cmark_node* parent = cmark_node_parent(node); parent != nullptr;
+         parent = cmark_node_parent(parent)) {
+        if (cmark_node_get_type(parent) == CMARK_NODE_LINK) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// An image compiled into the program. Anything else is never read: a file may never end (/dev/zero, a
+// FIFO), and a web image is fetched where the view cannot control it and tells its server who reads.
+std::optional<QUrl> bundledImage(const QString& source) {
+    const QUrl url = QUrl(source).adjusted(QUrl::NormalizePathSegments);
+    if (url.scheme() != QStringLiteral("qrc") || !url.authority().isEmpty()) {
+        return std::nullopt;
+    }
+    return url;
 }
 
 } // namespace
@@ -39,6 +63,28 @@ QString MarkdownInlines::resolved(const QString& address, const QUrl& base) cons
         return base.resolved(url).toString(QUrl::FullyEncoded);
     }
     return address;
+}
+
+bool MarkdownInlines::opens(const QString& href) const {
+    return m_options.linkSchemes.isEmpty() ||
+           m_options.linkSchemes.contains(QUrl(href).scheme(), Qt::CaseInsensitive);
+}
+
+void MarkdownInlines::appendImage(cmark_node* node, QString& out) const {
+    const QString source = resolved(QString::fromUtf8(cmark_node_get_url(node)), m_options.imageBaseUrl);
+    const QString alternative = literalText(node);
+    if (const auto bundled = bundledImage(source)) {
+        out += QStringLiteral("<img src=\"%1\" alt=\"%2\"/>")
+                   .arg(bundled->toString(QUrl::FullyEncoded).toHtmlEscaped(), alternative.toHtmlEscaped());
+        return;
+    }
+    // Shown as its text, which leads to the image where the view may open its address.
+    if (source.isEmpty() || isInsideLink(node) || !opens(source)) {
+        out += alternative.toHtmlEscaped();
+        return;
+    }
+    out += QStringLiteral("<a href=\"%1\">%2</a>")
+               .arg(source.toHtmlEscaped(), (alternative.isEmpty() ? source : alternative).toHtmlEscaped());
 }
 
 void MarkdownInlines::append(cmark_node* node, QString& out) const {
@@ -66,8 +112,7 @@ void MarkdownInlines::append(cmark_node* node, QString& out) const {
         return;
     case CMARK_NODE_LINK: {
         const QString href = resolved(QString::fromUtf8(cmark_node_get_url(node)), m_options.baseUrl);
-        if (!m_options.linkSchemes.isEmpty() &&
-            !m_options.linkSchemes.contains(QUrl(href).scheme(), Qt::CaseInsensitive)) {
+        if (!opens(href)) {
             // A link the view may not open stays as its text.
             out += render(node);
             return;
@@ -76,12 +121,9 @@ void MarkdownInlines::append(cmark_node* node, QString& out) const {
                QStringLiteral("</a>");
         return;
     }
-    case CMARK_NODE_IMAGE: {
-        const QString source = resolved(QString::fromUtf8(cmark_node_get_url(node)), m_options.imageBaseUrl);
-        out += QStringLiteral("<img src=\"%1\" alt=\"%2\"/>")
-                   .arg(source.toHtmlEscaped(), literalText(node).toHtmlEscaped());
+    case CMARK_NODE_IMAGE:
+        appendImage(node, out);
         return;
-    }
     default:
         break;
     }

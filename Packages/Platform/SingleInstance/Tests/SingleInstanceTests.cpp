@@ -2,8 +2,10 @@
 #include <cerrno>
 #include <cstring>
 #include <future>
+#include <iostream>
 #include <vector>
 
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -11,7 +13,9 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtEndian>
 
@@ -71,6 +75,17 @@ void serveBriefly() {
     for (int turn = 0; turn < 20; ++turn) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
+}
+
+// A raw client that connects without waiting for room in a full backlog: -1 when there is none.
+int connectRawWithoutWaiting(const QString& socketPath) {
+    const int descriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    const sockaddr_un address = socketAddress(socketPath);
+    if (::connect(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+        ::close(descriptor);
+        return -1;
+    }
+    return descriptor;
 }
 
 // A connected raw client; the server may not have accepted it yet. -1 when nobody listens.
@@ -249,9 +264,11 @@ TEST_F(SingleInstance, ProcessesOfOtherUsersAreNotHeard) {
 
     EXPECT_EQ(send(SingleInstanceRequest::reopen()), SingleInstanceClient::Result::Failed);
     EXPECT_EQ(reopens.size(), 0);
+    // The client tries a few times, as after a connection closed to make room, and each is refused.
     EXPECT_EQ(
         m_log.messages("SingleInstanceServer"),
-        QStringList{u"Refused a connection from user %1 on the single-instance socket"_s.arg(::geteuid())});
+        QStringList(SingleInstanceClient::maximumAttempts,
+                    u"Refused a connection from user %1 on the single-instance socket"_s.arg(::geteuid())));
 }
 
 TEST_F(SingleInstance, MessagesOtherThanQuilletURLsOrReopenAreRefused) {
@@ -348,7 +365,7 @@ TEST_F(SingleInstance, AConnectionThatDoesNotFinishItsRequestInTimeIsClosed) {
     ASSERT_EQ(::send(idle, "\0\0", 2, MSG_NOSIGNAL), 2); // half a header, then nothing
     ASSERT_TRUE(serveUntil([this] { return m_clock->scheduledCount() == 1; })) << "never accepted";
 
-    m_clock->advance(SingleInstanceServer::connectionTimeLimit - 1ms);
+    m_clock->advance(SingleInstanceServer::requestTimeLimit - 1ms);
     serveBriefly();
     EXPECT_FALSE(closedByServer(idle));
     m_clock->advance(1ms);
@@ -360,7 +377,7 @@ TEST_F(SingleInstance, AConnectionThatDoesNotFinishItsRequestInTimeIsClosed) {
     EXPECT_EQ(send(SingleInstanceRequest::reopen()), SingleInstanceClient::Result::Delivered);
 }
 
-TEST_F(SingleInstance, OnlyAFewConnectionsAreServedAtOnce) {
+TEST_F(SingleInstance, AWaitingRequestTakesThePlaceOfTheOldestConnectionThatSendsNothing) {
     SingleInstanceServer server(m_folder);
     ASSERT_EQ(server.start(), SingleInstanceServer::StartResult::Listening);
     QSignalSpy reopens(&server, &SingleInstanceServer::reopenRequested);
@@ -369,27 +386,107 @@ TEST_F(SingleInstance, OnlyAFewConnectionsAreServedAtOnce) {
     for (int i = 0; i < SingleInstanceServer::maximumConnections; ++i) {
         silent.push_back(connectRaw(path));
         ASSERT_GE(silent.back(), 0);
+        // Taken up one by one, so their age is their order.
+        ASSERT_TRUE(serveUntil([this, i] { return m_clock->scheduledCount() == i + 1; }));
     }
-    ASSERT_TRUE(
-        serveUntil([this] { return m_clock->scheduledCount() == SingleInstanceServer::maximumConnections; }));
 
-    // One more waits in the backlog, unread, while every place is taken.
+    // Every place is taken by a connection that sends nothing; a request comes.
     const int waiting = connectRaw(path);
     ASSERT_GE(waiting, 0);
     const QByteArray frame = SingleInstanceRequest::reopen().frame();
     ASSERT_EQ(::send(waiting, frame.constData(), frame.size(), MSG_NOSIGNAL), frame.size());
-    serveBriefly();
-    EXPECT_EQ(m_clock->scheduledCount(), SingleInstanceServer::maximumConnections);
-    EXPECT_EQ(reopens.size(), 0);
-
-    // A place that comes free goes to it.
-    ::close(silent.back());
-    silent.pop_back();
     EXPECT_EQ(serveWhile([waiting] { return receiveAll(waiting); }), "ok");
     EXPECT_EQ(reopens.size(), 1);
+    EXPECT_LE(m_clock->scheduledCount(), SingleInstanceServer::maximumConnections);
+
+    // The oldest silent one made room; the others keep their places until their time is up.
+    EXPECT_TRUE(closedByServer(silent.front()));
+    for (std::size_t i = 1; i < silent.size(); ++i) {
+        EXPECT_FALSE(closedByServer(silent[i])) << i;
+    }
+    EXPECT_EQ(
+        m_log.messages("SingleInstanceServer"),
+        QStringList{u"Closed 1 connections on the single-instance socket that had sent nothing, to serve "
+                    "the ones waiting"_s});
     for (const int descriptor : silent) {
         ::close(descriptor);
     }
+}
+
+TEST_F(SingleInstance, ManyStartsAtOnceAreEachAnswered) {
+    SingleInstanceServer server(m_folder);
+    ASSERT_EQ(server.start(), SingleInstanceServer::StartResult::Listening);
+    QSignalSpy reopens(&server, &SingleInstanceServer::reopenRequested);
+    const QString path = SingleInstanceServer::socketPath(m_folder);
+    const QByteArray frame = SingleInstanceRequest::reopen().frame();
+    // All waiting before the instance reads any: more than it holds at once, none of them idle.
+    std::vector<int> starts;
+    for (int i = 0; i < 6 * SingleInstanceServer::maximumConnections; ++i) {
+        starts.push_back(connectRaw(path));
+        ASSERT_GE(starts.back(), 0);
+        ASSERT_EQ(::send(starts.back(), frame.constData(), frame.size(), MSG_NOSIGNAL), frame.size());
+    }
+    const auto answers = serveWhile([starts] {
+        QByteArrayList received;
+        for (const int descriptor : starts) {
+            received.append(receiveAll(descriptor));
+        }
+        return received;
+    });
+    EXPECT_EQ(answers, QByteArrayList(static_cast<qsizetype>(starts.size()), "ok"));
+    EXPECT_EQ(reopens.size(), static_cast<qsizetype>(starts.size()));
+    EXPECT_TRUE(m_log.messages("SingleInstanceServer").isEmpty());
+}
+
+TEST_F(SingleInstance, ThousandsOfIdleConnectionsDoNotKeepASecondStartOut) {
+    constexpr std::size_t idleCount = 3000;
+    // Both ends of every connection live in this process.
+    rlimit original = {};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &original), 0);
+    const rlim_t needed = 2 * idleCount + 256;
+    if (original.rlim_cur < needed) {
+        ASSERT_GE(original.rlim_max, needed) << "the descriptor limit cannot be raised far enough";
+        rlimit raised = original;
+        raised.rlim_cur = needed;
+        ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &raised), 0);
+    }
+    const auto restoreLimit = qScopeGuard([&original] { ::setrlimit(RLIMIT_NOFILE, &original); });
+
+    SingleInstanceServer server(m_folder);
+    ASSERT_EQ(server.start(), SingleInstanceServer::StartResult::Listening);
+    QSignalSpy urls(&server, &SingleInstanceServer::urlsReceived);
+    const QString path = SingleInstanceServer::socketPath(m_folder);
+
+    // Held open without a byte sent, queued ahead of the second start as far as the backlog allows; when
+    // it is full, the instance takes some up before more connect.
+    std::vector<int> idle;
+    while (idle.size() < idleCount) {
+        const int descriptor = connectRawWithoutWaiting(path);
+        if (descriptor >= 0) {
+            idle.push_back(descriptor);
+        } else {
+            serveBriefly();
+        }
+    }
+    const auto closeIdle = qScopeGuard([&idle] {
+        for (const int descriptor : idle) {
+            ::close(descriptor);
+        }
+    });
+
+    // The idle ones never time out here (the clock stands still): only making room lets the start in.
+    QElapsedTimer elapsed;
+    elapsed.start();
+    const auto result = serveWhile([this] {
+        return SingleInstanceClient::send(m_folder,
+                                          SingleInstanceRequest::openURLs({u"quillet://workflows"_s}));
+    });
+    const qint64 milliseconds = elapsed.elapsed();
+    EXPECT_EQ(result, SingleInstanceClient::Result::Delivered);
+    EXPECT_EQ(urls.size(), 1);
+    EXPECT_LE(m_clock->scheduledCount(), SingleInstanceServer::maximumConnections);
+    RecordProperty("forwardMilliseconds", static_cast<int>(milliseconds));
+    std::cout << "forwarded past " << idleCount << " idle connections in " << milliseconds << " ms\n";
 }
 
 // quillet_cli asks this way whether Quillet runs.

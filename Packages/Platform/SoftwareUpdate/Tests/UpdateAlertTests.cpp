@@ -1,5 +1,6 @@
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include "Platform/SoftwareUpdate/Alert/WindowUpdateAlertPresenter.h"
 #include "Platform/SoftwareUpdate/Tests/FeedFixtures.h"
 #include "Platform/Workspace/RecordingURLOpener.h"
+#include "Plinth/MarkdownExtensions/Testing/OutsideImages.h"
 
 Q_IMPORT_QML_PLUGIN(DesktopUIPlugin)
 Q_IMPORT_QML_PLUGIN(Plinth_MarkdownExtensionsPlugin)
@@ -76,6 +78,22 @@ TEST_F(UpdateAlertTest, OnlyWebLinksOfTheFeedsNotesAreLinks) {
         << markup.toStdString();
     EXPECT_FALSE(markup.contains(QStringLiteral("file:"))) << markup.toStdString();
     EXPECT_TRUE(markup.contains(QStringLiteral("this")));
+}
+
+TEST_F(UpdateAlertTest, ImagesOfTheFeedsNotesAreNeverReadAndShowAsTheirText) {
+    const OutsideImages outside;
+    ASSERT_TRUE(outside.error().isEmpty()) << outside.error().toStdString();
+    AppcastItem item = release(QStringLiteral("markdown"));
+    item.itemDescription = outside.markdown();
+    ASSERT_TRUE(show(item));
+    QString shown;
+    for (const QQuickItem* paragraph : harness.findAll(QStringLiteral("markdown.paragraph"))) {
+        shown += paragraph->property("markup").toString();
+    }
+    EXPECT_EQ(outside.faultsIn(shown), QStringList()) << shown.toStdString();
+    // Drawn, as a reader sees them; a request, were one sent, would arrive within the wait.
+    harness.grab();
+    EXPECT_FALSE(QTest::qWaitFor([&outside] { return outside.connections() > 0; }, 500));
 }
 
 TEST_F(UpdateAlertTest, NotesInAnyOtherFormatAreShownAsPlainText) {

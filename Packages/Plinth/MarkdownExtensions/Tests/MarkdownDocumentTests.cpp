@@ -71,7 +71,7 @@ TEST(MarkdownDocumentTest, RawHtmlStaysText) {
 
 TEST(MarkdownDocumentTest, RelativeAddressesResolveAgainstTheirBase) {
     const QUrl links(QStringLiteral("https://example.com/docs/"));
-    const QUrl images(QStringLiteral("https://cdn.example.com/img/"));
+    const QUrl images(QStringLiteral("qrc:/qt/qml/App/Images/"));
     const struct {
         QUrl base;
         QUrl imageBase;
@@ -81,14 +81,55 @@ TEST(MarkdownDocumentTest, RelativeAddressesResolveAgainstTheirBase) {
         {links, images, "[guide](guide.html)", "<a href=\"https://example.com/docs/guide.html\">guide</a>"},
         {links, images, "[top](/index.html)", "<a href=\"https://example.com/index.html\">top</a>"},
         {links, images, "[abs](https://other.org/x)", "<a href=\"https://other.org/x\">abs</a>"},
-        {links, images, "![logo](logo.png)",
-         "<img src=\"https://cdn.example.com/img/logo.png\" alt=\"logo\"/>"},
+        {links, images, "![logo](logo.png)", "<img src=\"qrc:/qt/qml/App/Images/logo.png\" alt=\"logo\"/>"},
+        {links, images, "![up](../up.png)", "<img src=\"qrc:/qt/qml/App/up.png\" alt=\"up\"/>"},
         {{}, {}, "[guide](guide.html)", "<a href=\"guide.html\">guide</a>"},
-        {{}, {}, "![logo](logo.png)", "<img src=\"logo.png\" alt=\"logo\"/>"},
-        {{}, {}, "![*a* & \"b\"](x.png)", "<img src=\"x.png\" alt=\"a &amp; &quot;b&quot;\"/>"},
+        {{},
+         images,
+         "![*a* & \"b\"](x.png)",
+         "<img src=\"qrc:/qt/qml/App/Images/x.png\" alt=\"a &amp; &quot;b&quot;\"/>"},
     };
     for (const auto& entry : cases) {
         const auto blocks = parse(QString::fromUtf8(entry.markdown), {entry.base, entry.imageBase, {}, {}});
+        ASSERT_EQ(blocks.size(), 1U) << entry.markdown;
+        EXPECT_EQ(blocks[0].text, QString::fromUtf8(entry.richText)) << entry.markdown;
+    }
+}
+
+TEST(MarkdownDocumentTest, OnlyImagesOfTheBundleAreDrawnAndOthersShowAsTheirText) {
+    const QUrl bundle(QStringLiteral("qrc:/qt/qml/App/Images/"));
+    const struct {
+        QUrl imageBase;
+        const char* markdown;
+        const char* richText;
+    } cases[] = {
+        {{},
+         "![logo](qrc:/qt/qml/App/Images/logo.png)",
+         "<img src=\"qrc:/qt/qml/App/Images/logo.png\" alt=\"logo\"/>"},
+        {bundle, "![logo](logo.png)", "<img src=\"qrc:/qt/qml/App/Images/logo.png\" alt=\"logo\"/>"},
+        // Nothing outside the bundle is read: files that never end, devices, FIFOs, web images, data.
+        {{}, "![zero](file:///dev/zero)", "zero"},
+        {bundle, "![zero](file:///dev/zero)", "zero"},
+        {{}, "![fifo](/run/user/1000/fifo)", "fifo"},
+        {{}, "![fifo](file:///run/user/1000/fifo)", "fifo"},
+        {{}, "![tracker](http://example.com/pixel.png?reader=1)", "tracker"},
+        {{}, "![dot](data:image/png;base64,iVBORw0KGgo=)", "dot"},
+        {{}, "![passwd](../../../../../../etc/passwd)", "passwd"},
+        {bundle, "![host](//example.com/x.png)", "host"},
+        // A web page opens in the browser, so an https image is a link to itself.
+        {{}, "![shot](https://example.com/shot.png)", "<a href=\"https://example.com/shot.png\">shot</a>"},
+        {{},
+         "![](https://example.com/shot.png)",
+         "<a href=\"https://example.com/shot.png\">https://example.com/shot.png</a>"},
+        {{}, "![](http://example.com/shot.png)", ""},
+        {{},
+         "[![badge](https://example.com/b.svg) build](https://example.com/ci)",
+         "<a href=\"https://example.com/ci\">badge build</a>"},
+        {{}, "![*a* & \"b\"](file:///dev/zero)", "a &amp; &quot;b&quot;"},
+    };
+    for (const auto& entry : cases) {
+        const auto blocks =
+            parse(QString::fromUtf8(entry.markdown), {{}, entry.imageBase, {}, {QStringLiteral("https")}});
         ASSERT_EQ(blocks.size(), 1U) << entry.markdown;
         EXPECT_EQ(blocks[0].text, QString::fromUtf8(entry.richText)) << entry.markdown;
     }

@@ -16,6 +16,7 @@
 #include "Platform/UserDefaults/UserDefaults.h"
 #include "Platform/Workspace/RecordingURLOpener.h"
 #include "Platform/Workspace/URLOpener.h"
+#include "Plinth/MarkdownExtensions/Testing/OutsideImages.h"
 #include "TestSupport/TemporaryHome.h"
 #include "Vantry/Vantry/Tests/ChangelogStoreFakes.h"
 #include "Vantry/Vantry/Tests/FakeUpdateService.h"
@@ -49,7 +50,7 @@ protected:
         const QString path = QDir(TestSupport::currentHome().path()).filePath(QStringLiteral("Changelog.md"));
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(notes);
+        file.write(notesText);
         return QUrl::fromLocalFile(path);
     }
 
@@ -88,6 +89,23 @@ protected:
         return m_windows->windowForTesting()->rootObject()->findChild<QQuickItem*>(name);
     }
 
+    // The rich text of every Markdown block the window shows.
+    QString shownNotes() const {
+        QString shown;
+        const std::function<void(QQuickItem*)> collect = [&](QQuickItem* parent) {
+            if (parent->objectName().startsWith(QStringLiteral("markdown."))) {
+                shown += parent->property("markup").toString();
+            }
+            for (QQuickItem* child : parent->childItems()) {
+                collect(child);
+            }
+        };
+        collect(item(QStringLiteral("notes")));
+        return shown;
+    }
+
+    // The notes file's text, until the controller reads it.
+    QByteArray notesText = notes;
     Concurrency::TestClockScope clock;
     std::shared_ptr<InMemoryChangelogStore> store = std::make_shared<InMemoryChangelogStore>();
     std::shared_ptr<FakeUpdateService> updates = std::make_shared<FakeUpdateService>();
@@ -161,16 +179,7 @@ TEST_F(ChangelogWindowTest, TheWindowShowsTheNotesWithTheHeaderAndFooter) {
     EXPECT_TRUE(button->isEnabled());
 
     // Comments are gone, raw HTML shows as text, and only the https link is a link.
-    QString shown;
-    const std::function<void(QQuickItem*)> collect = [&](QQuickItem* parent) {
-        if (parent->objectName().startsWith(QStringLiteral("markdown."))) {
-            shown += parent->property("markup").toString();
-        }
-        for (QQuickItem* child : parent->childItems()) {
-            collect(child);
-        }
-    };
-    collect(item(QStringLiteral("notes")));
+    const QString shown = shownNotes();
     EXPECT_FALSE(shown.contains(QStringLiteral("checked by the release script"))) << shown.toStdString();
     EXPECT_TRUE(shown.contains(QStringLiteral("href=\"https://example.com/guide\"")));
     EXPECT_FALSE(shown.contains(QStringLiteral("file:")));
@@ -179,6 +188,19 @@ TEST_F(ChangelogWindowTest, TheWindowShowsTheNotesWithTheHeaderAndFooter) {
     // The notes can be selected and copied; the footer carries the link, so no button sits under them.
     EXPECT_TRUE(item(QStringLiteral("changelog.notes"))->property("selectable").toBool());
     EXPECT_FALSE(item(QStringLiteral("changelog.fullReleaseNotes"))->isVisible());
+}
+
+TEST_F(ChangelogWindowTest, ImagesOfTheNotesFromOutsideTheBundleAreNeverReadAndShowAsTheirText) {
+    const OutsideImages outside;
+    ASSERT_TRUE(outside.error().isEmpty()) << outside.error().toStdString();
+    notesText = outside.markdown().toUtf8();
+    loadNotes();
+    windows().show();
+    const QString shown = shownNotes();
+    EXPECT_EQ(outside.faultsIn(shown), QStringList()) << shown.toStdString();
+    // Drawn, as a reader sees them; a request, were one sent, would arrive within the wait.
+    m_windows->windowForTesting()->grabWindow();
+    EXPECT_FALSE(QTest::qWaitFor([&outside] { return outside.connections() > 0; }, 500));
 }
 
 TEST_F(ChangelogWindowTest, TheWindowSpeaksItsLocalesLanguage) {
