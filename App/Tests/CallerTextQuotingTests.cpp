@@ -70,7 +70,9 @@ QStringList intentOnTheBus(const QString& text) {
 // A URL whose callback has a scheme nothing opens: the line logged.
 QStringList urlCallback(const QString& text) {
     Platform::UnifiedLog::LogCapture log;
-    URLSchemeRouter router(u"quillet"_s, [](const QUrl&) { return false; });
+    URLSchemeRouter router(u"quillet"_s, [](const QUrl&) -> std::optional<Error> {
+        return Error(u"Opener"_s, 1, u"refused by the test"_s);
+    });
     router.route(QString(), [] {});
     router.handle(u"quillet://x?x-success="_s + text + u":done"_s);
     return log.messages("URLSchemeRouter");
