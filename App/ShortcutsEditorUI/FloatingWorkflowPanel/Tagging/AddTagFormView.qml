@@ -79,7 +79,7 @@ Rectangle {
 
                     objectName: "targetAppMenuItems"
                     // Global, a divider, then the applications.
-                    entries: [root.globalTitle, ""].concat(root.availableApps.map(app => app.name))
+                    entries: [root.globalTitle, "", ...root.availableApps.map(app => app.name)]
                     onTriggered: index => root.appChosen(index < 2 ? -1 : index - 2)
                 }
             }

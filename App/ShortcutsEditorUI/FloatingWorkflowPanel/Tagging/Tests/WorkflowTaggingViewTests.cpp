@@ -11,6 +11,7 @@
 #include "DesktopUI/Qml/PopupMenu.h"
 #include "DesktopUI/Testing/QmlHarness.h"
 #include "Reducer/Store.h"
+#include "ShortcutsEditorUI/FloatingWorkflowPanel/Tagging/EditorWorkflowClient.h"
 #include "ShortcutsEditorUI/FloatingWorkflowPanel/Tagging/WorkflowTaggingModel.h"
 
 Q_IMPORT_QML_PLUGIN(ShortcutsEditorUI_FloatingWorkflowPanel_TaggingPlugin)
@@ -22,6 +23,17 @@ namespace {
 
 WorkflowTag tag(qint64 id, std::optional<QString> submenu) {
     return {id, u"A"_s, 7, std::nullopt, std::move(submenu), {}, {}};
+}
+
+Concurrency::Task<std::optional<QString>> workflowA() {
+    co_return u"A"_s;
+}
+
+// The editor shows the workflow the view is about, so the view's writes go through.
+Reducer::DependencyValues editorShowingA() {
+    Reducer::DependencyValues values(Reducer::DependencyContext::test);
+    values.set<EditorWorkflowClientKey>({workflowA});
+    return values;
 }
 
 // The view over the feature in a state the test gives: the loads the view asks for are recorded, not run.
@@ -38,7 +50,7 @@ protected:
                 }
                 return reduce(current, action);
             },
-            Reducer::DependencyValues(Reducer::DependencyContext::test));
+            editorShowingA());
         m_model = std::make_unique<WorkflowTaggingModel>(m_store);
         ASSERT_NE(m_harness.load(u"ShortcutsEditorUI.FloatingWorkflowPanel.Tagging"_s,
                                  u"WorkflowTaggingView"_s,
