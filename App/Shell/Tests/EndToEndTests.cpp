@@ -401,7 +401,8 @@ TEST_F(EndToEndTest, AnExportTooLongForAnAddressIsAnsweredWithAnErrorPointingToQ
         << message.toStdString();
     EXPECT_TRUE(message.endsWith(QStringLiteral("quillet_cli prints the workflow lists at any size.")))
         << message.toStdString();
-    EXPECT_TRUE(quillet.errorOutput().contains("Could not open the x-success callback of the scheme \"cb\""))
+    // Logged before the error was answered, but the line may still wait in the pipe.
+    EXPECT_TRUE(quillet.waitForOutput("Could not open the x-success callback of the scheme \"cb\""))
         << quillet.errorOutput().constData();
     EXPECT_EQ(quillet.terminate(), 0) << quillet.errorOutput().constData();
     EXPECT_EQ(m_xdgOpen.calls().size(), 1) << "the answer too long for an argument never reached xdg-open";
