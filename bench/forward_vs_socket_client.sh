@@ -10,6 +10,7 @@
 # Exits 1 over budget.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source bench/timing.sh
 
 app=${1:-build/release/bin/quillet}
 setUpHome=${2:-$(dirname "$app")/../bench/quillet_set_up_home}
@@ -50,7 +51,8 @@ export HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/
 "$app" --hidden 2>"$work/quillet.log" &
 quilletPid=$!
 socket="$XDG_RUNTIME_DIR/co.ferrowin.Quillet/single-instance.socket"
-for ((i = 0; i < 2000 && ! -S "$socket"; i++)); do
+for ((i = 0; i < 2000; i++)); do
+  [ -S "$socket" ] && break
   kill -0 "$quilletPid" 2>/dev/null || fail "quillet ended before it listened:" "$work/quillet.log"
   sleep 0.005
 done
@@ -59,22 +61,15 @@ done
 # A URL of the scheme that no route handles: the running instance answers at once and then ignores it.
 url="quillet://benchmark-forwarded-url"
 
-# Microseconds one command takes; fails the benchmark when it does not succeed.
-elapsed() {
-  local started=$EPOCHREALTIME
-  "$@" >/dev/null 2>>"$work/forward.log" || fail "$* failed:" "$work/forward.log"
-  local ended=$EPOCHREALTIME
-  echo $((${ended/./} - ${started/./}))
-}
-
 "$app" "$url" 2>>"$work/forward.log" || fail "the warm-up forward failed:" "$work/forward.log"
 "$client" "$socket" "$url" || fail "the warm-up reference failed"
 for ((i = 0; i < runs; i++)); do
-  echo "$(elapsed "$app" "$url") $(elapsed "$client" "$socket" "$url")" >>"$work/results"
+  forward=$(elapsedMicroseconds "$app" "$url") || fail "a forwarding start failed"
+  reference=$(elapsedMicroseconds "$client" "$socket" "$url") || fail "the reference client failed"
+  echo "$forward $reference" >>"$work/results"
 done
 kill -0 "$quilletPid" 2>/dev/null || fail "the running quillet ended:" "$work/quillet.log"
 
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 forward=$(awk '{ print $1 }' "$work/results" | median)
 reference=$(awk '{ print $2 }' "$work/results" | median)
 awk -v f="$forward" -v r="$reference" -v n="$runs" -v load="$(cut -d ' ' -f 1 /proc/loadavg)" -v cores="$(nproc)" 'BEGIN {
