@@ -51,12 +51,13 @@ export HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/
 "$app" --hidden 2>"$work/quillet.log" &
 quilletPid=$!
 socket="$XDG_RUNTIME_DIR/co.ferrowin.Quillet/single-instance.socket"
-for ((i = 0; i < 2000; i++)); do
-  [ -S "$socket" ] && break
-  kill -0 "$quilletPid" 2>/dev/null || fail "quillet ended before it listened:" "$work/quillet.log"
-  sleep 0.005
+# Timed once its launch is over: what is measured is the handing over, not a start still under way.
+for ((i = 0; i < 6000; i++)); do
+  grep -q "Launch task finished" "$work/quillet.log" && break
+  kill -0 "$quilletPid" 2>/dev/null || fail "quillet ended before its launch finished:" "$work/quillet.log"
+  sleep 0.01
 done
-[ -S "$socket" ] || fail "quillet did not listen on $socket:" "$work/quillet.log"
+grep -q "Launch task finished" "$work/quillet.log" || fail "quillet did not finish its launch:" "$work/quillet.log"
 
 # A URL of the scheme that no route handles: the running instance answers at once and then ignores it.
 url="quillet://benchmark-forwarded-url"
