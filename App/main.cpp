@@ -1,6 +1,7 @@
 #include "Shell/Main.h"
 
 #include <cstdio>
+#include <optional>
 
 #include <QApplication>
 #include <QTimer>
@@ -59,14 +60,49 @@ int forwardToRunningInstance(const QString& folder, const LaunchOptions& options
     return 4;
 }
 
+// A start while Quillet runs only hands over its request: it is forwarded here, before the GUI application
+// (display connection, platform plugin, window libraries) is built. The exit status when it was handed
+// over or refused; nothing when no instance answered, or the arguments need Qt's own options taken out
+// first: then the GUI start decides, under the instance lock, as a first start does.
+std::optional<int> forwardBeforeBuildingTheGUI(int argc, char** argv) {
+    QStringList arguments;
+    for (int index = 1; index < argc; ++index) {
+        arguments.append(QString::fromLocal8Bit(argv[index]));
+    }
+    const auto parsed = LaunchOptions::parse(arguments);
+    const auto* options = std::get_if<LaunchOptions>(&parsed);
+    std::string folderProblem;
+    const auto folderPath = Platform::PrivateRuntimeFolder::location();
+    if (options == nullptr || !Platform::PrivateRuntimeFolder::ensure(folderPath, &folderProblem)) {
+        return std::nullopt;
+    }
+    const auto request = options->urls.isEmpty() ? Platform::SingleInstanceRequest::reopen()
+                                                 : Platform::SingleInstanceRequest::openURLs(options->urls);
+    switch (Platform::SingleInstanceClient::send(QString::fromStdString(folderPath.string()), request)) {
+    case Platform::SingleInstanceClient::Result::Delivered:
+        return 0;
+    case Platform::SingleInstanceClient::Result::Refused:
+        printLine(QStringLiteral("the running instance refused the request"));
+        return 3;
+    case Platform::SingleInstanceClient::Result::NoInstance:
+    case Platform::SingleInstanceClient::Result::Failed:
+        break;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    QApplication application(argc, argv);
     QApplication::setApplicationName(AppDetails::appName());
     // Our own windows are known as this application even where its desktop entry is not installed.
     QApplication::setDesktopFileName(AppDetails::bundleIdentifier());
     QApplication::setApplicationVersion(AppDetails::version());
+    if (const auto status = forwardBeforeBuildingTheGUI(argc, argv)) {
+        return *status;
+    }
+
+    QApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
 
     const auto parsed = LaunchOptions::parse(QApplication::arguments().mid(1));

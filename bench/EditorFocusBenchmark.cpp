@@ -21,6 +21,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QQuickWindow>
@@ -98,13 +99,17 @@ private:
     qint64 m_longest = 0;
 };
 
+// Sleeps in the event loop between looks: processEvents() alone returns at once when nothing is queued,
+// and spinning on it would load the processor this benchmark measures.
 void waitUntil(const std::function<bool()>& condition, const char* what) {
     const QDeadlineTimer deadline(answerMs);
+    QTimer wakeUp;
+    wakeUp.start(5);
     while (!condition()) {
         if (deadline.hasExpired()) {
             fail(QStringLiteral("waited in vain for ") + QLatin1String(what));
         }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
 }
 
@@ -237,10 +242,9 @@ void measureIdleCost(Desktop& desktop) {
     const auto idleFor = [&] {
         const double own = ownCpuMs();
         const double editor = processCpuMs(desktop.editor.processId());
-        const QDeadlineTimer deadline(seconds * 1000);
-        while (!deadline.hasExpired()) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        }
+        QEventLoop idling;
+        QTimer::singleShot(seconds * 1000, &idling, &QEventLoop::quit);
+        idling.exec();
         return std::pair((ownCpuMs() - own) / seconds,
                          (processCpuMs(desktop.editor.processId()) - editor) / seconds);
     };

@@ -3,7 +3,8 @@
 # and reads its resident memory once it idles with the tray only, no window ever opened (budget: 40 MB).
 #
 # Measured in the state the budgets name: a home whose setup is finished (folder access granted, a library
-# without legacy actions) and a desktop with a system tray, so that a hidden launch opens no window. Runs
+# without legacy actions), a desktop with a system tray and accessibility switched on, so that a hidden
+# launch opens no window. The accessibility switch is set here, whatever the caller's desktop says. Runs
 # on a display and session bus of its own (Xvfb, dbus-run-session) with trayer as the tray, whatever the
 # caller's desktop is. Each run is checked: the menu-bar item sits in the tray, no top-level window of
 # quillet was mapped and no QML engine was created; a run that fails a check stops the benchmark (exit 2).
@@ -14,6 +15,7 @@
 # Exits 1 over budget.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source bench/timing.sh
 
 app=${1:-build/release/bin/quillet}
 setUpHome=${2:-$(dirname "$app")/../bench/quillet_set_up_home}
@@ -26,14 +28,16 @@ for program in "$app" "$setUpHome"; do
     exit 2
   fi
 done
-for tool in xvfb-run dbus-run-session trayer xdotool xwininfo; do
+for tool in xvfb-run dbus-run-session dbus-send trayer xdotool xwininfo; do
   if ! command -v "$tool" >/dev/null; then
     echo "startup_and_idle: $tool is missing (scripts/install-deps installs it)" >&2
     exit 2
   fi
 done
 if [ -z "${QUILLET_BENCH_SESSION:-}" ]; then
-  QUILLET_BENCH_SESSION=1 exec xvfb-run -a -s "-screen 0 1280x800x24" dbus-run-session -- "$0" "$@"
+  # Settings in memory: the accessibility switch turned on below lasts for this session and never reaches
+  # the caller's own desktop settings.
+  QUILLET_BENCH_SESSION=1 GSETTINGS_BACKEND=memory exec xvfb-run -a -s "-screen 0 1280x800x24" dbus-run-session -- "$0" "$@"
 fi
 
 work=$(mktemp -d)
@@ -58,6 +62,14 @@ mkdir -m 700 "$home/runtime"
 export HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
   XDG_STATE_HOME="$home/.local/state" XDG_CACHE_HOME="$home/.cache" XDG_RUNTIME_DIR="$home/runtime"
 "$setUpHome" || fail "the home could not be set up"
+
+# Accessibility on, as the accessibility bus reports it to quillet; the bus starts on this first call.
+accessibility() {
+  dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.freedesktop.DBus.Properties."$1" \
+    string:org.a11y.Status string:IsEnabled "${@:2}"
+}
+accessibility Set variant:boolean:true >/dev/null 2>&1 || fail "the accessibility bus could not be switched on"
+accessibility Get 2>/dev/null | grep -q "boolean true" || fail "the accessibility bus stayed off"
 
 # Our tray icon is embedded by an XEmbed tray when no StatusNotifierItem host is on the bus, as here.
 trayer --edge top --align right --widthtype request --expand true >"$work/trayer.log" 2>&1 &
@@ -129,7 +141,6 @@ for ((i = 0; i < runs; i++)); do
   measure "$i" "$work/results"
 done
 
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 column() { awk -v c="$1" '{ print $c }' "$work/results"; }
 startup=$(column 1 | median)
 rss=$(column 2 | median)

@@ -191,6 +191,12 @@ TEST_F(EndToEndTest, ASecondStartHandsItsURLsToTheRunningApplicationWhichRunsAnd
     EXPECT_EQ(quillet.runAnotherStart({}), 0) << "a start without URLs asks for a reopen";
     EXPECT_TRUE(quillet.waitForOutput("Reopen requested"));
 
+    // Forwarding happens before the GUI is built, so it works without a display to connect to.
+    EXPECT_EQ(quillet.runAnotherStartWithoutDisplay({QStringLiteral("quillet://workflows?x-success=cb://y")}),
+              0);
+    ASSERT_TRUE(waitForOpened(4)) << quillet.errorOutput().constData();
+    EXPECT_EQ(opened().back().toString(QUrl::RemoveQuery), QStringLiteral("cb://y"));
+
     QByteArray refusal;
     EXPECT_EQ(quillet.runAnotherStart({QStringLiteral("https://example.org")}, &refusal), 2);
     EXPECT_TRUE(refusal.contains("not a quillet: URL")) << refusal.constData();

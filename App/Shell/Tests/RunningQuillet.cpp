@@ -87,8 +87,21 @@ bool RunningQuillet::start(const QStringList& arguments) {
 }
 
 int RunningQuillet::runAnotherStart(const QStringList& arguments, QByteArray* errorOutput) const {
+    return runStart(arguments, testEnvironment(), errorOutput);
+}
+
+int RunningQuillet::runAnotherStartWithoutDisplay(const QStringList& arguments) const {
+    QProcessEnvironment environment = testEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    return runStart(arguments, environment, nullptr);
+}
+
+int RunningQuillet::runStart(const QStringList& arguments, const QProcessEnvironment& environment,
+                             QByteArray* errorOutput) const {
     QProcess process;
-    process.setProcessEnvironment(testEnvironment());
+    process.setProcessEnvironment(environment);
     process.start(programPath(), arguments);
     if (!process.waitForFinished(exitTimeoutMilliseconds) || process.exitStatus() != QProcess::NormalExit) {
         process.kill();

@@ -27,6 +27,8 @@ public:
     bool start(const QStringList& arguments = {});
     // Another start of the installed program, run to its end; its exit status, -1 when it did not end.
     int runAnotherStart(const QStringList& arguments, QByteArray* errorOutput = nullptr) const;
+    // The same with no display to connect to: only a start that never builds its GUI can succeed.
+    int runAnotherStartWithoutDisplay(const QStringList& arguments) const;
     // Sends SIGTERM and waits for the end; the exit status, -1 when it did not end.
     int terminate();
     // Waits for an end the application comes to by itself; the exit status, -1 when it did not end.
@@ -42,6 +44,8 @@ public:
 
 private:
     QString programPath() const;
+    int runStart(const QStringList& arguments, const QProcessEnvironment& environment,
+                 QByteArray* errorOutput) const;
     void writeInfo() const;
 
     QString m_installation;

@@ -1,7 +1,15 @@
 #include "SingleInstanceClient.h"
 
+#include <cerrno>
+#include <cstring>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <QDeadlineTimer>
-#include <QLocalSocket>
+#include <QFile>
 
 #include "Platform/SingleInstance/SingleInstanceServer.h"
 #include "Plinth/Diagnosing/Log.h"
@@ -15,6 +23,43 @@ namespace {
 // The longest answer the running instance gives ("refused"), and a little more.
 constexpr qsizetype maximumAnswerSize = 16;
 
+// Plain sockets rather than QLocalSocket: a second start forwards its request before any Qt application
+// object (and its event dispatcher) exists, so it never pays for building the GUI.
+class Connection {
+public:
+    Connection()
+        : m_descriptor(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)) {}
+    ~Connection() {
+        if (m_descriptor >= 0) {
+            ::close(m_descriptor);
+        }
+    }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    int descriptor() const { return m_descriptor; }
+
+private:
+    int m_descriptor;
+};
+
+QString systemError(int code) {
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
+// Waits until `events` can be done on the socket or the deadline passes; false when it passed.
+bool waitFor(int descriptor, short events, const QDeadlineTimer& deadline) {
+    for (;;) {
+        pollfd entry{descriptor, events, 0};
+        const qint64 remaining = deadline.remainingTime();
+        const int ready = ::poll(&entry, 1, remaining < 0 ? -1 : static_cast<int>(remaining));
+        if (ready < 0 && errno == EINTR) {
+            continue;
+        }
+        return ready > 0;
+    }
+}
+
 // Waiting lasts long enough for the running instance to have closed every connection that sends nothing.
 static_assert(std::chrono::milliseconds(SingleInstanceClient::defaultTimeoutMilliseconds) >
               4 * SingleInstanceServer::requestTimeLimit);
@@ -22,34 +67,54 @@ static_assert(std::chrono::milliseconds(SingleInstanceClient::defaultTimeoutMill
 enum class Attempt { Answered, NoInstance, Unreachable, ClosedWithoutAnswer, TimedOut };
 
 // One connection: the frame sent, and the answer read until the instance closes or the deadline passes.
-Attempt attempt(const QString& folder, const QByteArray& frame, const QDeadlineTimer& deadline,
+Attempt attempt(const sockaddr_un& address, const QByteArray& frame, const QDeadlineTimer& deadline,
                 QByteArray* answer) {
-    QLocalSocket socket;
-    socket.connectToServer(SingleInstanceServer::socketPath(folder));
-    if (!socket.waitForConnected(deadline.remainingTime())) {
-        const auto error = socket.error();
-        if (error == QLocalSocket::ServerNotFoundError || error == QLocalSocket::ConnectionRefusedError) {
+    const Connection connection;
+    const int descriptor = connection.descriptor();
+    if (descriptor < 0 ||
+        ::connect(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+        const int code = errno;
+        if (code == ENOENT || code == ECONNREFUSED) {
             return Attempt::NoInstance;
         }
-        QLOG_WARNING(QStringLiteral("Could not reach the running instance: %1").arg(socket.errorString()));
+        QLOG_WARNING(QStringLiteral("Could not reach the running instance: %1").arg(systemError(code)));
         return Attempt::Unreachable;
     }
 
-    socket.write(frame);
-    while (socket.state() == QLocalSocket::ConnectedState && answer->size() <= maximumAnswerSize &&
-           !deadline.hasExpired()) {
-        if (socket.bytesToWrite() > 0) {
-            socket.waitForBytesWritten(deadline.remainingTime());
-        } else {
-            socket.waitForReadyRead(deadline.remainingTime());
+    qsizetype written = 0;
+    while (written < frame.size()) {
+        if (!waitFor(descriptor, POLLOUT, deadline)) {
+            return Attempt::TimedOut;
         }
-        answer->append(socket.readAll());
+        const ssize_t count =
+            ::send(descriptor, frame.constData() + written, static_cast<size_t>(frame.size() - written),
+                   MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (count < 0) {
+            if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) {
+                continue;
+            }
+            break;
+        }
+        written += count;
     }
-    answer->append(socket.readAll());
+
+    bool closed = false;
+    while (answer->size() <= maximumAnswerSize && waitFor(descriptor, POLLIN, deadline)) {
+        char buffer[maximumAnswerSize + 1];
+        const ssize_t count = ::recv(descriptor, buffer, sizeof(buffer), MSG_DONTWAIT);
+        if (count < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {
+            continue;
+        }
+        if (count <= 0) {
+            closed = true;
+            break;
+        }
+        answer->append(buffer, count);
+    }
     if (*answer == "ok" || *answer == "refused") {
         return Attempt::Answered;
     }
-    return socket.state() == QLocalSocket::ConnectedState ? Attempt::TimedOut : Attempt::ClosedWithoutAnswer;
+    return closed ? Attempt::ClosedWithoutAnswer : Attempt::TimedOut;
 }
 
 } // namespace
@@ -65,10 +130,19 @@ SingleInstanceClient::Result SingleInstanceClient::send(const QString& folder,
         return Result::Refused;
     }
 
+    const QByteArray path = QFile::encodeName(SingleInstanceServer::socketPath(folder));
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    if (static_cast<size_t>(path.size()) >= sizeof(address.sun_path)) {
+        QLOG_WARNING(QStringLiteral("Could not reach the running instance: the socket's path is too long"));
+        return Result::Failed;
+    }
+    std::memcpy(address.sun_path, path.constData(), static_cast<size_t>(path.size()));
+
     const QDeadlineTimer deadline(timeoutMilliseconds);
     for (int attempts = 1;; ++attempts) {
         QByteArray answer;
-        switch (attempt(folder, frame, deadline, &answer)) {
+        switch (attempt(address, frame, deadline, &answer)) {
         case Attempt::Answered:
             return answer == "ok" ? Result::Delivered : Result::Refused;
         case Attempt::NoInstance:
