@@ -40,13 +40,14 @@ function(quillet_add_library target)
   quillet_apply_warnings(${target})
 endfunction()
 
-# quillet_add_test(<target> SOURCES ... [DEPS ...] [LABELS ...] [GUI])
-# GUI tests get a QApplication; all tests get a private HOME and XDG folders per test case.
+# quillet_add_test(<target> SOURCES ... [DEPS ...] [LABELS ...] [SUITES ...] [GUI])
+# GUI tests get a QApplication; all tests get a private HOME and XDG folders per test case. With SUITES,
+# each named test suite is its own CTest test (<target>.<suite>), each within the time limit.
 function(quillet_add_test target)
   if(NOT QUILLET_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "GUI" "" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "" "SOURCES;DEPS;LABELS;SUITES" ${ARGN})
   add_executable(${target} ${ARG_SOURCES})
   if(ARG_GUI)
     set(main TestSupportGuiMain)
@@ -56,19 +57,28 @@ function(quillet_add_test target)
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} ${main} GTest::gtest GTest::gmock)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
   quillet_apply_warnings(${target})
-  add_test(NAME ${target} COMMAND ${target})
+  set(tests ${target})
+  if(ARG_SUITES)
+    set(tests)
+    foreach(suite IN LISTS ARG_SUITES)
+      add_test(NAME ${target}.${suite} COMMAND ${target} --gtest_filter=${suite}.*)
+      list(APPEND tests ${target}.${suite})
+    endforeach()
+  else()
+    add_test(NAME ${target} COMMAND ${target})
+  endif()
   set(labels ${ARG_LABELS})
   if(NOT labels)
     set(labels headless)
   endif()
-  set_tests_properties(${target} PROPERTIES LABELS "${labels}" TIMEOUT 300)
+  set_tests_properties(${tests} PROPERTIES LABELS "${labels}" TIMEOUT 300)
   if("x11" IN_LIST labels)
     # They share one X display (focus, the pointer, grabbed keys): one at a time, even under ctest -j.
-    set_tests_properties(${target} PROPERTIES RESOURCE_LOCK x11_display
+    set_tests_properties(${tests} PROPERTIES RESOURCE_LOCK x11_display
                          ENVIRONMENT "QUILLET_BUILD_DIR=${CMAKE_BINARY_DIR}")
   else()
     # A plain ctest run passes without a display too.
-    set_tests_properties(${target} PROPERTIES
+    set_tests_properties(${tests} PROPERTIES
                          ENVIRONMENT "QUILLET_BUILD_DIR=${CMAKE_BINARY_DIR};QT_QPA_PLATFORM=offscreen")
   endif()
 endfunction()
