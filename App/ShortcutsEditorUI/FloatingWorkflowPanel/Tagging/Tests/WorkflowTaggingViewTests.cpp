@@ -7,6 +7,7 @@
 #include "Concurrency/Testing/TestClockScope.h"
 #include "DesktopUI/Testing/QmlHarness.h"
 #include "Reducer/Store.h"
+#include "ShortcutsEditorUI/FloatingWorkflowPanel/Tagging/EditorWorkflowClient.h"
 #include "ShortcutsEditorUI/FloatingWorkflowPanel/Tagging/WorkflowTaggingModel.h"
 
 Q_IMPORT_QML_PLUGIN(ShortcutsEditorUI_FloatingWorkflowPanel_TaggingPlugin)
@@ -18,6 +19,14 @@ namespace {
 
 WorkflowTag tag(qint64 id, std::optional<QString> submenu) {
     return {id, u"A"_s, 7, std::nullopt, std::move(submenu), {}, {}};
+}
+
+// Test dependencies with an editor that shows workflow A, so that a delete is carried out.
+Reducer::DependencyValues editorShowingA() {
+    Reducer::DependencyValues values(Reducer::DependencyContext::test);
+    values.set<EditorWorkflowClientKey>(
+        {[]() -> Concurrency::Task<std::optional<QString>> { co_return u"A"_s; }});
+    return values;
 }
 
 // The view over the feature in a state the test gives: the loads the view asks for are recorded, not run.
@@ -34,7 +43,7 @@ protected:
                 }
                 return reduce(current, action);
             },
-            Reducer::DependencyValues(Reducer::DependencyContext::test));
+            editorShowingA());
         m_model = std::make_unique<WorkflowTaggingModel>(m_store);
         ASSERT_NE(m_harness.load(u"ShortcutsEditorUI.FloatingWorkflowPanel.Tagging"_s,
                                  u"WorkflowTaggingView"_s,
