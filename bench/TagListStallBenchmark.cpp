@@ -77,10 +77,12 @@ QuilletDBClient clientOver(const std::shared_ptr<DatabaseQueue>& queue) {
             return std::optional(WorkflowInfo{1, QStringLiteral("Many Tags")});
         },
         [queue](const QString& id) {
-            return queue->read([&](DatabaseConnection& db) {
-                return db.fetchAll<WorkflowTag>(
-                    QStringLiteral("SELECT * FROM workflow_tags WHERE workflow_id = ?"), {id});
-            });
+            return [queue, id] {
+                return queue->read([&](DatabaseConnection& db) {
+                    return db.fetchAll<WorkflowTag>(
+                        QStringLiteral("SELECT * FROM workflow_tags WHERE workflow_id = ?"), {id});
+                });
+            };
         },
         [](const QString&, const std::optional<QString>&, const std::optional<QString>&) { return false; },
         [](const WorkflowTag& tag) { return tag; },
