@@ -296,13 +296,13 @@ TEST_F(PanelTaggingEndToEndTest, ASaveAsTheEditorSwitchesWorkflowsNeverTagsTheFo
 
     ASSERT_TRUE(waitFor([&] { return panel->workflowID() == eveningID && loadedPanel(state) == panel; }));
     EXPECT_TRUE(QuilletDB::shared().getWorkflowTags(morningID).empty());
-    if (panel->workflowTagging()->tags().isEmpty()) {
+    if (panel->workflowTagging()->tags()->count() == 0) {
         // The save was withdrawn: the form kept its input for the workflow now shown.
         EXPECT_TRUE(panel->workflowTagging()->isAddingNewTag());
         EXPECT_EQ(panel->workflowTagging()->submenuText(), u"Daily"_s);
         panel->workflowTagging()->saveNewTag(panel->workflowID());
     }
-    ASSERT_TRUE(waitFor([&] { return panel->workflowTagging()->tags().size() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return panel->workflowTagging()->tags()->count() == 1; }));
     const std::vector<WorkflowTag> tags = QuilletDB::shared().getWorkflowTags(eveningID);
     ASSERT_EQ(tags.size(), 1u);
     EXPECT_EQ(tags[0].submenu, u"Daily"_s);
