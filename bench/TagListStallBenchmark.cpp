@@ -19,6 +19,7 @@
 #include "Database/DatabaseQueue.h"
 #include "DesktopUI/Testing/QmlHarness.h"
 #include "Reducer/Store.h"
+#include "ShortcutsEditorUI/FloatingWorkflowPanel/Tagging/EditorWorkflowClient.h"
 #include "ShortcutsEditorUI/FloatingWorkflowPanel/Tagging/QuilletDBClient.h"
 #include "ShortcutsEditorUI/FloatingWorkflowPanel/Tagging/WorkflowTaggingModel.h"
 #include "bench/BenchmarkSupport.h"
@@ -77,10 +78,12 @@ QuilletDBClient clientOver(const std::shared_ptr<DatabaseQueue>& queue) {
             return std::optional(WorkflowInfo{1, QStringLiteral("Many Tags")});
         },
         [queue](const QString& id) {
-            return queue->read([&](DatabaseConnection& db) {
-                return db.fetchAll<WorkflowTag>(
-                    QStringLiteral("SELECT * FROM workflow_tags WHERE workflow_id = ?"), {id});
-            });
+            return [queue, id] {
+                return queue->read([&](DatabaseConnection& db) {
+                    return db.fetchAll<WorkflowTag>(
+                        QStringLiteral("SELECT * FROM workflow_tags WHERE workflow_id = ?"), {id});
+                });
+            };
         },
         [](const QString&, const std::optional<QString>&, const std::optional<QString>&) { return false; },
         [](const WorkflowTag& tag) { return tag; },
@@ -116,6 +119,9 @@ struct Figures {
 Figures measure(const std::shared_ptr<DatabaseQueue>& queue, int count) {
     Reducer::DependencyValues dependencies;
     dependencies.set<QuilletDBClientKey>(clientOver(queue));
+    // The editor shows the workflow, so that the delete is carried out rather than withdrawn.
+    dependencies.set<EditorWorkflowClientKey>(
+        {[]() -> Concurrency::Task<std::optional<QString>> { co_return workflowID; }});
     auto store = std::make_shared<Reducer::Store<State, Action>>(State{}, &reduce, std::move(dependencies));
     WorkflowTaggingModel model(store);
     QmlHarness harness(QSize(300, 600));

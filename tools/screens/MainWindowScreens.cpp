@@ -19,7 +19,8 @@ struct HomeState {
     QString name;
     State setup;
     bool trayHostMissing = false;
-    bool legacyActionsLeft = false;
+    // How many workflows still hold the legacy action.
+    int legacyActionsLeft = 0;
 };
 
 // What the services would report for the state, so that a load in the preview changes nothing.
@@ -62,18 +63,24 @@ std::shared_ptr<Reducer::Store<State, SetupFeature::Action>> previewStore(const 
             Reducer::DependencyContext::preview));
 }
 
-void setLegacyActions(bool left) {
-    QList<TaggedWorkflow> workflows;
-    if (left) {
-        workflows = {
-            TaggedWorkflow{1, QStringLiteral("A"), QStringLiteral("Resize Images for the Blog"), {}, {}},
-            TaggedWorkflow{2,
-                           QStringLiteral("B"),
-                           QStringLiteral("Append the Selected Text to Today's Note in the Journal, "
-                                          "with the Page's Address and Title"),
-                           {},
-                           {}},
-            TaggedWorkflow{3, QStringLiteral("C"), QStringLiteral("Word Count"), {}, {}}};
+// Three workflows of telling lengths, then as many numbered ones as asked for.
+void setLegacyActions(int count) {
+    QList<TaggedWorkflow> workflows{
+        TaggedWorkflow{1, QStringLiteral("A"), QStringLiteral("Resize Images for the Blog"), {}, {}},
+        TaggedWorkflow{2,
+                       QStringLiteral("B"),
+                       QStringLiteral("Append the Selected Text to Today's Note in the Journal, "
+                                      "with the Page's Address and Title"),
+                       {},
+                       {}},
+        TaggedWorkflow{3, QStringLiteral("C"), QStringLiteral("Word Count"), {}, {}}};
+    workflows = workflows.mid(0, count);
+    for (int index = static_cast<int>(workflows.size()); index < count; ++index) {
+        workflows.append({index + 1,
+                          QStringLiteral("W%1").arg(index),
+                          QStringLiteral("Workflow %1").arg(index + 1),
+                          {},
+                          {}});
     }
     AppState::shared().setWorkflowsWithTaggerActions(workflows);
 }
@@ -139,7 +146,7 @@ Screen menuScreen(const QString& state, int menu, bool granted, QSize size) {
 Screen windowScreen(const QString& state, const State& setup, bool trayHostMissing) {
     const QByteArray qml = "import UI.MainWindow\nRootView { }\n";
     return {QStringLiteral("main-window"), state, {750, 650}, qml, [setup, trayHostMissing](QObject* owner) {
-                setLegacyActions(false);
+                setLegacyActions(0);
                 auto* model = new RootViewModel(new SetupModel(previewStore(setup), owner),
                                                 new TaggerActionRemovalModel({}, owner),
                                                 previewCommands(false, owner), owner);
@@ -178,7 +185,8 @@ QList<Screen> mainWindowScreens() {
         homeScreen({QStringLiteral("setup-folder-error-alert"), folderError}),
         homeScreen({QStringLiteral("setup-no-tray-host"), firstAppearance, true}),
         homeScreen({QStringLiteral("completed"), completed}),
-        homeScreen({QStringLiteral("completed-cleanup"), completed, false, true}),
+        homeScreen({QStringLiteral("completed-cleanup"), completed, false, 3}),
+        homeScreen({QStringLiteral("completed-cleanup-long"), completed, false, 1700}),
         windowScreen(QStringLiteral("home-setup"), setupState(granted, notRequested, denied), false),
         menuScreen(QStringLiteral("application"), 0, true, {420, 260}),
         menuScreen(QStringLiteral("window"), 1, true, {420, 120}),

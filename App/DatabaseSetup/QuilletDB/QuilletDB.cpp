@@ -286,11 +286,17 @@ std::optional<WorkflowInfo> QuilletDB::getWorkflowInfo(const QString& workflowID
 }
 
 std::vector<WorkflowTag> QuilletDB::getWorkflowTags(const QString& workflowID) {
-    const auto queue = requireQueue();
-    return queue->read([&](DatabaseConnection& db) {
-        return db.fetchAll<WorkflowTag>(QStringLiteral("SELECT * FROM workflow_tags WHERE workflow_id = ?"),
-                                        {workflowID});
-    });
+    return workflowTagsReader(workflowID)();
+}
+
+std::function<std::vector<WorkflowTag>()> QuilletDB::workflowTagsReader(const QString& workflowID) {
+    // The queue serialises its reads and writes, whichever thread they come from.
+    return [queue = requireQueue(), workflowID] {
+        return queue->read([&](DatabaseConnection& db) {
+            return db.fetchAll<WorkflowTag>(
+                QStringLiteral("SELECT * FROM workflow_tags WHERE workflow_id = ?"), {workflowID});
+        });
+    };
 }
 
 bool QuilletDB::workflowTagExists(const QString& workflowID, const std::optional<QString>& targetBundleID,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -63,6 +64,8 @@ public:
     std::optional<WorkflowInfo> getWorkflowInfo(const QString& workflowID);
     // Every tag of the workflow, in the order SQLite returns them.
     std::vector<WorkflowTag> getWorkflowTags(const QString& workflowID);
+    // The same read, to be made on any thread: the database is opened here, the returned function reads.
+    std::function<std::vector<WorkflowTag>()> workflowTagsReader(const QString& workflowID);
     // Whether a tag with exactly these values exists; a none target or submenu matches only NULL, and an
     // empty text only the empty text.
     bool workflowTagExists(const QString& workflowID, const std::optional<QString>& targetBundleID,

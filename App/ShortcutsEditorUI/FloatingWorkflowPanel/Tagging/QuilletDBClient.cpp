@@ -7,7 +7,7 @@
 QuilletDBClient QuilletDBClientKey::liveValue() {
     return {
         [](const QString& workflowID) { return QuilletDB::shared().getWorkflowInfo(workflowID); },
-        [](const QString& workflowID) { return QuilletDB::shared().getWorkflowTags(workflowID); },
+        [](const QString& workflowID) { return QuilletDB::shared().workflowTagsReader(workflowID); },
         [](const QString& workflowID, const std::optional<QString>& targetBundleID,
            const std::optional<QString>& submenu) {
             return QuilletDB::shared().workflowTagExists(workflowID, targetBundleID, submenu);
@@ -25,7 +25,7 @@ QuilletDBClient QuilletDBClientKey::testValue() {
             }
             return std::nullopt;
         },
-        [](const QString&) { return std::vector<WorkflowTag>{}; },
+        [](const QString&) { return [] { return std::vector<WorkflowTag>{}; }; },
         [](const QString&, const std::optional<QString>&, const std::optional<QString>&) { return false; },
         [](const WorkflowTag& tag) {
             WorkflowTag stored = tag;

@@ -9,11 +9,13 @@
 #include "DatabaseSetup/QuilletDB/WorkflowInfo.h"
 #include "DatabaseSetup/QuilletDB/WorkflowTag.h"
 
-// The tag database as the tag editor uses it. Each operation is synchronous and main-thread only; a
-// failing one throws ErrorException (connectionFailed without folder access, SQLite's errors as they are).
+// The tag database as the tag editor uses it. Each operation is synchronous and called on the main thread;
+// a failing one throws ErrorException (connectionFailed without folder access, SQLite's errors as they
+// are).
 struct QuilletDBClient {
     std::function<std::optional<WorkflowInfo>(const QString& workflowID)> getWorkflowInfo;
-    std::function<std::vector<WorkflowTag>(const QString& workflowID)> getWorkflowTags;
+    // Answers the read of the workflow's tags, which may run on any thread and throws as the others do.
+    std::function<std::function<std::vector<WorkflowTag>()>(const QString& workflowID)> getWorkflowTags;
     std::function<bool(const QString& workflowID, const std::optional<QString>& targetBundleID,
                        const std::optional<QString>& submenu)>
         workflowTagExists;

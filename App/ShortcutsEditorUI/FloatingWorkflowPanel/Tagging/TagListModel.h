@@ -2,9 +2,10 @@
 
 #include <vector>
 
-#include <QAbstractListModel>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
+
+#include "DesktopUI/ListModels/KeyedListModel.h"
 
 // One row of the tag editor's list, as the row view shows it.
 struct TagRow {
@@ -19,14 +20,11 @@ struct TagRow {
     bool operator==(const TagRow&) const = default;
 };
 
-// The tag editor's rows for a list view that creates only the rows it shows. A new set of rows is applied
-// as the rows removed, inserted and changed, so the view keeps the rows it has made; only rows that
-// moved, or keys that repeat, reset the whole list. Main thread.
-class TagListModel : public QAbstractListModel {
+// The tag editor's rows for a list view that creates only the rows it shows. Main thread.
+class TagListModel : public KeyedListModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("the tagging model owns it")
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
     enum Role { isGlobalRole = Qt::UserRole + 1, appNameRole, hasSubmenuRole, submenuRole, isDeletingRole };
@@ -35,19 +33,11 @@ public:
 
     void setRows(std::vector<TagRow> rows);
     const std::vector<TagRow>& rows() const { return m_rows; }
-    int count() const { return static_cast<int>(m_rows.size()); }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-signals:
-    void countChanged();
-
 private:
-    void removeRowsMissingFrom(const QHash<QString, qsizetype>& keptKeys);
-    void insertRowsMissingFrom(const std::vector<TagRow>& rows);
-    void updateChangedRows(std::vector<TagRow> rows);
-
     std::vector<TagRow> m_rows;
 };

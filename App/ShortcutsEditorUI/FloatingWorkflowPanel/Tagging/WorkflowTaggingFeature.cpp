@@ -38,9 +38,11 @@ std::optional<QString> nonEmpty(const QString& text) {
     return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
 }
 
-// The database calls run first, on the main thread; the application listing runs on a worker.
-Concurrency::Task<void> load(QuilletDBClient db, InstalledAppsDependency installedApps, QString workflowID,
-                             Send send) {
+// The tags are read and sorted on a worker, so that thousands of them never stall the main thread; the
+// workflow's own row and the database's opening stay on the main thread. A newer load cancels this one,
+// which then sends nothing.
+Concurrency::Task<void> load(QuilletDBClient db, InstalledAppsDependency installedApps, TagSorter sorter,
+                             QString workflowID, Send send) {
     std::optional<qint64> workflowPK;
     std::vector<WorkflowTag> tags;
     std::exception_ptr failure;
@@ -48,9 +50,16 @@ Concurrency::Task<void> load(QuilletDBClient db, InstalledAppsDependency install
         if (const auto info = db.getWorkflowInfo(workflowID)) {
             workflowPK = info->workflowPK;
         }
-        tags = db.getWorkflowTags(workflowID);
+        // Named, not a temporary of the co_await expression, which GCC 12 destroys twice.
+        const auto readAndSort = [readTags = db.getWorkflowTags(workflowID), sorter] {
+            return sorter.sort(readTags());
+        };
+        tags = co_await Concurrency::runOnWorker(readAndSort);
     } catch (...) {
         failure = std::current_exception();
+    }
+    if (Concurrency::isCancelled()) {
+        co_return;
     }
     if (failure) {
         send(LoadingFailed{workflowID, UserFacingError::loadingFailed(describe(failure))});
@@ -58,6 +67,9 @@ Concurrency::Task<void> load(QuilletDBClient db, InstalledAppsDependency install
     }
     const auto listApps = installedApps.getInstalledApps;
     QList<InstalledApp> apps = co_await Concurrency::runOnWorker(listApps);
+    if (Concurrency::isCancelled()) {
+        co_return;
+    }
     send(InitialDataLoaded{workflowID, std::move(tags), std::move(apps), workflowPK});
 }
 
@@ -132,10 +144,11 @@ struct Reduce {
         state.deletingTagID.reset();
         state.errorMessage.reset();
         state.workflowID = action.workflowID;
-        return Effect::run(
-            [db = Reducer::dependency<QuilletDBClientKey>(),
-             apps = Reducer::dependency<InstalledAppsDependencyKey>(),
-             workflowID = action.workflowID](Send send) { return load(db, apps, workflowID, send); });
+        return Effect::run([db = Reducer::dependency<QuilletDBClientKey>(),
+                            apps = Reducer::dependency<InstalledAppsDependencyKey>(),
+                            sorter = Reducer::dependency<TagSorterKey>(), workflowID = action.workflowID](
+                               Send send) { return load(db, apps, sorter, workflowID, send); })
+            .cancellable(CancelID::load, true);
     }
 
     Effect operator()(const InitialDataLoaded& action) const {
@@ -143,7 +156,6 @@ struct Reduce {
             return Effect::none();
         }
         state.currentTags = action.tags;
-        sortTags(state);
         state.availableApps = action.apps;
         state.workflowPK = action.workflowPK;
         state.isLoading = false;

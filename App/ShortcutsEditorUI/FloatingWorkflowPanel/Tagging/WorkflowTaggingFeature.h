@@ -45,6 +45,7 @@ struct LoadInitialData {
 };
 struct InitialDataLoaded {
     QString workflowID;
+    // In TagSorter order.
     std::vector<WorkflowTag> tags;
     QList<InstalledApp> apps;
     std::optional<qint64> workflowPK;
@@ -114,6 +115,9 @@ using Action =
     std::variant<LoadInitialData, InitialDataLoaded, LoadingFailed, SaveNewTag, TagCreated, TagCreationFailed,
                  SaveWithdrawn, DeleteTag, TagDeleted, TagDeletionFailed, DeleteWithdrawn, SetSelectedApp,
                  SetSubmenuText, StartAddingTag, CancelAddingTag, ClearError>;
+
+// A new load cancels the one still running, so a late result never replaces a newer one.
+enum class CancelID { load };
 
 Reducer::Effect<Action> reduce(State& state, const Action& action);
 

@@ -27,7 +27,7 @@ ColumnLayout {
 
     TaggerActionRemovalPartial {
         objectName: "cleanupList"
-        visible: root.cleanup.workflows.length > 0
+        visible: root.cleanup.count > 0
         Layout.fillWidth: true
         cleanup: root.cleanup
     }

@@ -38,49 +38,64 @@ Rectangle {
             translatorComment: "Notice above the list of workflows that still hold the legacy Tagger action."
         }
 
-        ColumnLayout {
-            Layout.fillWidth: true
+        // Creates only the rows in sight: a library can hold thousands of such workflows.
+        ListView {
+            id: workflowList
+
+            readonly property int tallest: 320
+
+            objectName: "cleanupWorkflows"
+            clip: true
             spacing: 4
+            reuseItems: true
+            boundsBehavior: Flickable.StopAtBounds
+            model: root.cleanup
+            Layout.fillWidth: true
+            Layout.preferredHeight: Math.min(contentHeight, tallest)
 
+            ScrollBar.vertical: ScrollBar {
+                id: scrollBar
+
+                policy: workflowList.contentHeight > workflowList.tallest ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+            }
+
+            // Qt 6.4's qmllint does not see the file's ids inside a delegate; they resolve at run time.
             // qmllint disable unqualified
-            Repeater {
-                model: root.cleanup.workflows
+            delegate: ItemDelegate {
+                id: row
 
-                delegate: ItemDelegate {
-                    id: row
+                required property string workflowID
+                required property string title
 
-                    required property var modelData
+                objectName: "cleanupRow"
+                width: workflowList.width - (scrollBar.visible ? scrollBar.width : 0)
+                topPadding: 2
+                bottomPadding: 2
+                leftPadding: 8
+                rightPadding: 8
+                onClicked: root.cleanup.open(workflowID)
 
-                    objectName: "cleanupRow"
-                    Layout.fillWidth: true
-                    topPadding: 2
-                    bottomPadding: 2
-                    leftPadding: 8
-                    rightPadding: 8
-                    onClicked: root.cleanup.open(modelData.workflowID)
+                background: Rectangle {
+                    radius: 4
+                    color: Qt.rgba(root.windowText.r, root.windowText.g, root.windowText.b, 0.1)
+                }
 
-                    background: Rectangle {
-                        radius: 4
-                        color: Qt.rgba(root.windowText.r, root.windowText.g, root.windowText.b, 0.1)
+                contentItem: RowLayout {
+                    Label {
+                        objectName: "cleanupTitle"
+                        Layout.fillWidth: true
+                        text: row.title
+                        wrapMode: Text.Wrap
+                        horizontalAlignment: Text.AlignLeft
                     }
 
-                    contentItem: RowLayout {
-                        Label {
-                            objectName: "cleanupTitle"
-                            Layout.fillWidth: true
-                            text: row.modelData.title
-                            wrapMode: Text.Wrap
-                            horizontalAlignment: Text.AlignLeft
-                        }
-
-                        Symbol {
-                            systemName: "arrow.up.right.square"
-                            font.pointSize: 9
-                            opacity: 0.6
-                            // Layouts size by implicit size, which for an image is its source's.
-                            Layout.preferredWidth: width
-                            Layout.preferredHeight: height
-                        }
+                    Symbol {
+                        systemName: "arrow.up.right.square"
+                        font.pointSize: 9
+                        opacity: 0.6
+                        // Layouts size by implicit size, which for an image is its source's.
+                        Layout.preferredWidth: width
+                        Layout.preferredHeight: height
                     }
                 }
             }

@@ -1,4 +1,5 @@
 #include <functional>
+#include <future>
 #include <memory>
 
 #include <QSignalSpy>
@@ -86,7 +87,7 @@ TEST_F(TagClientsTest, WithoutFolderAccessEveryOperationFailsWithConnectionFaile
     m_env.writeLibrary(m_library);
     const std::function<void()> operations[] = {
         [this] { m_client.getWorkflowInfo(idOf(m_resize)); },
-        [this] { m_client.getWorkflowTags(idOf(m_resize)); },
+        [this] { m_client.getWorkflowTags(idOf(m_resize))(); },
         [this] { m_client.workflowTagExists(idOf(m_resize), std::nullopt, std::nullopt); },
         [this] { m_client.createWorkflowTag(newTag(idOf(m_resize), m_resize, std::nullopt, std::nullopt)); },
         [this] { m_client.deleteWorkflowTag(1); },
@@ -156,12 +157,15 @@ TEST_F(TagClientsTest, AWriteThroughTheClientReachesTheMenuListsAndEmptiesTheExp
     const auto listed = lists.getWorkflowsFor(editor);
     ASSERT_EQ(listed.size(), 1);
     EXPECT_EQ(listed.first().title, QStringLiteral("Word Count"));
-    EXPECT_EQ(m_client.getWorkflowTags(idOf(m_count)), std::vector<WorkflowTag>{stored});
+    EXPECT_EQ(m_client.getWorkflowTags(idOf(m_count))(), std::vector<WorkflowTag>{stored});
+    // As the panel reads them, on another thread.
+    EXPECT_EQ(std::async(std::launch::async, m_client.getWorkflowTags(idOf(m_count))).get(),
+              std::vector<WorkflowTag>{stored});
 
     m_client.deleteWorkflowTag(*stored.id);
     EXPECT_EQ(changes.count(), 2);
     EXPECT_TRUE(lists.getWorkflowsFor(editor).isEmpty());
-    EXPECT_TRUE(m_client.getWorkflowTags(idOf(m_count)).empty());
+    EXPECT_TRUE(m_client.getWorkflowTags(idOf(m_count))().empty());
 }
 
 TEST_F(TagClientsTest, GlobalTagsComeFirstThenAppTagsByDisplayNameInComposedCodePointOrder) {
@@ -237,7 +241,7 @@ TEST_F(TagClientsTest, TheTagEditorsSaveOverTheLiveClientsIsListedForItsApplicat
     const auto listed = WorkflowDatabaseManager::shared().getWorkflowsFor(editor);
     ASSERT_EQ(listed.size(), 1);
     EXPECT_EQ(listed.first().workflowID, count);
-    const std::vector<WorkflowTag> stored = m_client.getWorkflowTags(count);
+    const std::vector<WorkflowTag> stored = m_client.getWorkflowTags(count)();
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored[0].targetBundleID, editor);
     EXPECT_EQ(stored[0].submenu, std::nullopt);

@@ -1,6 +1,8 @@
+#include <atomic>
 #include <memory>
 #include <ostream>
 
+#include <QThread>
 #include <QThreadPool>
 #include <QTimeZone>
 
@@ -54,6 +56,7 @@ struct FakeDatabase {
     bool failReads = false;
     bool failDeletes = false;
     bool failCreates = false;
+    std::atomic<QThread*> readOnThread = nullptr;
 
     static void fail() { throw ErrorException(toError(QuilletDBError::connectionFailed)); }
 
@@ -66,11 +69,15 @@ struct FakeDatabase {
                 const auto found = self->workflows.find(workflowID);
                 return found == self->workflows.end() ? std::nullopt : std::optional(found->second);
             },
+            // The tags as they are when the load asks; the read itself runs on a worker.
             [self](const QString& workflowID) {
                 std::vector<WorkflowTag> result;
                 std::copy_if(self->tags.begin(), self->tags.end(), std::back_inserter(result),
                              [&](const WorkflowTag& tag) { return tag.workflowID == workflowID; });
-                return result;
+                return [self, result] {
+                    self->readOnThread = QThread::currentThread();
+                    return result;
+                };
             },
             [self](const QString& workflowID, const std::optional<QString>& target,
                    const std::optional<QString>& submenu) {
@@ -138,8 +145,9 @@ protected:
         const auto pk = m_db->workflows.count(workflowID)
                             ? std::optional(m_db->workflows.at(workflowID).workflowPK)
                             : std::nullopt;
-        store.receive(InitialDataLoaded{workflowID, tags, apps(), pk}, [&](State& state) {
-            state.currentTags = bySubmenu().sort(tags);
+        const std::vector<WorkflowTag> sorted = bySubmenu().sort(tags);
+        store.receive(InitialDataLoaded{workflowID, sorted, apps(), pk}, [&](State& state) {
+            state.currentTags = sorted;
             state.availableApps = apps();
             state.workflowPK = pk;
             state.isLoading = false;
@@ -315,11 +323,11 @@ TEST_F(WorkflowTaggingFeatureTest, ASlowLoadOfTheFormerWorkflowChangesNothingOnc
         state.isLoading = true;
         state.workflowID = u"A"_s;
     });
-    // A's listing of applications has finished on its worker; its result is waiting for the main thread.
+    // A's tags have been read on their worker; the result is waiting for the main thread, and B's load
+    // cancels it: it is never sent.
     QThreadPool::globalInstance()->waitForDone();
     store.send(LoadInitialData{u"B"_s}, [](State& state) { state.workflowID = u"B"_s; });
 
-    store.receive(InitialDataLoaded{u"A"_s, {m_db->tags[0]}, apps(), 7});
     store.receive(InitialDataLoaded{u"B"_s, {m_db->tags[1]}, apps(), 8}, [&](State& state) {
         state.currentTags = {m_db->tags[1]};
         state.availableApps = apps();
@@ -329,6 +337,7 @@ TEST_F(WorkflowTaggingFeatureTest, ASlowLoadOfTheFormerWorkflowChangesNothingOnc
 
     // A's save, or a failure of A's load or delete, arriving now changes nothing either.
     WorkflowTag ofA = storedTag(5, u"A"_s, std::nullopt, u"New"_s);
+    store.send(InitialDataLoaded{u"A"_s, {m_db->tags[0]}, apps(), 7});
     store.send(TagCreated{ofA});
     store.send(LoadingFailed{u"A"_s, UserFacingError::loadingFailed(u"gone"_s)});
     store.send(TagCreationFailed{u"A"_s, UserFacingError::saveFailed(u"gone"_s)});
@@ -408,4 +417,44 @@ TEST_F(WorkflowTaggingFeatureTest, AWithdrawnWriteOfTheFormerWorkflowChangesNoth
     load(store, u"B"_s);
     store.send(SaveWithdrawn{u"A"_s});
     store.send(DeleteWithdrawn{tools});
+}
+
+TEST_F(WorkflowTaggingFeatureTest, TheTagsAreReadAndSortedOffTheMainThread) {
+    m_db->tags = {storedTag(1, u"A"_s, std::nullopt, u"Tools"_s),
+                  storedTag(2, u"A"_s, std::nullopt, u"Files"_s)};
+    auto sortedOn = std::make_shared<std::atomic<QThread*>>(nullptr);
+    Store store({}, reduce, [&, sortedOn](Reducer::DependencyValues& values) {
+        dependencies()(values);
+        values.set<TagSorterKey>({[sortedOn](std::vector<WorkflowTag> tags) {
+            *sortedOn = QThread::currentThread();
+            return bySubmenu().sort(std::move(tags));
+        }});
+    });
+    load(store);
+    QThread* const mainThread = QThread::currentThread();
+    EXPECT_NE(m_db->readOnThread.load(), nullptr);
+    EXPECT_NE(m_db->readOnThread.load(), mainThread);
+    EXPECT_NE(sortedOn->load(), nullptr);
+    EXPECT_NE(sortedOn->load(), mainThread);
+}
+
+TEST_F(WorkflowTaggingFeatureTest, ANewerLoadOfTheSameWorkflowWinsOverTheOneStillRunning) {
+    m_db->tags = {storedTag(1, u"A"_s, std::nullopt, u"Before"_s)};
+    Store store({}, reduce, dependencies());
+    store.send(LoadInitialData{u"A"_s}, [](State& state) {
+        state.isLoading = true;
+        state.workflowID = u"A"_s;
+    });
+    // The first read is done and waits for the main thread when the tags change and the panel loads again.
+    QThreadPool::globalInstance()->waitForDone();
+    m_db->tags.push_back(storedTag(2, u"A"_s, std::nullopt, u"Added"_s));
+    store.send(LoadInitialData{u"A"_s});
+
+    const std::vector<WorkflowTag> newer = bySubmenu().sort(m_db->tags);
+    store.receive(InitialDataLoaded{u"A"_s, newer, apps(), 7}, [&](State& state) {
+        state.currentTags = newer;
+        state.availableApps = apps();
+        state.workflowPK = 7;
+        state.isLoading = false;
+    });
 }

@@ -25,14 +25,11 @@ WorkflowTag tag(qint64 id, std::optional<QString> submenu) {
     return {id, u"A"_s, 7, std::nullopt, std::move(submenu), {}, {}};
 }
 
-Concurrency::Task<std::optional<QString>> workflowA() {
-    co_return u"A"_s;
-}
-
-// The editor shows the workflow the view is about, so the view's writes go through.
+// Test dependencies with an editor that shows workflow A, so that a delete is carried out.
 Reducer::DependencyValues editorShowingA() {
     Reducer::DependencyValues values(Reducer::DependencyContext::test);
-    values.set<EditorWorkflowClientKey>({workflowA});
+    values.set<EditorWorkflowClientKey>(
+        {[]() -> Concurrency::Task<std::optional<QString>> { co_return u"A"_s; }});
     return values;
 }
 

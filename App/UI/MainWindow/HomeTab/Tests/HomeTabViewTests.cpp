@@ -1,8 +1,10 @@
+#include <algorithm>
 #include <memory>
 
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <gtest/gtest.h>
@@ -266,4 +268,47 @@ TEST_F(HomeTabView, TheSetupAndTheHowToSpeakOfThisDesktop) {
                 << word.toStdString() << " in: " << text.toStdString();
         }
     }
+}
+
+TEST_F(HomeTabView, ALongCleanUpListCreatesOnlyTheRowsInSightAndUpdatesThemInPlace) {
+    m_statuses->useAppleScriptRunner = false;
+    m_statuses->folder = SecurityScopedFolderBookmarkStatus::granted();
+    m_statuses->accessibility = ShortcutsInspectorStatus::idle();
+    QList<TaggedWorkflow> workflows;
+    for (int index = 0; index < 1700; ++index) {
+        workflows.append(
+            {index, QStringLiteral("id-%1").arg(index), QStringLiteral("Workflow %1").arg(index), {}, {}});
+    }
+    AppState::shared().setWorkflowsWithTaggerActions(workflows);
+    ASSERT_NE(load(), nullptr);
+    settle();
+    ASSERT_TRUE(shows(row("cleanupList")));
+    const auto rowsInSight = [this] {
+        QList<QQuickItem*> rows = m_harness->findAll(QStringLiteral("cleanupRow"));
+        rows.removeIf([](const QQuickItem* item) { return !item->isVisible(); });
+        std::sort(rows.begin(), rows.end(),
+                  [](const QQuickItem* a, const QQuickItem* b) { return a->y() < b->y(); });
+        return rows;
+    };
+    const QList<QQuickItem*> before = rowsInSight();
+    ASSERT_GT(before.size(), 3);
+    EXPECT_LT(before.size(), 40) << "rows made for 1,700 workflows";
+    EXPECT_EQ(
+        QmlHarness::findBelow(before.first(), QStringLiteral("cleanupTitle"))->property("text").toString(),
+        QStringLiteral("Workflow 0"));
+
+    // A renamed first workflow, one gone from sight below and one more at the end: the rows stay and the
+    // first shows its new title.
+    QSignalSpy resets(m_cleanup.get(), &QAbstractItemModel::modelReset);
+    workflows[0].title = QStringLiteral("Renamed");
+    workflows.removeAt(1000);
+    workflows.append({1700, QStringLiteral("id-1700"), QStringLiteral("Workflow 1700"), {}, {}});
+    AppState::shared().setWorkflowsWithTaggerActions(workflows);
+    m_harness->settle();
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(m_cleanup->count(), 1700);
+    EXPECT_EQ(rowsInSight(), before);
+    EXPECT_EQ(
+        QmlHarness::findBelow(before.first(), QStringLiteral("cleanupTitle"))->property("text").toString(),
+        QStringLiteral("Renamed"));
 }
