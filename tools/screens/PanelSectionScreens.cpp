@@ -19,7 +19,7 @@ namespace {
 const QString workflowID = u"6F1C2A4E-1111-4D2B-9C3A-0123456789AB"_s;
 constexpr int panelWidth = 280;
 
-// Screens name applications of their own and keep settings in memory, whatever this machine has.
+// Screens name applications of their own, whatever this machine has.
 void prepareSamples() {
     static const bool prepared = [] {
         InstalledAppCatalogue::setShared(std::make_shared<InstalledAppCatalogue>(
@@ -29,7 +29,6 @@ void prepareSamples() {
                                            InstalledApp(u"org.gnome.Nautilus"_s, u"Files"_s)};
             },
             [] { return QList<InstalledApp>{}; }));
-        Platform::UserDefaults::setStandardForTesting(Platform::UserDefaults::inMemory());
         return true;
     }();
     (void)prepared;

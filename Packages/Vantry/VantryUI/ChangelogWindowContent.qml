@@ -154,7 +154,7 @@ Rectangle {
                         visible: String(root.fullReleaseNotesURL) !== ""
                         text: "<a href=\"%1\">%2</a>".arg(root.fullReleaseNotesURL).arg(VantryTexts.text("changelog.footer.moreReleaseNotes", "More release notes …", "Link in the changelog window footer. Opens the app-owned full release notes URL. Keep the ellipsis and use a concise label.", root.locale))
                         textFormat: Text.StyledText
-                        linkColor: palette.highlight
+                        linkColor: LinkColours.link
                         onLinkActivated: link => Links.open(link)
                     }
 
@@ -192,8 +192,10 @@ Rectangle {
                         BusyIndicator {
                             objectName: "acknowledging"
                             anchors.centerIn: parent
-                            height: parent.height - 8
+                            height: parent.height - 4
                             width: height
+                            // The style's padding leaves a single dot at a button's height.
+                            padding: 0
                             running: visible
                             visible: root.presentation.isAcknowledging
                         }
