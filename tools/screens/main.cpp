@@ -17,6 +17,8 @@
 #include <QDir>
 #include <QImage>
 #include <QQuickItem>
+#include <QQuickWindow>
+#include <QtMath>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include "DesktopUI/Testing/QmlHarness.h"
@@ -149,7 +151,13 @@ int main(int argc, char** argv) {
             continue;
         }
         // The pane fills the window, as a window's content does.
-        harness.root()->setSize(screen.size);
+        QSize size = screen.size;
+        if (size.height() == 0) {
+            size.setHeight(qCeil(harness.root()->implicitHeight()));
+            harness.window().resize(size);
+        }
+        harness.root()->setSize(size);
+        harness.settle();
         const QString path = QDir(folder).filePath(screen.fileName());
         if (!harness.grab().save(path)) {
             std::fprintf(stderr, "quillet-screens: cannot write %s\n", qPrintable(path));
