@@ -285,9 +285,9 @@ QList<Screen> ScreenCatalogue::all() {
                {QStringLiteral("build-tag"),
                 QStringLiteral("development"),
                 {300, 60},
-                inPane("import DesktopUI",
-                       "Item { implicitHeight: 28; PreparedBuildTag { shown: true; anchors.right: "
-                       "parent.right } }")},
+                inPane("import DesktopUI", "Item { implicitWidth: 268; implicitHeight: 28; PreparedBuildTag "
+                                           "{ shown: true; anchors.right: "
+                                           "parent.right } }")},
            } +
            mainWindowScreens() + panelSectionScreens() + updateWindowScreens() +
            releaseNotesAndUpdateScreens();

@@ -17,7 +17,6 @@
 #include <QDir>
 #include <QImage>
 #include <QQuickItem>
-#include <QQuickWindow>
 #include <QtMath>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -88,6 +87,15 @@ Options takeOptions(int& argc, char** argv) {
     return options;
 }
 
+// The height the view wants at the screen's width; 0 when it does not load.
+int measuredHeight(const Screen& screen) {
+    QObject measuring;
+    QmlHarness harness(QSize(screen.size.width(), 600));
+    QQuickItem* root =
+        harness.loadQml(screen.qml, screen.properties ? screen.properties(&measuring) : QVariantMap());
+    return root != nullptr ? qCeil(root->implicitHeight()) : 0;
+}
+
 // What a fresh start has: settings in memory only, no recorded hot keys, a new application state.
 void startFresh() {
     Platform::UserDefaults::setStandardForTesting(Platform::UserDefaults::inMemory());
@@ -142,22 +150,22 @@ int main(int argc, char** argv) {
         }
         startFresh();
         QObject owner;
-        QmlHarness harness(screen.size);
-        if (harness.loadQml(screen.qml, screen.properties ? screen.properties(&owner) : QVariantMap()) ==
-            nullptr) {
+        QSize size = screen.size;
+        if (size.height() == 0) {
+            // Measured in a window of its own first: a shown window is not resized under the renderer.
+            size.setHeight(measuredHeight(screen));
+            startFresh();
+        }
+        QmlHarness harness(size);
+        if (size.isEmpty() || harness.loadQml(screen.qml, screen.properties ? screen.properties(&owner)
+                                                                            : QVariantMap()) == nullptr) {
             std::fprintf(stderr, "quillet-screens: %s %s does not load:\n%s\n", qPrintable(screen.view),
                          qPrintable(screen.state), qPrintable(harness.errors()));
             ++failures;
             continue;
         }
         // The pane fills the window, as a window's content does.
-        QSize size = screen.size;
-        if (size.height() == 0) {
-            size.setHeight(qCeil(harness.root()->implicitHeight()));
-            harness.window().resize(size);
-        }
         harness.root()->setSize(size);
-        harness.settle();
         const QString path = QDir(folder).filePath(screen.fileName());
         if (!harness.grab().save(path)) {
             std::fprintf(stderr, "quillet-screens: cannot write %s\n", qPrintable(path));

@@ -28,11 +28,13 @@ QColor over(const QColor& foreground, const QColor& background) {
                             static_cast<float>(mix(foreground.blueF(), background.blueF())));
 }
 
+// Rounded to 8 bits a channel, as colour names and screens keep it, so what is measured is what is drawn.
 QColor mixed(const QColor& from, const QColor& to, double amount) {
     const auto mix = [amount](double a, double b) { return (1 - amount) * a + amount * b; };
-    return QColor::fromRgbF(static_cast<float>(mix(from.redF(), to.redF())),
-                            static_cast<float>(mix(from.greenF(), to.greenF())),
-                            static_cast<float>(mix(from.blueF(), to.blueF())));
+    return QColor::fromRgb(QColor::fromRgbF(static_cast<float>(mix(from.redF(), to.redF())),
+                                            static_cast<float>(mix(from.greenF(), to.greenF())),
+                                            static_cast<float>(mix(from.blueF(), to.blueF())))
+                               .rgb());
 }
 
 double leastContrast(const QPalette& palette, QPalette::ColorGroup group, const QColor& colour) {

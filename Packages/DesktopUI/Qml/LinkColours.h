@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QObject>
+#include <QString>
 #include <QtQml/qqmlregistration.h>
 
 // The colours of links in the application's palette, for views that draw links with plain text items,
@@ -10,14 +11,17 @@ class LinkColours : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    Q_PROPERTY(QColor link READ link NOTIFY changed)
-    Q_PROPERTY(QColor linkVisited READ linkVisited NOTIFY changed)
+    // As colour names ("#rrggbb"), which every colour property of QML takes.
+    Q_PROPERTY(QString link READ linkName NOTIFY changed)
+    Q_PROPERTY(QString linkVisited READ linkVisitedName NOTIFY changed)
 
 public:
     explicit LinkColours(QObject* parent = nullptr);
 
     static QColor link();
     static QColor linkVisited();
+    static QString linkName() { return link().name(QColor::HexArgb); }
+    static QString linkVisitedName() { return linkVisited().name(QColor::HexArgb); }
 
 signals:
     void changed();
