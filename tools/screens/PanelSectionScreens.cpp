@@ -19,7 +19,7 @@ namespace {
 const QString workflowID = u"6F1C2A4E-1111-4D2B-9C3A-0123456789AB"_s;
 constexpr int panelWidth = 280;
 
-// Screens name applications of their own and keep settings in memory, whatever this machine has.
+// Screens name applications of their own, whatever this machine has.
 void prepareSamples() {
     static const bool prepared = [] {
         InstalledAppCatalogue::setShared(std::make_shared<InstalledAppCatalogue>(
@@ -29,7 +29,6 @@ void prepareSamples() {
                                            InstalledApp(u"org.gnome.Nautilus"_s, u"Files"_s)};
             },
             [] { return QList<InstalledApp>{}; }));
-        Platform::UserDefaults::setStandardForTesting(Platform::UserDefaults::inMemory());
         return true;
     }();
     (void)prepared;
@@ -126,17 +125,19 @@ Screen runLinkScreen(const QString& state, int height, bool copied, bool showHin
             }};
 }
 
-// The whole panel in the given state, as its window shows it, with the build badge of a development build
-// or, for a clear view of the status dot under it, without. The view's own requests (observing the editor,
-// loading the tags) are left out so the state stays as drawn.
-Screen panelScreen(const QString& state, int height, FloatingPanel::State panelState, bool badge = false) {
+// The whole panel in the given state, as its window shows it: as tall as its content, with the build badge of
+// a development build or, for a clear view of the status dot under it, without. The view's own requests
+// (observing the editor, loading the tags) are left out so the state stays as drawn.
+Screen panelScreen(const QString& state, FloatingPanel::State panelState, bool badge = false) {
     const QByteArray qml =
         "import QtQuick\nimport ShortcutsEditorUI.FloatingWorkflowPanel\n"
-        "Item { id: window; required property FloatingPanelModel feature\n"
-        "FloatingPanelView { width: 280; height: implicitHeight; model: window.feature; buildTagShown: " +
+        "Item { id: window; required property FloatingPanelModel feature; implicitHeight: "
+        "view.implicitHeight\n"
+        "FloatingPanelView { id: view; width: 280; height: implicitHeight; model: window.feature; "
+        "buildTagShown: " +
         QByteArray(badge ? "true" : "false") + " } }\n";
     return {
-        u"floating-panel"_s, state, {panelWidth, height}, qml, [panelState](QObject* owner) {
+        u"floating-panel"_s, state, {panelWidth, 0}, qml, [panelState](QObject* owner) {
             prepareSamples();
             using namespace FloatingPanel;
             const auto reducer = Feature::reducer();
@@ -189,13 +190,13 @@ QList<Screen> floatingPanelScreens() {
     State withTags;
     withTags.currentTags = tags;
     return {
-        panelScreen(u"not-editing"_s, 40, FloatingPanel::State{}),
-        panelScreen(u"development-build"_s, 40, FloatingPanel::State{}, true),
-        panelScreen(u"no-tags"_s, 262, editing(noTags)),
-        panelScreen(u"tags-and-add-form"_s, 500, editing(withForm)),
-        panelScreen(u"deleting"_s, 376, editing(deleting)),
-        panelScreen(u"legacy-notice"_s, 446, editing(withTags, true)),
-        panelScreen(u"error"_s, 40,
+        panelScreen(u"not-editing"_s, FloatingPanel::State{}),
+        panelScreen(u"development-build"_s, FloatingPanel::State{}, true),
+        panelScreen(u"no-tags"_s, editing(noTags)),
+        panelScreen(u"tags-and-add-form"_s, editing(withForm)),
+        panelScreen(u"deleting"_s, editing(deleting)),
+        panelScreen(u"legacy-notice"_s, editing(withTags, true)),
+        panelScreen(u"error"_s,
                     FloatingPanel::State{ShortcutsInspectorStatus::error(u"The editor stopped answering"_s),
                                          workflowID, title, std::nullopt, std::nullopt, false}),
     };

@@ -12,6 +12,7 @@
 #include "Reducer/Store.h"
 #include "Reducer/Tests/Example/CopyLinkModel.h"
 #include "UI/MainWindow/AboutPageModel.h"
+#include "UI/MainWindow/RootViewTabInfo.h"
 #include "UI/MainWindow/SettingsTab/SettingsPageModel.h"
 #include "UI/MainWindow/SettingsTab/StaticMigrationStatusSource.h"
 #include "tools/screens/MainWindowScreens.h"
@@ -77,6 +78,12 @@ Screen copyLinkScreen(const QString& state, bool copied) {
             }};
 }
 
+// A tab's page is drawn at the size of the window that shows it.
+QSize windowSize(RootViewTab tab) {
+    const RootViewTabInfo info = tabInfo(tab, true);
+    return {info.preferredWidth, info.preferredHeight};
+}
+
 // A moment the settings screens are drawn at, so relative dates read the same every time.
 const QDateTime settingsMoment(QDate(2026, 12, 17), QTime(15, 30), Qt::UTC);
 
@@ -135,7 +142,8 @@ Screen settingsScreen(const QString& state, std::function<void(Platform::UserDef
     const QByteArray qml = "import QtQuick.Controls\nimport UI.MainWindow.SettingsTab\n"
                            "Pane { id: pane; padding: 0; required property SettingsPageModel feature\n"
                            "  SettingsPage { anchors.fill: parent; model: pane.feature } }\n";
-    return {QStringLiteral("settings"), state, {620, 1060}, qml, [prepare, status](QObject* owner) {
+    return {QStringLiteral("settings"), state, windowSize(RootViewTab::settings), qml,
+            [prepare, status](QObject* owner) {
                 return QVariantMap{{QStringLiteral("feature"),
                                     QVariant::fromValue<QObject*>(settingsModel(owner, prepare, status))}};
             }};
@@ -180,7 +188,8 @@ Screen aboutScreen(const QString& state, bool withLinks, bool contacting) {
     const QByteArray qml = "import QtQuick.Controls\nimport UI.MainWindow\n"
                            "Pane { id: pane; padding: 0; required property AboutPageModel feature\n"
                            "  AboutPage { anchors.fill: parent; model: pane.feature } }\n";
-    return {QStringLiteral("about"), state, {620, 720}, qml, [withLinks, contacting](QObject* owner) {
+    return {QStringLiteral("about"), state, windowSize(RootViewTab::about), qml,
+            [withLinks, contacting](QObject* owner) {
                 AboutLinks links;
                 if (withLinks) {
                     links = {QStringLiteral("https://example.com/history"),
@@ -276,9 +285,9 @@ QList<Screen> ScreenCatalogue::all() {
                {QStringLiteral("build-tag"),
                 QStringLiteral("development"),
                 {300, 60},
-                inPane("import DesktopUI",
-                       "Item { implicitHeight: 28; PreparedBuildTag { shown: true; anchors.right: "
-                       "parent.right } }")},
+                inPane("import DesktopUI", "Item { implicitWidth: 268; implicitHeight: 28; PreparedBuildTag "
+                                           "{ shown: true; anchors.right: "
+                                           "parent.right } }")},
            } +
            mainWindowScreens() + panelSectionScreens() + updateWindowScreens() +
            releaseNotesAndUpdateScreens();

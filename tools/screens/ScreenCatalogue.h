@@ -14,6 +14,7 @@ class QObject;
 struct Screen {
     QString view;
     QString state;
+    // A height of 0: as tall as the view wants, as a window that follows its content.
     QSize size;
     QByteArray qml;
     // The root's initial properties, such as a feature's model; objects it makes belong to `owner`.

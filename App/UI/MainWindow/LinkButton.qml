@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import DesktopUI
 import Plinth.CustomViews
 
 // A button drawn as a link: an optional symbol or image, then its text, in the link colour. A busy one
@@ -45,7 +46,7 @@ Item {
         Symbol {
             visible: root.systemName !== ""
             systemName: root.systemName !== "" ? root.systemName : "questionmark.circle"
-            color: palette.highlight
+            color: LinkColours.link
             font: label.font
             anchors.verticalCenter: parent.verticalCenter
         }
@@ -63,7 +64,7 @@ Item {
             id: label
 
             text: root.text
-            color: palette.highlight
+            color: LinkColours.link
             font.underline: hover.hovered || root.activeFocus
             anchors.verticalCenter: parent.verticalCenter
         }

@@ -11,6 +11,7 @@
 #include "DesktopUI/DockIcon.h"
 #include "DesktopUI/Qml/ViewEngine.h"
 #include "DesktopUI/Qml/WindowFrameAutosave.h"
+#include "DesktopUI/Qml/WindowPlacement.h"
 #include "Plinth/AppDetails/AppDetails.h"
 #include "Plinth/Diagnosing/Log.h"
 #include "Reducer/Store.h"
@@ -29,6 +30,20 @@ QPointer<MainWindow>& sharedInstance() {
     return instance;
 }
 
+std::optional<QRect>& screenAreaForTesting() {
+    static std::optional<QRect> area;
+    return area;
+}
+
+// The screen the window is on, without its panels.
+QRect availableArea(const QWindow& window) {
+    if (screenAreaForTesting()) {
+        return *screenAreaForTesting();
+    }
+    const QScreen* screen = window.screen() != nullptr ? window.screen() : QGuiApplication::primaryScreen();
+    return screen != nullptr ? screen->availableGeometry() : QRect();
+}
+
 } // namespace
 
 MainWindow& MainWindow::shared() {
@@ -41,6 +56,10 @@ MainWindow& MainWindow::shared() {
                          [] { delete sharedInstance().data(); });
     }
     return *instance;
+}
+
+void MainWindow::setScreenAreaForTesting(std::optional<QRect> area) {
+    screenAreaForTesting() = area;
 }
 
 void MainWindow::resetSharedForTesting() {
@@ -154,7 +173,8 @@ void MainWindow::build() {
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         frame.moveCenter(screen->availableGeometry().center());
     }
-    window->setGeometry(savedFrame().value_or(frame));
+    // A frame kept at another scale or screen arrangement comes back on screen.
+    window->setGeometry(WindowPlacement::fitted(savedFrame().value_or(frame), availableArea(*window)));
 
     connect(window.get(), &QWindow::visibleChanged, this, [this](bool visible) {
         if (!visible) {
@@ -179,12 +199,14 @@ void MainWindow::resizeTo(RootViewTab tab) {
     }
     const RootViewTabInfo info = tabInfo(tab, false);
     const QRect frame = m_window->geometry();
-    const QSize size(info.preferredWidth, info.preferredHeight);
-    // Not resizable by the user: the tab decides.
-    m_window->setMinimumSize(size);
-    m_window->setMaximumSize(size);
-    m_window->setGeometry(frame.x() - (size.width() - frame.width()) / 2, frame.y(), size.width(),
-                          size.height());
+    const QSize wanted(info.preferredWidth, info.preferredHeight);
+    // Not resizable by the user: the tab decides, within what the screen has; the page scrolls the rest.
+    const QRect fitted = WindowPlacement::fitted(
+        QRect(frame.x() - (wanted.width() - frame.width()) / 2, frame.y(), wanted.width(), wanted.height()),
+        availableArea(*m_window));
+    m_window->setMinimumSize(fitted.size());
+    m_window->setMaximumSize(fitted.size());
+    m_window->setGeometry(fitted);
 }
 
 void MainWindow::saveFrame() const {

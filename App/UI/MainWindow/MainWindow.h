@@ -16,7 +16,8 @@ class RootViewModel;
 
 // The one ordinary window of Quillet: the tabs Home, Settings and About. Built on the first show() and
 // kept for the process; closing only hides it. Each tab has its own window size, taken whenever the tab
-// changes with the window's top edge and horizontal centre kept. Its frame is kept in the user defaults
+// changes with the window's top edge and horizontal centre kept, as far as the screen has room: a screen
+// too small for a tab gets a shorter window whose page scrolls. Its frame is kept in the user defaults
 // under its name. Showing it shows the Dock icon; closing it applies the Dock-icon rule 0.1 s later.
 // Main thread.
 class MainWindow : public QObject {
@@ -33,6 +34,9 @@ public:
     static MainWindow& shared();
     // Drops the shared instance and its window; the next request starts afresh. Tests only.
     static void resetSharedForTesting();
+    // The screen area the window keeps within instead of its screen's; none gives the screen's back. Tests
+    // only.
+    static void setScreenAreaForTesting(std::optional<QRect> area);
 
     ~MainWindow() override;
 

@@ -6,6 +6,7 @@
 #include <QQmlEngine>
 #include <QQuickStyle>
 
+#include "DesktopUI/Qml/DesktopPalette.h"
 #include "DesktopUI/Qml/SymbolImageProvider.h"
 #include "Plinth/Diagnosing/Log.h"
 
@@ -46,6 +47,8 @@ void ViewEngine::prepare(QQmlEngine& engine) {
     if (QQuickStyle::name().isEmpty()) {
         QQuickStyle::setStyle(QStringLiteral("Fusion"));
     }
+    // The Fusion controls keep light colours of their own: every window is given the desktop's palette.
+    DesktopPalette::apply();
     // Sessions without a desktop's icon theme (a bare X server, offscreen) still find the common icons.
     if (QIcon::fallbackThemeName().isEmpty() || QIcon::fallbackThemeName() == QLatin1String("hicolor")) {
         QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));

@@ -14,6 +14,6 @@ public:
     static void reset();
 
     // What every engine that draws our views needs: the compiled modules' import path, the Fusion style
-    // and the symbol images. Idempotent.
+    // drawing with the desktop's palette, and the symbol images. Idempotent.
     static void prepare(QQmlEngine& engine);
 };

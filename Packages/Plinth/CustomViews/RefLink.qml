@@ -19,7 +19,7 @@ Text {
 
     objectName: "refLink"
     text: title
-    color: palette.highlight
+    color: LinkColours.link
     font.underline: hover.hovered || activeFocus
     activeFocusOnTab: true
     Accessible.role: Accessible.Link

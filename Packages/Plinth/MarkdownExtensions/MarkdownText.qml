@@ -15,7 +15,7 @@ TextEdit {
     // How spaces and line breaks of the markup show (the CSS white-space values).
     property string whiteSpace: "normal"
 
-    text: "<style>a { color: %1 }</style><div style=\"line-height: %2%; white-space: %3\">%4</div>".arg(palette.highlight).arg((100 * (1 + lineSpacing)).toFixed(1)).arg(whiteSpace).arg(markup)
+    text: "<style>a { color: %1 }</style><div style=\"line-height: %2%; white-space: %3\">%4</div>".arg(LinkColours.link).arg((100 * (1 + lineSpacing)).toFixed(1)).arg(whiteSpace).arg(markup)
     readOnly: true
     textFormat: TextEdit.RichText
     wrapMode: TextEdit.Wrap

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import QtQuick.Window
 import DesktopUI
 import Plinth.CustomViews
 import Vantry.VantryUI
@@ -17,6 +18,12 @@ Rectangle {
     required property url fullReleaseNotesURL
     required property ChangelogWindowPresentation presentation
     property var locale: Qt.locale()
+
+    // Moves the notes by a share of their visible height: 1 is one screenful.
+    function scrollNotes(screens) {
+        const bar = scroll.ScrollBar.vertical;
+        bar.position = Math.max(0, Math.min(1 - bar.size, bar.position + screens * bar.size));
+    }
 
     implicitWidth: 650
     implicitHeight: 600
@@ -154,7 +161,7 @@ Rectangle {
                         visible: String(root.fullReleaseNotesURL) !== ""
                         text: "<a href=\"%1\">%2</a>".arg(root.fullReleaseNotesURL).arg(VantryTexts.text("changelog.footer.moreReleaseNotes", "More release notes …", "Link in the changelog window footer. Opens the app-owned full release notes URL. Keep the ellipsis and use a concise label.", root.locale))
                         textFormat: Text.StyledText
-                        linkColor: palette.highlight
+                        linkColor: LinkColours.link
                         onLinkActivated: link => Links.open(link)
                     }
 
@@ -192,8 +199,10 @@ Rectangle {
                         BusyIndicator {
                             objectName: "acknowledging"
                             anchors.centerIn: parent
-                            height: parent.height - 8
+                            height: parent.height - 4
                             width: height
+                            // The style's padding leaves a single dot at a button's height.
+                            padding: 0
                             running: visible
                             visible: root.presentation.isAcknowledging
                         }
@@ -207,5 +216,43 @@ Rectangle {
         sequences: ["Return", "Enter"]
         enabled: markAsRead.enabled
         onActivated: root.presentation.startAcknowledging()
+    }
+
+    // Closing leaves the notes unread, as the window's close button does.
+    Shortcut {
+        objectName: "closeShortcut"
+        sequences: ["Escape"]
+        onActivated: root.Window.window.close()
+    }
+
+    // The notes scroll with the keys wherever the focus is; no control of the window uses these keys.
+    Shortcut {
+        sequences: ["Down"]
+        onActivated: root.scrollNotes(0.1)
+    }
+
+    Shortcut {
+        sequences: ["Up"]
+        onActivated: root.scrollNotes(-0.1)
+    }
+
+    Shortcut {
+        sequences: ["PgDown"]
+        onActivated: root.scrollNotes(0.9)
+    }
+
+    Shortcut {
+        sequences: ["PgUp"]
+        onActivated: root.scrollNotes(-0.9)
+    }
+
+    Shortcut {
+        sequences: ["Ctrl+Home", "Home"]
+        onActivated: root.scrollNotes(-1000)
+    }
+
+    Shortcut {
+        sequences: ["Ctrl+End", "End"]
+        onActivated: root.scrollNotes(1000)
     }
 }

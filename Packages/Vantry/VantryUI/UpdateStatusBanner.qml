@@ -22,8 +22,10 @@ GroupBox {
             BusyIndicator {
                 objectName: "progress"
                 running: visible
-                Layout.preferredWidth: 20
-                Layout.preferredHeight: 20
+                // The style's padding would leave a few pixels of the ring.
+                padding: 0
+                Layout.preferredWidth: 22
+                Layout.preferredHeight: 22
             }
 
             Label {

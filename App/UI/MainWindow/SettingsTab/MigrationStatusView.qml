@@ -139,7 +139,7 @@ Rectangle {
                 objectName: "clearMigrationErrorButton"
                 visible: root.model.showsClearError
                 text: Texts.text("migration.clearError.action", "Clear Error", "Link-style button of the migration card that forgets the stored error.")
-                color: palette.highlight
+                color: LinkColours.link
                 font.underline: clearHover.hovered
                 Accessible.role: Accessible.Button
                 Accessible.name: text

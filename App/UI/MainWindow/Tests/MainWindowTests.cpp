@@ -33,8 +33,13 @@ namespace {
 
 class MainWindowTest : public ::testing::Test {
 protected:
-    MainWindowTest() { Platform::Workspace::setShared(m_workspace); }
+    // A screen with room for every tab, whatever the test platform's screen is.
+    MainWindowTest() {
+        Platform::Workspace::setShared(m_workspace);
+        MainWindow::setScreenAreaForTesting(QRect(0, 0, 1920, 1080));
+    }
     ~MainWindowTest() override {
+        MainWindow::setScreenAreaForTesting(std::nullopt);
         MainWindow::resetSharedForTesting();
         resetSharedInstancesForTesting();
         Platform::Workspace::setShared(nullptr);
@@ -103,6 +108,39 @@ TEST_F(MainWindowTest, AnotherTabTakesItsSizeKeepingTheTopEdgeAndTheCentre) {
     // Choosing a tab in the window resizes it too.
     AppState::shared().setSelectedTab(RootViewTab::about);
     EXPECT_EQ(window()->geometry(), QRect(settings.x(), settings.y(), 620, 500));
+}
+
+TEST_F(MainWindowTest, OnAScreenTooShortForATabTheWindowTakesWhatFitsAndItsPageScrolls) {
+    // 1280x800 at scale 1.25, less a panel.
+    const QRect area(0, 24, 1024, 616);
+    MainWindow::setScreenAreaForTesting(area);
+    MainWindow::shared().show();
+    EXPECT_EQ(window()->size(), QSize(750, 616));
+    EXPECT_TRUE(area.contains(window()->geometry()));
+    MainWindow::shared().show(RootViewTab::settings);
+    EXPECT_EQ(window()->size(), QSize(620, 616));
+    EXPECT_TRUE(area.contains(window()->geometry()));
+    EXPECT_EQ(window()->maximumSize(), QSize(620, 616));
+    // Laid out as a shown frame is.
+    window()->grabWindow();
+    QQuickItem* page = QmlHarness::findBelow(window()->contentItem(), QStringLiteral("settingsPage"));
+    ASSERT_NE(page, nullptr);
+    // The page is shorter than its content: it scrolls.
+    EXPECT_GT(page->property("contentHeight").toReal(), page->height());
+
+    // About fits and keeps its own size.
+    AppState::shared().setSelectedTab(RootViewTab::about);
+    EXPECT_EQ(window()->size(), QSize(620, 500));
+    EXPECT_TRUE(area.contains(window()->geometry()));
+}
+
+TEST_F(MainWindowTest, AFrameSavedAtAnotherScaleComesBackOnScreen) {
+    const QRect area(0, 24, 1024, 616);
+    MainWindow::setScreenAreaForTesting(area);
+    // Saved on a larger screen, partly below and right of this one.
+    Platform::UserDefaults::standard()->set(QStringLiteral("700 500 750 650"), MainWindow::frameKey);
+    MainWindow::shared().show();
+    EXPECT_EQ(window()->geometry(), QRect(274, 24, 750, 616));
 }
 
 TEST_F(MainWindowTest, TheSelectedTabAgainSetsTheFrameWithoutAChangeOfTheTab) {

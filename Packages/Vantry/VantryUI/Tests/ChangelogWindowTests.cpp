@@ -255,6 +255,50 @@ TEST_F(ChangelogWindowTest, ReturnMarksAsReadEvenAfterTheReaderClickedIntoTheNot
     EXPECT_EQ(store->checksum, vantry().changelogDocument()->checksum());
 }
 
+TEST_F(ChangelogWindowTest, EscapeClosesTheWindowLeavingTheNotesUnread) {
+    loadNotes();
+    windows().show();
+    QQuickView* window = windows().windowForTesting();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(window, Qt::Key_Escape);
+    clock->runUntilIdle();
+    EXPECT_FALSE(windows().isVisible());
+    EXPECT_EQ(didClose, 1);
+    EXPECT_EQ(store->checksum, QStringLiteral("checksum of older notes"));
+}
+
+TEST_F(ChangelogWindowTest, TheNotesScrollWithTheKeys) {
+    loadNotes();
+    windows().show();
+    QQuickView* window = windows().windowForTesting();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QQuickItem* scroll = item(QStringLiteral("notesScroll"));
+    ASSERT_NE(scroll, nullptr);
+    // Notes four screenfuls long, so there is somewhere to scroll.
+    scroll->setProperty("contentHeight", scroll->height() * 4);
+    QCoreApplication::processEvents();
+    QObject* bar = nullptr;
+    for (QObject* child : scroll->findChildren<QObject*>()) {
+        if (QByteArray(child->metaObject()->className()).contains("ScrollBar") &&
+            child->property("orientation").toInt() == Qt::Vertical) {
+            bar = child;
+        }
+    }
+    ASSERT_NE(bar, nullptr);
+    const auto position = [bar] { return bar->property("position").toReal(); };
+    EXPECT_EQ(position(), 0.0);
+    QTest::keyClick(window, Qt::Key_PageDown);
+    const qreal afterPage = position();
+    EXPECT_GT(afterPage, 0.2);
+    QTest::keyClick(window, Qt::Key_Down);
+    EXPECT_GT(position(), afterPage);
+    QTest::keyClick(window, Qt::Key_End);
+    EXPECT_NEAR(position(), 1 - bar->property("size").toReal(), 0.001);
+    QTest::keyClick(window, Qt::Key_Home);
+    EXPECT_EQ(position(), 0.0);
+    EXPECT_TRUE(windows().isVisible());
+}
+
 TEST_F(ChangelogWindowTest, TheFrameIsKeptUnderWhatsNew) {
     loadNotes();
     windows().show();

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QColor>
+#include <QPalette>
+
+class QQuickWindow;
+
+// The one palette every window draws with, controls and text alike: the desktop's, with its secondary text
+// and links made readable on its backgrounds. Main thread.
+class DesktopPalette {
+public:
+    DesktopPalette() = delete;
+
+    // The least contrast of secondary text and links against the window and field backgrounds.
+    static constexpr double minimumTextContrast = 4.5;
+
+    // How far apart two colours are as the eye sees them, from 1 (equal) to 21 (black on white); a
+    // translucent foreground is seen over the background.
+    static double contrast(const QColor& foreground, const QColor& background);
+    // The palette with the placeholder (secondary) text and link colours of its active and inactive groups
+    // moved towards its text colour until they reach minimumTextContrast on the window and base colours.
+    static QPalette readable(const QPalette& palette);
+    // Makes the readable form of the application's palette the application's own and gives it to every Qt
+    // Quick window as it is shown, so Qt Quick Controls, SystemPalette and widgets all read the same
+    // colours. Idempotent.
+    static void apply();
+    // Gives the window, and so every control and popup in it, the application's palette.
+    static void applyTo(QQuickWindow& window);
+};

@@ -1,0 +1,137 @@
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <gtest/gtest.h>
+
+#include "DesktopUI/Qml/DesktopPalette.h"
+#include "DesktopUI/Testing/QmlHarness.h"
+#include "DesktopUI/Testing/SamplePalettes.h"
+
+Q_IMPORT_QML_PLUGIN(DesktopUIPlugin)
+
+namespace {
+
+struct NamedPalette {
+    const char* name;
+    QPalette palette;
+};
+
+QList<NamedPalette> samples() {
+    return {{"light", SamplePalettes::light()}, {"dark", SamplePalettes::dark()}};
+}
+
+// Leaves the application palette as the test found it.
+class ApplicationPaletteTest : public testing::Test {
+protected:
+    ~ApplicationPaletteTest() override { QGuiApplication::setPalette(m_saved); }
+
+private:
+    QPalette m_saved = QGuiApplication::palette();
+};
+
+} // namespace
+
+TEST(DesktopPaletteTest, ContrastIsTheRatioOfLuminancesSeenOnScreen) {
+    struct Case {
+        QColor foreground;
+        QColor background;
+        double expected;
+    };
+    const QList<Case> cases{
+        {Qt::black, Qt::white, 21.0},
+        {Qt::white, Qt::black, 21.0},
+        {QColor(0x77, 0x77, 0x77), Qt::white, 4.48},
+        {QColor(0x35, 0x35, 0x35), QColor(0x35, 0x35, 0x35), 1.0},
+        // Half-transparent black on white shows as mid grey.
+        {QColor(0, 0, 0, 128), Qt::white, 4.00},
+    };
+    for (const Case& c : cases) {
+        EXPECT_NEAR(DesktopPalette::contrast(c.foreground, c.background), c.expected, 0.02)
+            << c.foreground.name(QColor::HexArgb).toStdString() << " on "
+            << c.background.name().toStdString();
+    }
+}
+
+TEST(DesktopPaletteTest, SecondaryTextAndLinksReadOnWindowsAndFieldsInEveryPalette) {
+    for (const NamedPalette& sample : samples()) {
+        const QPalette readable = DesktopPalette::readable(sample.palette);
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+            for (const QPalette::ColorRole role :
+                 {QPalette::PlaceholderText, QPalette::Link, QPalette::LinkVisited}) {
+                for (const QPalette::ColorRole background : {QPalette::Window, QPalette::Base}) {
+                    EXPECT_GE(DesktopPalette::contrast(readable.color(group, role),
+                                                       readable.color(group, background)),
+                              DesktopPalette::minimumTextContrast)
+                        << sample.name << " group " << group << " role " << role << " on " << background;
+                }
+            }
+            // Only what did not read is changed.
+            EXPECT_EQ(readable.color(group, QPalette::WindowText),
+                      sample.palette.color(group, QPalette::WindowText));
+            EXPECT_EQ(readable.color(group, QPalette::Highlight),
+                      sample.palette.color(group, QPalette::Highlight));
+        }
+    }
+}
+
+TEST(DesktopPaletteTest, TheSampleSchemesNeedTheMend) {
+    // Qt's derived secondary text on light grey, and the dark scheme's blue link on dark grey, do not read.
+    const QPalette light = SamplePalettes::light();
+    EXPECT_LT(DesktopPalette::contrast(light.color(QPalette::PlaceholderText), light.color(QPalette::Window)),
+              DesktopPalette::minimumTextContrast);
+    const QPalette dark = SamplePalettes::dark();
+    EXPECT_LT(DesktopPalette::contrast(dark.color(QPalette::Link), dark.color(QPalette::Window)),
+              DesktopPalette::minimumTextContrast);
+}
+
+TEST(DesktopPaletteTest, AReadablePaletteIsKeptAsItIs) {
+    for (const NamedPalette& sample : samples()) {
+        const QPalette once = DesktopPalette::readable(sample.palette);
+        EXPECT_EQ(DesktopPalette::readable(once), once) << sample.name;
+    }
+}
+
+// The fault users saw: controls drawn light while labels took the dark desktop's text colour. Every window
+// opened later draws the same way.
+TEST_F(ApplicationPaletteTest, ControlsAndTextOfEveryWindowDrawFromTheDesktopsPalette) {
+    QGuiApplication::setPalette(SamplePalettes::dark());
+    const QPalette dark = SamplePalettes::dark();
+    const QPalette drawn = DesktopPalette::readable(dark);
+    for (int window = 1; window <= 2; ++window) {
+        QmlHarness harness;
+        QQuickItem* view =
+            harness.loadQml("import QtQuick\nimport QtQuick.Controls\nimport DesktopUI\nPane {\n"
+                            "  property color paneFace: palette.window\n"
+                            "  property color buttonFace: button.palette.button\n"
+                            "  property color buttonText: button.palette.buttonText\n"
+                            "  property color fieldFace: field.palette.base\n"
+                            "  property color fieldText: field.palette.text\n"
+                            "  property color labelText: label.palette.windowText\n"
+                            "  property color labelSecondary: label.palette.placeholderText\n"
+                            "  property color textLink: LinkColours.link\n"
+                            "  property color systemText: system.windowText\n"
+                            "  property color systemSecondary: system.placeholderText\n"
+                            "  Column { Button { id: button }\n  TextField { id: field }\n"
+                            "    Label { id: label } }\n  SystemPalette { id: system } }\n");
+        ASSERT_NE(view, nullptr) << harness.errors().toStdString();
+        const auto colour = [view](const char* name) { return view->property(name).value<QColor>(); };
+        EXPECT_EQ(colour("paneFace"), dark.color(QPalette::Window)) << window;
+        EXPECT_EQ(colour("buttonFace"), dark.color(QPalette::Button)) << window;
+        EXPECT_EQ(colour("buttonText"), dark.color(QPalette::ButtonText)) << window;
+        EXPECT_EQ(colour("fieldFace"), dark.color(QPalette::Base)) << window;
+        EXPECT_EQ(colour("fieldText"), dark.color(QPalette::Text)) << window;
+        EXPECT_EQ(colour("labelText"), colour("systemText")) << window;
+        EXPECT_EQ(colour("labelSecondary"), colour("systemSecondary")) << window;
+        EXPECT_EQ(colour("labelSecondary"), drawn.color(QPalette::PlaceholderText)) << window;
+        EXPECT_EQ(colour("textLink"), drawn.color(QPalette::Link)) << window;
+        // Measured on the colours the view draws with.
+        for (const char* background : {"paneFace", "fieldFace"}) {
+            for (const char* foreground : {"labelSecondary", "textLink"}) {
+                EXPECT_GE(DesktopPalette::contrast(colour(foreground), colour(background)),
+                          DesktopPalette::minimumTextContrast)
+                    << foreground << " on " << background;
+            }
+        }
+    }
+}

@@ -1,0 +1,18 @@
+#include "WindowPlacement.h"
+
+#include <algorithm>
+
+namespace WindowPlacement {
+
+QRect fitted(const QRect& frame, const QRect& available) {
+    if (available.isEmpty()) {
+        return frame;
+    }
+    QRect result(frame.topLeft(), QSize(std::min(frame.width(), available.width()),
+                                        std::min(frame.height(), available.height())));
+    result.moveLeft(std::clamp(result.left(), available.left(), available.right() - result.width() + 1));
+    result.moveTop(std::clamp(result.top(), available.top(), available.bottom() - result.height() + 1));
+    return result;
+}
+
+} // namespace WindowPlacement
