@@ -59,9 +59,9 @@ void setSink(Sink sink) {
     installedSink.store(sink);
 }
 
-void write(const char* typeName, Level level, const QString& message, std::source_location where) {
-    write(typeName, level, message,
-          Source{where.file_name(), bareFunctionName(where.function_name()), where.line()});
+void write(const char* typeName, Level level, const QString& message, const char* file, const char* function,
+           unsigned line) {
+    write(typeName, level, message, Source{file, bareFunctionName(function), line});
 }
 
 void write(const char* typeName, Level level, const QString& message, const Source& source) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <source_location>
 #include <string_view>
 
 #include <QLoggingCategory>
@@ -40,9 +39,10 @@ QString categoryName(const char* typeName);
 void setSink(Sink sink);
 
 // The one way a line is logged: it goes to the sink, and to the component's category unless the category
-// is not enabled for the level (as Qt allows). The first form names the place it is called from.
-void write(const char* typeName, Level level, const QString& message,
-           std::source_location where = std::source_location::current());
+// is not enabled for the level (as Qt allows). The first form names the place it is called from (through the
+// builtins both compilers have: clang 14 cannot build std::source_location with this standard library).
+void write(const char* typeName, Level level, const QString& message, const char* file = __builtin_FILE(),
+           const char* function = __builtin_FUNCTION(), unsigned line = __builtin_LINE());
 void write(const char* typeName, Level level, const QString& message, const Source& source);
 
 } // namespace Platform::UnifiedLog
