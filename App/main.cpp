@@ -42,8 +42,9 @@ void printLine(const QString& line) {
     std::fprintf(stderr, "quillet: %s\n", qUtf8Printable(line));
 }
 
-// Hands the start's request to the instance already running; the exit status of this start.
-int forwardToRunningInstance(const QString& folder, const LaunchOptions& options) {
+// Hands the start's request to the instance already running: the exit status when it was delivered or
+// refused, nothing when no instance answered.
+std::optional<int> handOver(const QString& folder, const LaunchOptions& options) {
     const auto request = options.urls.isEmpty() ? Platform::SingleInstanceRequest::reopen()
                                                 : Platform::SingleInstanceRequest::openURLs(options.urls);
     switch (Platform::SingleInstanceClient::send(folder, request)) {
@@ -55,6 +56,14 @@ int forwardToRunningInstance(const QString& folder, const LaunchOptions& options
     case Platform::SingleInstanceClient::Result::NoInstance:
     case Platform::SingleInstanceClient::Result::Failed:
         break;
+    }
+    return std::nullopt;
+}
+
+// The exit status of a start that found the instance lock taken.
+int forwardToRunningInstance(const QString& folder, const LaunchOptions& options) {
+    if (const auto status = handOver(folder, options)) {
+        return *status;
     }
     printLine(QStringLiteral("the running instance did not answer"));
     return 4;
@@ -76,19 +85,7 @@ std::optional<int> forwardBeforeBuildingTheGUI(int argc, char** argv) {
     if (options == nullptr || !Platform::PrivateRuntimeFolder::ensure(folderPath, &folderProblem)) {
         return std::nullopt;
     }
-    const auto request = options->urls.isEmpty() ? Platform::SingleInstanceRequest::reopen()
-                                                 : Platform::SingleInstanceRequest::openURLs(options->urls);
-    switch (Platform::SingleInstanceClient::send(QString::fromStdString(folderPath.string()), request)) {
-    case Platform::SingleInstanceClient::Result::Delivered:
-        return 0;
-    case Platform::SingleInstanceClient::Result::Refused:
-        printLine(QStringLiteral("the running instance refused the request"));
-        return 3;
-    case Platform::SingleInstanceClient::Result::NoInstance:
-    case Platform::SingleInstanceClient::Result::Failed:
-        break;
-    }
-    return std::nullopt;
+    return handOver(QString::fromStdString(folderPath.string()), *options);
 }
 
 } // namespace
