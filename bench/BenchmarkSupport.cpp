@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <exception>
 
 #include <QDir>
 #include <QFile>
 
+#include "Platform/Bookmarks/Bookmarks.h"
+#include "Platform/UserDefaults/UserDefaults.h"
 #include "TestSupport/RealWorkflows.h"
 #include "TestSupport/ShortcutsActions.h"
+#include "TestSupport/ShortcutsLibraryBuilder.h"
 
 namespace BenchmarkSupport {
 
@@ -29,6 +33,31 @@ bool pointHomeInto(const QString& root) {
             return false;
         }
         setenv(entry.variable, QFile::encodeName(path).constData(), 1);
+    }
+    return true;
+}
+
+bool setUpFinishedHome(const TestSupport::ShortcutsLibraryBuilder& library, QString& error) {
+    const QString home = QDir::homePath();
+    try {
+        library.write(TestSupport::ShortcutsLibraryBuilder::libraryPath(home));
+    } catch (const std::exception& failure) {
+        error = QStringLiteral("no library in %1: %2").arg(home, QString::fromUtf8(failure.what()));
+        return false;
+    }
+    const auto bookmark =
+        Platform::Bookmarks::create(TestSupport::ShortcutsLibraryBuilder::shortcutsFolder(home));
+    if (!bookmark.data) {
+        error = QStringLiteral("no bookmark of the Shortcuts folder: ") + bookmark.error;
+        return false;
+    }
+    const QString key = QStringLiteral("folderBookmark");
+    const QString stored = QString::fromLatin1(bookmark.data->toBase64());
+    Platform::UserDefaults::standard()->set(stored, key);
+    // Read back from the file, as the application will.
+    if (Platform::UserDefaults(Platform::UserDefaults::standardFilePath()).stringForKey(key) != stored) {
+        error = QStringLiteral("the grant was not stored in ") + Platform::UserDefaults::standardFilePath();
+        return false;
     }
     return true;
 }

@@ -1,10 +1,14 @@
-// The editor companion on a real display: the stand-in Shortcuts editor (GTK, read over the desktop's
-// accessibility bus on a private session bus) goes behind another window and comes back showing another
-// workflow, 100 times, each change waited for until the panel shows it. Measured from outside: a 1 ms
-// timer on the main thread, whose largest lateness is the longest stall. Budget: 50 ms.
-// Reference, in the same run: the same 100 changes followed only by the application-in-front tracking.
+// The editor companion of the program a user runs: quillet, started on a display and a session bus of this
+// benchmark's own with accessibility switched on and a tray, follows the stand-in Shortcuts editor (GTK,
+// read over the accessibility bus) as it goes behind another window and comes back showing another
+// workflow, 100 times, each change waited for until quillet's panel shows it. The longest stall of
+// quillet's main thread is seen from outside: a thread here calls a method quillet answers on its main
+// thread, one call every 5 ms, and keeps the longest wait for an answer. Budget: 50 ms.
+// Reference, in the same run and the same process: 100 changes between two other applications, which
+// quillet follows for its menu only.
 //
-// Usage, on a display: xvfb-run -a quillet_editor_focus_benchmark [runs]   (default 5)
+// Usage, on a display: xvfb-run -a quillet_editor_focus_benchmark [runs [path/to/quillet]]
+//        (default: 5 runs of the quillet built beside this benchmark)
 // Exits 1 over budget, 2 when a set-up fails.
 #include <algorithm>
 #include <cstdio>
@@ -14,28 +18,28 @@
 #include <optional>
 #include <vector>
 
-#include <sys/resource.h>
 #include <unistd.h>
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
-#include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "ApplicationMonitoring/WorkspaceNotificationManager.h"
 #include "Platform/Accessibility/AtSpiAccessibility.h"
-#include "Platform/System/Gui/LiveScreens.h"
-#include "Platform/Workspace/LinuxWorkspace.h"
+#include "Platform/Bundle/Bundle.h"
+#include "Platform/Pasteboard/NamedPasteboard.h"
 #include "Platform/Workspace/X11TestWindows.h"
-#include "ShortcutsEditorUI/Inspector/ShortcutsInspectorState.h"
 #include "TestSupport/PrivateSessionBus.h"
+#include "TestSupport/ShortcutsLibraryBuilder.h"
 #include "bench/BenchmarkSupport.h"
+#include "bench/MainThreadProbe.h"
 
 namespace {
 
@@ -43,7 +47,7 @@ constexpr int changes = 100;
 constexpr qint64 stallBudgetMs = 50;
 constexpr int answerMs = 20000;
 const QString editorID = QStringLiteral("com.apple.shortcuts");
-const QString viewerID = QStringLiteral("org.example.viewer");
+const QString viewerIDs[] = {QStringLiteral("org.example.viewer"), QStringLiteral("org.example.reader")};
 
 [[noreturn]] void fail(const QString& message) {
     std::fprintf(stderr, "editor_focus: %s\n", qPrintable(message));
@@ -61,12 +65,14 @@ void writeDesktopEntry(const QString& id, const QByteArray& body) {
     file.write("[Desktop Entry]\nType=Application\n" + body);
 }
 
-std::optional<xcb_window_t> windowNamed(const QString& title) {
+// The last window xdotool finds with these search arguments, waiting for one to come.
+std::optional<xcb_window_t> searchWindow(const QStringList& arguments) {
     QProcess xdotool;
     xdotool.start(QStringLiteral("xdotool"),
-                  {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--name"),
-                   QLatin1Char('^') + title + QLatin1Char('$')});
+                  QStringList{QStringLiteral("search"), QStringLiteral("--sync")} + arguments);
     if (!xdotool.waitForFinished(answerMs) || xdotool.exitCode() != 0) {
+        xdotool.kill();
+        xdotool.waitForFinished();
         return std::nullopt;
     }
     bool ok = false;
@@ -74,54 +80,145 @@ std::optional<xcb_window_t> windowNamed(const QString& title) {
     return ok ? std::optional(window) : std::nullopt;
 }
 
-// The main thread's largest lateness, as a 1 ms timer sees it.
-class StallMeter {
-public:
-    StallMeter() {
-        m_ticks.setTimerType(Qt::PreciseTimer);
-        m_ticks.setInterval(1);
-        QObject::connect(&m_ticks, &QTimer::timeout,
-                         [this] { m_longest = std::max(m_longest, m_sinceTick.restart()); });
-    }
-    void start() {
-        m_longest = 0;
-        m_sinceTick.start();
-        m_ticks.start();
-    }
-    qint64 stop() {
-        m_ticks.stop();
-        return m_longest;
-    }
-
-private:
-    QTimer m_ticks;
-    QElapsedTimer m_sinceTick;
-    qint64 m_longest = 0;
-};
-
 // Sleeps in the event loop between looks: processEvents() alone returns at once when nothing is queued,
 // and spinning on it would load the processor this benchmark measures.
-void waitUntil(const std::function<bool()>& condition, const char* what) {
+void waitUntil(const std::function<bool()>& condition, const QString& what) {
     const QDeadlineTimer deadline(answerMs);
     QTimer wakeUp;
     wakeUp.start(5);
     while (!condition()) {
         if (deadline.hasExpired()) {
-            fail(QStringLiteral("waited in vain for ") + QLatin1String(what));
+            fail(QStringLiteral("waited in vain for ") + what);
         }
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
 }
 
+QString title(int number) {
+    return QStringLiteral("Workflow %1").arg(number);
+}
+
+QString identifier(int number) {
+    return QStringLiteral("00000000-0000-4000-8000-%1").arg(number, 12, 10, QLatin1Char('0'));
+}
+
+// What the X server says of a window.
+class WindowLooks {
+public:
+    WindowLooks()
+        : m_connection(xcb_connect(nullptr, nullptr)) {
+        const QByteArray name = "_NET_WM_NAME";
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            m_connection,
+            xcb_intern_atom(m_connection, 0, static_cast<uint16_t>(name.size()), name.constData()), nullptr);
+        if (reply) {
+            m_nameAtom = reply->atom;
+        }
+        std::free(reply);
+    }
+    ~WindowLooks() { xcb_disconnect(m_connection); }
+    WindowLooks(const WindowLooks&) = delete;
+    WindowLooks& operator=(const WindowLooks&) = delete;
+
+    bool isViewable(xcb_window_t window) const {
+        xcb_get_window_attributes_reply_t* reply = xcb_get_window_attributes_reply(
+            m_connection, xcb_get_window_attributes(m_connection, window), nullptr);
+        const bool viewable = reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
+        std::free(reply);
+        return viewable;
+    }
+
+    QString title(xcb_window_t window) const {
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(
+            m_connection,
+            xcb_get_property(m_connection, 0, window, m_nameAtom, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024),
+            nullptr);
+        const QString text = reply
+                                 ? QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(reply)),
+                                                     xcb_get_property_value_length(reply))
+                                 : QString();
+        std::free(reply);
+        return text;
+    }
+
+private:
+    xcb_connection_t* m_connection;
+    xcb_atom_t m_nameAtom = XCB_ATOM_NONE;
+};
+
+// quillet as a user runs it, in the benchmark's home, on its bus and display.
+class Quillet {
+public:
+    Quillet(const QString& program, const TestSupport::PrivateSessionBus& bus)
+        : m_bundle(QFileInfo(program).dir().filePath(QStringLiteral("../share/quillet")), program) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        const QProcessEnvironment busEnvironment = bus.environment();
+        for (const QString& name :
+             {QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("AT_SPI_BUS_ADDRESS")}) {
+            environment.insert(name, busEnvironment.value(name));
+        }
+        m_process.setProcessEnvironment(environment);
+        m_process.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+        // As the autostart entry starts it at login.
+        m_process.start(program, {QStringLiteral("--hidden")});
+        if (!m_process.waitForStarted(answerMs)) {
+            fail(QStringLiteral("quillet did not start: ") + m_process.errorString());
+        }
+        waitUntil(
+            [this] {
+                m_errorOutput += m_process.readAllStandardError();
+                return m_errorOutput.contains("Menu-bar item ready") ||
+                       m_process.state() != QProcess::Running;
+            },
+            QStringLiteral("quillet's menu-bar item"));
+        if (m_process.state() != QProcess::Running) {
+            fail(QStringLiteral("quillet ended: ") + QString::fromLocal8Bit(m_errorOutput));
+        }
+        // Its log goes on; nobody reads it.
+        QObject::connect(&m_process, &QProcess::readyReadStandardError, &m_process,
+                         [this] { m_process.readAllStandardError(); });
+    }
+    ~Quillet() {
+        m_process.terminate();
+        if (!m_process.waitForFinished(answerMs)) {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+    }
+
+    qint64 processIdentifier() const { return m_process.processId(); }
+    QString bundleIdentifier() const { return m_bundle.bundleIdentifier().value_or(QString()); }
+
+    // The application in front, as the export quillet keeps for its menu names it.
+    QString exportedActiveApp() const {
+        const auto text = Platform::NamedPasteboard(bundleIdentifier().toStdString() + ".des.combo").string();
+        if (!text) {
+            return {};
+        }
+        return QJsonDocument::fromJson(QByteArray::fromStdString(*text))
+            .object()
+            .value(QStringLiteral("activeAppID"))
+            .toString();
+    }
+
+    bool isRunning() const { return m_process.state() == QProcess::Running; }
+
+private:
+    Platform::Bundle m_bundle;
+    QProcess m_process;
+    QByteArray m_errorOutput;
+};
+
 struct Desktop {
     X11TestWindows windows;
+    WindowLooks looks;
     TestSupport::PrivateSessionBus bus{{}, TestSupport::PrivateSessionBus::Services::alsoDesktop};
     std::shared_ptr<Platform::AtSpiAccessibility> accessibility;
+    QProcess trayer;
     QProcess editor;
-    QProcess viewerProcess;
+    std::vector<std::unique_ptr<QProcess>> viewerProcesses;
     xcb_window_t editorWindow = XCB_WINDOW_NONE;
-    xcb_window_t viewer = XCB_WINDOW_NONE;
-    int workflow = 0;
+    std::vector<xcb_window_t> viewers;
 
     Desktop() {
         if (!windows.isConnected() || !bus.isRunning() || !bus.startAccessibilityBus(answerMs).isValid()) {
@@ -129,96 +226,121 @@ struct Desktop {
         }
         accessibility = std::make_shared<Platform::AtSpiAccessibility>(bus.connect());
         accessibility->isProcessTrustedWithOptions(true);
-        waitUntil([this] { return accessibility->isProcessTrusted(); }, "accessibility switched on");
+        waitUntil([this] { return accessibility->isProcessTrusted(); },
+                  QStringLiteral("accessibility switched on"));
+
+        // Our tray icon goes into an XEmbed tray, as on a desktop without a StatusNotifierItem host.
+        trayer.start(QStringLiteral("trayer"), {QStringLiteral("--edge"), QStringLiteral("top"),
+                                                QStringLiteral("--align"), QStringLiteral("right")});
+        if (!trayer.waitForStarted() ||
+            !searchWindow({QStringLiteral("--class"), QStringLiteral("trayer")})) {
+            fail(QStringLiteral("trayer showed no tray"));
+        }
+
         writeDesktopEntry(editorID,
                           "Name=Shortcuts\nExec=shortcuts-editor\nStartupWMClass=com.apple.shortcuts\n");
-        writeDesktopEntry(viewerID, "Name=Viewer\nExec=true\n");
-
         QProcessEnvironment environment = bus.environment();
         environment.insert(QStringLiteral("GDK_BACKEND"), QStringLiteral("x11"));
         editor.setProcessEnvironment(environment);
         editor.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         editor.start(QStringLiteral(QUILLET_SHORTCUTS_EDITOR),
                      {QStringLiteral("--title"), title(0), QStringLiteral("--workflow-id"), identifier(0)});
-        const auto found = editor.waitForStarted() ? windowNamed(title(0)) : std::nullopt;
+        const auto found =
+            editor.waitForStarted()
+                ? searchWindow({QStringLiteral("--name"), QLatin1Char('^') + title(0) + QLatin1Char('$')})
+                : std::nullopt;
         if (!found) {
             fail(QStringLiteral("the stand-in editor did not show its window"));
         }
         editorWindow = *found;
-        viewerProcess.start(QStringLiteral("cat"), {});
-        if (!viewerProcess.waitForStarted()) {
-            fail(QStringLiteral("no viewer process"));
+
+        for (const QString& id : viewerIDs) {
+            writeDesktopEntry(id, "Name=" + id.section(QLatin1Char('.'), -1).toUtf8() + "\nExec=true\n");
+            auto& process = viewerProcesses.emplace_back(std::make_unique<QProcess>());
+            process->start(QStringLiteral("cat"), {});
+            if (!process->waitForStarted()) {
+                fail(QStringLiteral("no viewer process"));
+            }
+            viewers.push_back(windows.createWindow(process->processId(), id.toUtf8(), id.toUtf8()));
         }
-        viewer = windows.createWindow(viewerProcess.processId(), viewerID.toUtf8(), viewerID.toUtf8());
-        windows.setClientList({editorWindow, viewer});
+        windows.setClientList({editorWindow, viewers[0], viewers[1]});
+        windows.setActiveWindow(viewers[0]);
     }
     ~Desktop() {
         editor.closeWriteChannel();
-        viewerProcess.closeWriteChannel();
         editor.waitForFinished();
-        viewerProcess.waitForFinished();
-    }
-
-    static QString title(int number) { return QStringLiteral("Workflow %1").arg(number); }
-    static QString identifier(int number) {
-        return QStringLiteral("00000000-0000-4000-8000-%1").arg(number, 12, 10, QLatin1Char('0'));
-    }
-
-    // The viewer in front, then the editor back in front showing the next workflow (its identifier
-    // 300 ms after its title); each change is waited for with `seen`.
-    void changeFocusAndWorkflow(const std::function<bool(bool editorInFront, const QString& id)>& seen) {
-        windows.setActiveWindow(viewer);
-        waitUntil([&] { return seen(false, {}); }, "the viewer in front");
-        ++workflow;
-        editor.write((QStringLiteral("open ") + identifier(workflow) + QLatin1Char(' ') + title(workflow) +
-                      QLatin1Char('\n'))
-                         .toUtf8());
-        windows.setActiveWindow(editorWindow);
-        waitUntil([&] { return seen(true, identifier(workflow)); }, "the editor's workflow");
+        for (const auto& process : viewerProcesses) {
+            process->closeWriteChannel();
+            process->waitForFinished();
+        }
+        trayer.terminate();
+        trayer.waitForFinished();
     }
 };
 
-// Longest stalls over the changes: with the editor companion following, and the reference.
-std::pair<qint64, qint64> measureOnce(Desktop& desktop) {
-    StallMeter meter;
-    const auto workspace = std::make_shared<Platform::LinuxWorkspace>();
-    const auto manager = std::make_shared<WorkspaceNotificationManager>(workspace);
-    const auto inFront = [&](bool editorInFront) {
-        return manager->currentActiveApp().bundleID == (editorInFront ? editorID : viewerID);
-    };
+struct Session {
+    Desktop& desktop;
+    Quillet& quillet;
+    xcb_window_t panel = XCB_WINDOW_NONE;
+    int workflow = 0;
 
-    meter.start();
-    for (int change = 0; change < changes; ++change) {
-        desktop.changeFocusAndWorkflow(
-            [&](bool editorInFront, const QString&) { return inFront(editorInFront); });
+    bool panelShown() const { return panel != XCB_WINDOW_NONE && desktop.looks.isViewable(panel); }
+
+    void bringToFront(xcb_window_t window, const QString& id, const std::function<bool()>& shows) {
+        desktop.windows.setActiveWindow(window);
+        // Said before waitUntil() gives up, with what is seen instead.
+        const QDeadlineTimer deadline(answerMs - 1000);
+        waitUntil(
+            [&] {
+                if (deadline.hasExpired()) {
+                    fail(QStringLiteral(
+                             "waited in vain for %1 in front; the export names \"%2\", the panel is %3")
+                             .arg(id, quillet.exportedActiveApp(),
+                                  (panelShown() ? QStringLiteral("shown: ") : QStringLiteral("hidden: ")) +
+                                      desktop.looks.title(panel) + QString::number(panel)));
+                }
+                return quillet.exportedActiveApp() == id && shows();
+            },
+            id + QStringLiteral(" in front"));
     }
-    const qint64 reference = meter.stop();
 
-    ShortcutsInspectorState state(
-        {manager, workspace, desktop.accessibility, std::make_shared<Platform::System::LiveScreens>(), {}});
-    const auto panelShows = [&](bool editorInFront, const QString& id) {
-        const FloatingPanelController* controller = state.existingPanelController();
-        const bool visible = controller && controller->panel()->isVisible();
-        return inFront(editorInFront) && visible == editorInFront &&
-               (!editorInFront || state.activeShortcutsWindowIdentifier() == id);
-    };
-    // The panel's first showing builds its window and view: not part of what is measured.
-    desktop.changeFocusAndWorkflow(panelShows);
-    meter.start();
-    for (int change = 0; change < changes; ++change) {
-        desktop.changeFocusAndWorkflow(panelShows);
+    // A viewer in front, the editor behind it showing the next workflow (its title at once, its identifier
+    // 300 ms later), then the editor back in front, waited for until the panel shows beside it. quillet
+    // reads the editor window first once it has registered for its events, half a second after the
+    // activation: by then the window has its identifier too.
+    void changeEditorFocusAndWorkflow() {
+        bringToFront(desktop.viewers[0], viewerIDs[0], [&] { return !panelShown(); });
+        workflow = (workflow + 1) % (changes + 1);
+        desktop.editor.write((QStringLiteral("open ") + identifier(workflow) + QLatin1Char(' ') +
+                              title(workflow) + QLatin1Char('\n'))
+                                 .toUtf8());
+        waitUntil([&] { return desktop.looks.title(desktop.editorWindow) == title(workflow); },
+                  QStringLiteral("the editor's next workflow"));
+        bringToFront(desktop.editorWindow, editorID, [&] {
+            if (panel == XCB_WINDOW_NONE) {
+                // The panel's window, made at its first showing.
+                const auto found =
+                    searchWindow({QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
+                                  QStringLiteral("--pid"), QString::number(quillet.processIdentifier()),
+                                  QStringLiteral("--name"), QStringLiteral("Tagger$")});
+                if (!found) {
+                    fail(quillet.isRunning() ? QStringLiteral("quillet showed no panel")
+                                             : QStringLiteral("quillet ended"));
+                }
+                panel = *found;
+            }
+            return panelShown();
+        });
     }
-    return {meter.stop(), reference};
-}
 
-// Processor time used so far, in milliseconds: this process's (all its threads) and another's.
-double ownCpuMs() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
-           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
-}
+    // The reference: one viewer in front, then the other.
+    void changeFocus(int change) {
+        const size_t next = static_cast<size_t>(change % 2 == 0 ? 1 : 0);
+        bringToFront(desktop.viewers[next], viewerIDs[next], [] { return true; });
+    }
+};
 
+// Processor time another process used so far, in milliseconds.
 double processCpuMs(qint64 process) {
     QFile stat(QStringLiteral("/proc/%1/stat").arg(process));
     if (!stat.open(QIODevice::ReadOnly)) {
@@ -231,71 +353,98 @@ double processCpuMs(qint64 process) {
            static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-// What following an editor window costs while nothing happens: processor time per second of Quillet and
+// What following an editor window costs while nothing happens: processor time per second of quillet and
 // of the editor, with the editor in front (its identifier checked) and, as the reference, behind.
-void measureIdleCost(Desktop& desktop) {
+void measureIdleCost(Session& session) {
     constexpr int seconds = 10;
-    const auto workspace = std::make_shared<Platform::LinuxWorkspace>();
-    const auto manager = std::make_shared<WorkspaceNotificationManager>(workspace);
-    ShortcutsInspectorState state(
-        {manager, workspace, desktop.accessibility, std::make_shared<Platform::System::LiveScreens>(), {}});
+    const qint64 quillet = session.quillet.processIdentifier();
+    const qint64 editor = session.desktop.editor.processId();
     const auto idleFor = [&] {
-        const double own = ownCpuMs();
-        const double editor = processCpuMs(desktop.editor.processId());
+        const double quilletBefore = processCpuMs(quillet);
+        const double editorBefore = processCpuMs(editor);
         QEventLoop idling;
         QTimer::singleShot(seconds * 1000, &idling, &QEventLoop::quit);
         idling.exec();
-        return std::pair((ownCpuMs() - own) / seconds,
-                         (processCpuMs(desktop.editor.processId()) - editor) / seconds);
+        return std::pair((processCpuMs(quillet) - quilletBefore) / seconds,
+                         (processCpuMs(editor) - editorBefore) / seconds);
     };
-    desktop.changeFocusAndWorkflow([&](bool editorInFront, const QString& id) {
-        const FloatingPanelController* controller = state.existingPanelController();
-        const bool visible = controller && controller->panel()->isVisible();
-        return visible == editorInFront && (!editorInFront || state.activeShortcutsWindowIdentifier() == id);
-    });
-    const auto [ownFollowing, editorFollowing] = idleFor();
-    desktop.windows.setActiveWindow(desktop.viewer);
-    waitUntil([&] { return !state.existingPanelController()->panel()->isVisible(); }, "the panel hidden");
-    const auto [ownBehind, editorBehind] = idleFor();
-    std::printf(
-        "idle, editor window in front (identifier read every %.1f s): %.2f ms processor time per second "
-        "in Quillet, %.2f in the editor; editor behind: %.2f and %.2f\n",
-        ShortcutsAppInspector::identifierCheckSeconds, ownFollowing, editorFollowing, ownBehind,
-        editorBehind);
-}
-
-qint64 median(std::vector<qint64> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+    session.changeEditorFocusAndWorkflow();
+    const auto [quilletFollowing, editorFollowing] = idleFor();
+    session.bringToFront(session.desktop.viewers[0], viewerIDs[0], [&] { return !session.panelShown(); });
+    const auto [quilletBehind, editorBehind] = idleFor();
+    std::printf("idle, editor window in front: %.2f ms processor time per second in quillet, %.2f in the "
+                "editor; editor behind: %.2f and %.2f\n",
+                quilletFollowing, editorFollowing, quilletBehind, editorBehind);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    qputenv("QT_QUICK_BACKEND", "software");
-    QApplication application(argc, argv);
+    const QString program = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral(QUILLET_APP_PATH);
+    QCoreApplication application(argc, argv);
     const QTemporaryDir home;
     if (!home.isValid() || !BenchmarkSupport::pointHomeInto(home.path())) {
         fail(QStringLiteral("no private home"));
     }
+    // The workflows the editor shows are in the library, among the real ones.
+    TestSupport::ShortcutsLibraryBuilder library;
+    library.addRealWorkflows();
+    for (int number = 0; number <= changes; ++number) {
+        library.addRow({static_cast<qint64>(library.rows().size()) + 1, title(number), identifier(number), 0,
+                        std::nullopt});
+    }
+    QString error;
+    if (!BenchmarkSupport::setUpFinishedHome(library, error)) {
+        fail(error);
+    }
+
     Desktop desktop;
+    Quillet quillet(program, desktop.bus);
+    waitUntil(
+        [&] { return desktop.bus.ownerProcess(quillet.bundleIdentifier()) == quillet.processIdentifier(); },
+        QStringLiteral("quillet's intents on the bus"));
+    const QString objectPath =
+        QLatin1Char('/') + QString(quillet.bundleIdentifier()).replace(QLatin1Char('.'), QLatin1Char('/'));
+    MainThreadProbe probe({desktop.bus.address(), quillet.bundleIdentifier(), objectPath,
+                           quillet.bundleIdentifier() + QStringLiteral(".Intents"),
+                           QStringLiteral("IntentMetadata")});
+    Session session{desktop, quillet};
+    // The first showing of the panel and of each application is not part of what is measured.
+    session.changeFocus(0);
+    session.changeFocus(1);
+    session.changeEditorFocusAndWorkflow();
+
     std::vector<qint64> stalls;
     std::vector<qint64> references;
     for (int run = 0; run < runs; ++run) {
-        const auto [stall, reference] = measureOnce(desktop);
+        probe.reset();
+        for (int change = 0; change < changes; ++change) {
+            session.changeFocus(change);
+        }
+        const qint64 reference = probe.longestMs();
+        probe.reset();
+        for (int change = 0; change < changes; ++change) {
+            session.changeEditorFocusAndWorkflow();
+        }
+        const qint64 stall = probe.longestMs();
+        if (stall < 0 || reference < 0 || !quillet.isRunning()) {
+            fail(QStringLiteral("quillet stopped answering"));
+        }
         std::printf("run %d: longest stall %lld ms following the editor, %lld ms for the reference\n",
                     run + 1, static_cast<long long>(stall), static_cast<long long>(reference));
         std::fflush(stdout);
         stalls.push_back(stall);
         references.push_back(reference);
     }
-    measureIdleCost(desktop);
-    const qint64 stallMs = median(stalls);
+    measureIdleCost(session);
+    const qint64 stallMs = BenchmarkSupport::median(stalls);
+    const qint64 referenceMs = BenchmarkSupport::median(references);
     std::printf(
         "longest main-thread stall over %d editor focus and workflow changes: median %lld ms over %d runs "
-        "(budget %lld ms); the reference without the editor companion: median %lld ms\n",
-        changes, static_cast<long long>(stallMs), runs, static_cast<long long>(stallBudgetMs),
-        static_cast<long long>(median(references)));
+        "(budget %lld ms); the reference, %d changes between two other applications: median %lld ms "
+        "(%.2fx)\n",
+        changes, static_cast<long long>(stallMs), runs, static_cast<long long>(stallBudgetMs), changes,
+        static_cast<long long>(referenceMs), referenceMs > 0 ? double(stallMs) / double(referenceMs) : 0.0);
     return stallMs <= stallBudgetMs ? 0 : 1;
 }
