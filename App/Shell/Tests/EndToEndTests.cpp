@@ -163,7 +163,8 @@ TEST_F(EndToEndTest, ASecondStartHandsItsURLsToTheRunningApplicationWhichRunsAnd
     EXPECT_EQ(quillet.runAnotherStart(
                   {QStringLiteral("quillet://run-workflow?id=WF-1&input=%20a%20&x-success=cb://ok")}),
               0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_tool.calls().size() == 1; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_tool.calls().size() == 1; }, 20000))
+        << quillet.errorOutput().constData();
     const auto call = m_tool.calls().front();
     EXPECT_EQ(call.arguments.mid(0, 3),
               (QStringList{QStringLiteral("run"), workflowID, QStringLiteral("--input-path")}));
