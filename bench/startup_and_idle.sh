@@ -82,6 +82,7 @@ cpuTimes() {
 measure() {
   local log="$work/$(basename "$3")-$1.log"
   local started ready stamp memory windows times
+  : >"$log"
   started=$(date +%s%N)
   "$3" --hidden 2>"$log" &
   quilletPid=$!
