@@ -1,50 +1,170 @@
-// The quillet program. A start while Quillet runs only hands its request to the running instance, so this
-// program links no more than that needs (Qt Core, plain sockets); the application, with the GUI and its
-// libraries, is loaded from its own library only when no instance took the request.
-#include <filesystem>
-#include <system_error>
+#include "Shell/Main.h"
 
-#include <dlfcn.h>
+#include <cstdio>
+#include <optional>
 
-#include <QString>
+#include <QApplication>
+#include <QTimer>
+#include <QtQml/qqmlextensionplugin.h>
 
-#include "ApplicationMain.h"
-#include "Shell/HandOver.h"
+#include "Concurrency/Task.h"
+#include "Intents/QuilletIntents.h"
+#include "Platform/AppIntents/IntentBusService.h"
+#include "Platform/RuntimeFolder/PrivateRuntimeFolder.h"
+#include "Platform/SingleInstance/SingleInstanceClient.h"
+#include "Platform/SingleInstance/SingleInstanceServer.h"
+#include "Platform/System/TerminationSignals.h"
+#include "Plinth/AppDetails/AppDetails.h"
+#include "Plinth/Diagnosing/Log.h"
+#include "Shell/LaunchOptions.h"
+#include "Shell/LiveDependencies.h"
+#include "Shell/MainDelegate.h"
+#include "UI/MainWindow/MainWindow.h"
+#include "UI/MenuBar/MenuBarMenu.h"
+
+QUILLET_LOG_COMPONENT("QuilletApp")
+
+// The compiled QML modules the windows are built from; the engine loads them when a window first shows.
+Q_IMPORT_QML_PLUGIN(DesktopUIPlugin)
+Q_IMPORT_QML_PLUGIN(Plinth_CustomViewsPlugin)
+Q_IMPORT_QML_PLUGIN(Plinth_MarkdownExtensionsPlugin)
+Q_IMPORT_QML_PLUGIN(Plinth_ViewExtensionsPlugin)
+Q_IMPORT_QML_PLUGIN(Platform_HotKeys_RecorderPlugin)
+Q_IMPORT_QML_PLUGIN(UI_MainWindow_HomeTabPlugin)
+Q_IMPORT_QML_PLUGIN(UI_MainWindow_SettingsTabPlugin)
+Q_IMPORT_QML_PLUGIN(UI_MainWindowPlugin)
+Q_IMPORT_QML_PLUGIN(Platform_SoftwareUpdate_AlertPlugin)
+Q_IMPORT_QML_PLUGIN(Vantry_VantryUIPlugin)
 
 namespace {
 
-// The application's library, found from this program's own place as the build tree and an installation
-// lay them out alike.
-std::filesystem::path applicationLibrary() {
-    std::error_code error;
-    const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
-    return program.parent_path() / QUILLET_APPLICATION_LIBRARY;
+void printLine(const QString& line) {
+    std::fprintf(stderr, "quillet: %s\n", qUtf8Printable(line));
 }
 
-int runApplication(int argc, char** argv) {
-    const auto library = applicationLibrary();
-    void* handle = ::dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) {
-        HandOver::printLine(QStringLiteral("cannot load the application: ") +
-                            QString::fromLocal8Bit(::dlerror()));
-        return 1;
+// Hands the start's request to the instance already running: the exit status when it was delivered or
+// refused, nothing when no instance answered.
+std::optional<int> handOver(const QString& folder, const LaunchOptions& options) {
+    const auto request = options.urls.isEmpty() ? Platform::SingleInstanceRequest::reopen()
+                                                : Platform::SingleInstanceRequest::openURLs(options.urls);
+    switch (Platform::SingleInstanceClient::send(folder, request)) {
+    case Platform::SingleInstanceClient::Result::Delivered:
+        return 0;
+    case Platform::SingleInstanceClient::Result::Refused:
+        printLine(QStringLiteral("the running instance refused the request"));
+        return 3;
+    case Platform::SingleInstanceClient::Result::NoInstance:
+    case Platform::SingleInstanceClient::Result::Failed:
+        break;
     }
-    using Entry = int (*)(int, char**);
-    const auto entry = reinterpret_cast<Entry>(::dlsym(handle, quilletApplicationMainSymbol));
-    if (entry == nullptr) {
-        HandOver::printLine(QStringLiteral("the application library has no entry point: ") +
-                            QString::fromLocal8Bit(library.c_str()));
-        return 1;
+    return std::nullopt;
+}
+
+// The exit status of a start that found the instance lock taken.
+int forwardToRunningInstance(const QString& folder, const LaunchOptions& options) {
+    if (const auto status = handOver(folder, options)) {
+        return *status;
     }
-    // Never unloaded: its objects may outlive the entry until the process ends.
-    return entry(argc, argv);
+    printLine(QStringLiteral("the running instance did not answer"));
+    return 4;
+}
+
+// A start while Quillet runs only hands over its request: it is forwarded here, before the GUI application
+// (display connection, platform plugin, window libraries) is built. The exit status when it was handed
+// over or refused; nothing when no instance answered, or the arguments need Qt's own options taken out
+// first: then the GUI start decides, under the instance lock, as a first start does.
+std::optional<int> forwardBeforeBuildingTheGUI(int argc, char** argv) {
+    QStringList arguments;
+    for (int index = 1; index < argc; ++index) {
+        arguments.append(QString::fromLocal8Bit(argv[index]));
+    }
+    const auto parsed = LaunchOptions::parse(arguments);
+    const auto* options = std::get_if<LaunchOptions>(&parsed);
+    std::string folderProblem;
+    const auto folderPath = Platform::PrivateRuntimeFolder::location();
+    if (options == nullptr || !Platform::PrivateRuntimeFolder::ensure(folderPath, &folderProblem)) {
+        return std::nullopt;
+    }
+    return handOver(QString::fromStdString(folderPath.string()), *options);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (const auto status = HandOver::beforeStarting(argc, argv)) {
+    QApplication::setApplicationName(AppDetails::appName());
+    // Our own windows are known as this application even where its desktop entry is not installed.
+    QApplication::setDesktopFileName(AppDetails::bundleIdentifier());
+    QApplication::setApplicationVersion(AppDetails::version());
+    if (const auto status = forwardBeforeBuildingTheGUI(argc, argv)) {
         return *status;
     }
-    return runApplication(argc, argv);
+
+    QApplication application(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    const auto parsed = LaunchOptions::parse(QApplication::arguments().mid(1));
+    if (const auto* reason = std::get_if<QString>(&parsed)) {
+        printLine(*reason);
+        printLine(LaunchOptions::usage());
+        return 2;
+    }
+    const auto& options = std::get<LaunchOptions>(parsed);
+
+    std::string folderProblem;
+    const auto folderPath = Platform::PrivateRuntimeFolder::location();
+    if (!Platform::PrivateRuntimeFolder::ensure(folderPath, &folderProblem)) {
+        printLine(QStringLiteral("no private runtime folder: ") + QString::fromStdString(folderProblem));
+        return 1;
+    }
+    const QString folder = QString::fromStdString(folderPath.string());
+    Platform::SingleInstanceServer singleInstance(folder);
+    switch (singleInstance.start()) {
+    case Platform::SingleInstanceServer::StartResult::Listening:
+        break;
+    case Platform::SingleInstanceServer::StartResult::AnotherInstanceRunning:
+        return forwardToRunningInstance(folder, options);
+    case Platform::SingleInstanceServer::StartResult::Failed:
+        printLine(QStringLiteral("cannot listen for other starts"));
+        return 1;
+    }
+
+    const ShortcutsWorkflowDependencies workflows = LiveDependencies::shortcutsWorkflow();
+    const MainWindowCommands window{[] { MainWindow::shared().show(); },
+                                    [] { MainWindow::shared().show(RootViewTab::settings); }};
+    Main app(workflows, MenuBarMenu::liveProvider(workflows, window));
+    MainDelegate delegate([&app] { return app.hasTrayHost(); });
+    delegate.applicationWillFinishLaunching();
+    QLOG_INFO(QStringLiteral("Starting ") + AppDetails::processDescription());
+    app.showMenuBarExtra();
+
+    QObject::connect(&singleInstance, &Platform::SingleInstanceServer::urlsReceived, &application,
+                     [&delegate](const QStringList& urls) { delegate.open(urls); });
+    QObject::connect(&singleInstance, &Platform::SingleInstanceServer::reopenRequested, &application,
+                     [&delegate] { delegate.applicationShouldHandleReopen(); });
+    QObject::connect(&application, &QCoreApplication::aboutToQuit, &application,
+                     [&delegate] { delegate.applicationWillTerminate(); });
+    Platform::System::TerminationSignals terminationSignals;
+    QObject::connect(&terminationSignals, &Platform::System::TerminationSignals::terminationRequested,
+                     &application, [](int) { QApplication::quit(); });
+    // Published once termination is handled, as reaching the bus can take a while (the bus may be started
+    // for the display first). Only the instance that holds the single-instance socket gets here, so the bus
+    // name is owned once; a call that started Quillet through its service file waits for the name and is
+    // answered by the loop.
+    Platform::AppIntents::IntentBusService intents(QuilletIntents::liveRegistry(),
+                                                   QuilletIntents::interfaceName());
+    intents.publish(QDBusConnection::sessionBus(), QuilletIntents::busName(), QuilletIntents::objectPath());
+
+    // Launching finishes once the event loop runs; URLs given to this start are handled after that.
+    QTimer::singleShot(0, &application, [&delegate, &options] {
+        delegate.applicationDidFinishLaunching(options.launchedHidden);
+        if (!options.urls.isEmpty()) {
+            delegate.open(options.urls);
+        }
+    });
+
+    const int status = QApplication::exec();
+    // No turn of the event loop comes any more: release what still waits for one.
+    Concurrency::abandonUnfinishedTasks();
+    QLOG_INFO(QStringLiteral("Quitting"));
+    return status;
 }
