@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <stdexcept>
 
 #include <QDir>
 #include <QFile>
 
 #include "TestSupport/RealWorkflows.h"
 #include "TestSupport/ShortcutsActions.h"
+#include "TestSupport/ShortcutsLibraryBuilder.h"
 
 namespace BenchmarkSupport {
 
@@ -57,6 +59,32 @@ QVariantList cycledActions(const std::vector<QVariantList>& realActions, int wor
         actions.append(source[index % source.size()]);
     }
     return actions;
+}
+
+void writeLegacyLibrary(const QString& path) {
+    constexpr int actionsPerWorkflow = 20;
+    const std::vector<QVariantList> realActions = realActionLists();
+    if (realActions.empty()) {
+        throw std::runtime_error("the real workflows could not be read");
+    }
+    TestSupport::ShortcutsLibraryBuilder library;
+    int legacy = 0;
+    for (int workflow = 0; workflow < legacyLibraryWorkflows; ++workflow) {
+        QVariantList actions = cycledActions(realActions, workflow, actionsPerWorkflow);
+        const bool holdsLegacyAction = workflow * legacyLibraryTaggedWorkflows / legacyLibraryWorkflows !=
+                                       (workflow + 1) * legacyLibraryTaggedWorkflows / legacyLibraryWorkflows;
+        if (holdsLegacyAction) {
+            actions[actionsPerWorkflow / 2] =
+                ++legacy % 2 == 0 ? TestSupport::ShortcutsActions::appTaggerAction(QStringLiteral("Editor"),
+                                                                                   legacyFrontmostApp)
+                                  : TestSupport::ShortcutsActions::globalTaggerAction();
+        }
+        library.addWorkflow(QStringLiteral("Workflow %1").arg(workflow, 4, 10, QLatin1Char('0')), actions);
+    }
+    if (legacy != legacyLibraryTaggedWorkflows) {
+        throw std::runtime_error("the library holds the wrong number of legacy actions");
+    }
+    library.write(path);
 }
 
 } // namespace BenchmarkSupport

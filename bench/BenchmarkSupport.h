@@ -20,4 +20,13 @@ qint64 median(std::vector<qint64> values);
 // The count actions of a library's workflow number `workflow`: the real lists, cycled.
 QVariantList cycledActions(const std::vector<QVariantList>& realActions, int workflow, int count);
 
+// The large library of a user who tagged with the legacy action: 5,000 workflows of 20 real-world actions
+// each, 1,700 of them (spread evenly) holding a legacy Tagger action, every other one for the application
+// legacyFrontmostApp, the others global.
+inline constexpr int legacyLibraryWorkflows = 5000;
+inline constexpr int legacyLibraryTaggedWorkflows = 1700;
+inline const QString legacyFrontmostApp = QStringLiteral("org.example.editor");
+// Writes it to path; throws when it cannot be written.
+void writeLegacyLibrary(const QString& path);
+
 } // namespace BenchmarkSupport
