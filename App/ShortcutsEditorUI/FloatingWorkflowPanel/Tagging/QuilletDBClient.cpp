@@ -14,6 +14,7 @@ QuilletDBClient QuilletDBClientKey::liveValue() {
         },
         [](const WorkflowTag& tag) { return QuilletDB::shared().createWorkflowTag(tag); },
         [](qint64 id) { QuilletDB::shared().deleteWorkflowTag(id); },
+        [] { return QuilletDB::shared().isReadOnly(); },
     };
 }
 
@@ -43,5 +44,6 @@ QuilletDBClient QuilletDBClientKey::testValue() {
             return stored;
         },
         [](qint64) {},
+        [] { return false; },
     };
 }

@@ -21,10 +21,13 @@ struct QuilletDBClient {
         workflowTagExists;
     std::function<WorkflowTag(const WorkflowTag& tag)> createWorkflowTag;
     std::function<void(qint64 id)> deleteWorkflowTag;
+    // Whether the tags can only be read now (the tag database cannot be written); asked once a read has
+    // opened the database.
+    std::function<bool()> isReadOnly;
 };
 
 // Live and preview: the shared tag database at the moment of each call. Test: fixed samples that touch no
-// file ("test-workflow" is workflow 1, "Test Workflow"; a created tag comes back as id 999).
+// file ("test-workflow" is workflow 1, "Test Workflow"; a created tag comes back as id 999; writable).
 struct QuilletDBClientKey {
     using Value = QuilletDBClient;
     static Value liveValue();

@@ -44,12 +44,14 @@ std::optional<QString> nonEmpty(const QString& text) {
 Concurrency::Task<void> load(QuilletDBClient db, InstalledAppsDependency installedApps, TagSorter sorter,
                              QString workflowID, Send send) {
     std::optional<qint64> workflowPK;
+    bool readOnly = false;
     std::vector<WorkflowTag> tags;
     std::exception_ptr failure;
     try {
         if (const auto info = db.getWorkflowInfo(workflowID)) {
             workflowPK = info->workflowPK;
         }
+        readOnly = db.isReadOnly();
         // Named, not a temporary of the co_await expression, which GCC 12 destroys twice.
         const auto readAndSort = [readTags = db.getWorkflowTags(workflowID), sorter] {
             return sorter.sort(readTags());
@@ -70,7 +72,7 @@ Concurrency::Task<void> load(QuilletDBClient db, InstalledAppsDependency install
     if (Concurrency::isCancelled()) {
         co_return;
     }
-    send(InitialDataLoaded{workflowID, std::move(tags), std::move(apps), workflowPK});
+    send(InitialDataLoaded{workflowID, std::move(tags), std::move(apps), workflowPK, readOnly});
 }
 
 // Whether the editor still shows the workflow; an editor that cannot say does not.
@@ -158,6 +160,7 @@ struct Reduce {
         state.currentTags = action.tags;
         state.availableApps = action.apps;
         state.workflowPK = action.workflowPK;
+        state.isReadOnly = action.isReadOnly;
         state.isLoading = false;
         return Effect::none();
     }
@@ -170,7 +173,8 @@ struct Reduce {
     }
 
     Effect operator()(const SaveNewTag& action) const {
-        if (state.isLoading) {
+        // The view offers no save then; a key press that still asks for one writes nothing.
+        if (state.isLoading || state.isReadOnly) {
             return Effect::none();
         }
         if (!state.workflowPK) {
@@ -219,7 +223,7 @@ struct Reduce {
     }
 
     Effect operator()(const DeleteTag& action) const {
-        if (!action.tag.id) {
+        if (!action.tag.id || state.isReadOnly) {
             return Effect::none();
         }
         state.deletingTagID = action.tag.id;

@@ -2,6 +2,7 @@
 
 #include <QVariantMap>
 
+#include "DatabaseSetup/QuilletDB/QuilletDBError.h"
 #include "Intents/InstalledAppNames.h"
 #include "Plinth/StringExtensions/StringExtensions.h"
 
@@ -24,6 +25,7 @@ WorkflowTaggingModel::WorkflowTaggingModel(std::shared_ptr<Store> store, QObject
     notifyOnChange(&State::errorMessage, &WorkflowTaggingModel::errorMessageChanged);
     notifyOnChange(&State::isAddingNewTag, &WorkflowTaggingModel::isAddingNewTagChanged);
     notifyOnChange(&State::isLoading, &WorkflowTaggingModel::isLoadingChanged);
+    notifyOnChange(&State::isReadOnly, &WorkflowTaggingModel::isReadOnlyChanged);
     notifyOnChange(&State::availableApps, &WorkflowTaggingModel::availableAppsChanged);
     notifyOnChange(&State::selectedApp, &WorkflowTaggingModel::selectedAppChanged);
     notifyOnChange(&State::submenuText, &WorkflowTaggingModel::submenuTextChanged);
@@ -45,6 +47,11 @@ void WorkflowTaggingModel::refreshTags() {
         });
     }
     m_tags.setRows(std::move(rows));
+}
+
+QString WorkflowTaggingModel::readOnlyNotice() const {
+    // The menu's own words, so the user meets one explanation wherever the tags are shown.
+    return state().isReadOnly ? localizedDescription(QuilletDBError::readOnly) : QString();
 }
 
 QVariantList WorkflowTaggingModel::availableApps() const {

@@ -143,6 +143,36 @@ TEST_F(WorkflowTaggingViewTest, TheErrorLineShowsTheMessage) {
     EXPECT_EQ(text(u"errorLine"_s), u"This tag already exists"_s);
 }
 
+// Said before any change is tried; a later load that finds the database writable offers changes again.
+TEST_F(WorkflowTaggingViewTest, ATagDatabaseThatCanOnlyBeReadIsSaidAtOnceAndOffersNoAddSaveOrDelete) {
+    State state;
+    state.currentTags = {tag(1, u"Files"_s), tag(2, std::nullopt)};
+    state.isReadOnly = true;
+    state.isAddingNewTag = true;
+    show(state);
+    for (const bool readOnly : {true, false}) {
+        SCOPED_TRACE(readOnly ? "read-only" : "writable");
+        EXPECT_EQ(visible(u"readOnlyLine"_s), readOnly);
+        EXPECT_EQ(text(u"readOnlyLine"_s),
+                  readOnly ? u"Tags can't be changed right now: Quillet can't write to its tag database."_s
+                           : QString());
+        EXPECT_EQ(m_harness.find(u"saveButton"_s)->isEnabled(), !readOnly);
+        EXPECT_TRUE(m_harness.find(u"cancelButton"_s)->isEnabled());
+        const auto rows = m_harness.findAll(u"tagRow"_s);
+        ASSERT_EQ(rows.size(), 2);
+        for (QQuickItem* row : rows) {
+            EXPECT_EQ(row->findChild<QQuickItem*>(u"deleteButton"_s)->isEnabled(), !readOnly);
+        }
+        m_store->send(CancelAddingTag{});
+        m_harness.settle();
+        EXPECT_EQ(m_harness.find(u"addButton"_s)->isEnabled(), !readOnly);
+
+        m_store->send(StartAddingTag{});
+        m_store->send(InitialDataLoaded{u"A"_s, state.currentTags, {}, 7, false});
+        m_harness.settle();
+    }
+}
+
 TEST_F(WorkflowTaggingViewTest, TheViewLoadsItsWorkflowWhenShownAndWhenTheWorkflowChanges) {
     show({});
     EXPECT_EQ(*m_loads, QStringList{u"A"_s});
