@@ -371,9 +371,16 @@ TEST_F(LiveMenuBarMenuTest, WithoutATagDatabaseThatCanBeCreatedTheMenuSaysTagsCa
     const QString dataHome = TestSupport::currentHome().dataHome();
     const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ExeOwner;
     const auto provider = MenuBarMenu::liveProvider(dependencies());
+    const QStringList noTags{u"[Text Editor]"_s,
+                             u"  (No tagged workflows yet)"_s,
+                             u"---"_s,
+                             u"[Always available workflows]"_s,
+                             u"  (No tagged workflows yet)"_s,
+                             u"---"_s};
     const QStringList tail =
         QStringList{u"(Hint: Click workflow to run, Shift-click to edit)"_s, u"---"_s} + commands();
     const QStringList expected =
+        noTags +
         QStringList{u"(Tags can't be changed right now: Quillet can't write to its tag database.)"_s,
                     u"---"_s} +
         tail;
@@ -398,7 +405,7 @@ TEST_F(LiveMenuBarMenuTest, WithoutATagDatabaseThatCanBeCreatedTheMenuSaysTagsCa
         ASSERT_TRUE(QFile::setPermissions(testCase.readOnlyFolder, readOnly | QFile::WriteOwner));
     }
     // Writable again: the next showing opens the database, and nothing says tags cannot change.
-    EXPECT_EQ(menuLines(provider()), tail);
+    EXPECT_EQ(menuLines(provider()), noTags + tail);
 }
 
 TEST(LiveMenuBarMenuActions, QuitEndsTheEventLoop) {
