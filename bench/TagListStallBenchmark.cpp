@@ -92,6 +92,7 @@ QuilletDBClient clientOver(const std::shared_ptr<DatabaseQueue>& queue) {
                 db.execute(QStringLiteral("DELETE FROM workflow_tags WHERE id = ?"), {id});
             });
         },
+        [] { return false; },
     };
 }
 
