@@ -283,10 +283,20 @@ WorkflowTag QuilletDB::createWorkflowTag(const WorkflowTag& tag) {
 }
 
 void QuilletDB::deleteWorkflowTag(qint64 id) {
-    const auto queue = requireWritableQueue();
-    queue->write([&](DatabaseConnection& db) {
-        db.execute(QStringLiteral("DELETE FROM workflow_tags WHERE id = ?"), {id});
-    });
+    workflowTagDeletion(id)();
+    workflowTagDeleted(id);
+}
+
+std::function<void()> QuilletDB::workflowTagDeletion(qint64 id) {
+    // The queue serialises its reads and writes, whichever thread they come from.
+    return [queue = requireWritableQueue(), id] {
+        queue->write([id](DatabaseConnection& db) {
+            db.execute(QStringLiteral("DELETE FROM workflow_tags WHERE id = ?"), {id});
+        });
+    };
+}
+
+void QuilletDB::workflowTagDeleted(qint64 id) {
     QLOG_INFO(QStringLiteral("Deleted workflow tag with ID: ") + QString::number(id));
     recordChange();
 }

@@ -60,6 +60,11 @@ public:
     // Deletes the row with that id, if there is one; QuilletDBError::readOnly while the database cannot be
     // written.
     void deleteWorkflowTag(qint64 id);
+    // The same deletion, to be made on any thread: the database is opened and checked for writing here, the
+    // returned function deletes. Call workflowTagDeleted() on the main thread once it has.
+    std::function<void()> workflowTagDeletion(qint64 id);
+    // Tells the tag lists and the export of a deletion made through workflowTagDeletion().
+    void workflowTagDeleted(qint64 id);
 
     // The primary key and name of the workflow with that identifier; none when there is no such workflow
     // or its name is NULL.

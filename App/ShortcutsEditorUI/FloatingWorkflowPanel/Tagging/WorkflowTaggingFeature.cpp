@@ -115,10 +115,17 @@ Concurrency::Task<void> remove(QuilletDBClient db, EditorWorkflowClient editor, 
         send(DeleteWithdrawn{tag});
         co_return;
     }
+    std::exception_ptr failure;
     try {
-        db.deleteWorkflowTag(*tag.id);
+        // Written on a worker: a commit waits for the disk, which the main thread must not.
+        const auto deletion = db.deleteWorkflowTag(*tag.id);
+        co_await Concurrency::runOnWorker(deletion);
+        db.workflowTagDeleted(*tag.id);
     } catch (...) {
-        send(TagDeletionFailed{tag, UserFacingError::deleteFailed(describe(std::current_exception()))});
+        failure = std::current_exception();
+    }
+    if (failure) {
+        send(TagDeletionFailed{tag, UserFacingError::deleteFailed(describe(failure))});
         co_return;
     }
     send(TagDeleted{tag});

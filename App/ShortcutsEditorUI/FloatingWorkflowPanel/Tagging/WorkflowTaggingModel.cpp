@@ -3,7 +3,6 @@
 #include <QVariantMap>
 
 #include "DatabaseSetup/QuilletDB/QuilletDBError.h"
-#include "Intents/InstalledAppNames.h"
 #include "Plinth/StringExtensions/StringExtensions.h"
 
 using namespace WorkflowTaggingFeature;
@@ -31,8 +30,16 @@ WorkflowTaggingModel::WorkflowTaggingModel(std::shared_ptr<Store> store, QObject
     notifyOnChange(&State::submenuText, &WorkflowTaggingModel::submenuTextChanged);
 }
 
+const InstalledAppNames& WorkflowTaggingModel::appNames() {
+    if (!m_appNames || m_appNamesListedWith != state().availableApps) {
+        m_appNames = InstalledAppNames::current();
+        m_appNamesListedWith = state().availableApps;
+    }
+    return *m_appNames;
+}
+
 void WorkflowTaggingModel::refreshTags() {
-    const InstalledAppNames names = InstalledAppNames::current();
+    const InstalledAppNames& names = appNames();
     std::vector<TagRow> rows;
     rows.reserve(state().currentTags.size());
     for (const WorkflowTag& tag : state().currentTags) {

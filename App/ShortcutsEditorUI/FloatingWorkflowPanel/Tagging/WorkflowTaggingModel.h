@@ -1,11 +1,13 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include <QString>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include "Intents/InstalledAppNames.h"
 #include "Reducer/StoreAdaptor.h"
 #include "ShortcutsEditorUI/FloatingWorkflowPanel/Tagging/TagListModel.h"
 #include "ShortcutsEditorUI/FloatingWorkflowPanel/Tagging/WorkflowTaggingFeature.h"
@@ -66,6 +68,11 @@ signals:
 
 private:
     void refreshTags();
+    const InstalledAppNames& appNames();
 
     TagListModel m_tags;
+    // The applications' names, listed again only when a load brings another list of applications: a listing
+    // asks the workspace for its running applications, and the rows are named at every change of a tag.
+    std::optional<InstalledAppNames> m_appNames;
+    QList<InstalledApp> m_appNamesListedWith;
 };

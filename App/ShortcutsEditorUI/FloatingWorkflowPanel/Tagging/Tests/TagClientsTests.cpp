@@ -93,7 +93,7 @@ TEST_F(TagClientsTest, WithoutFolderAccessEveryOperationFailsWithConnectionFaile
         [this] { m_client.getWorkflowTags(idOf(m_resize))(); },
         [this] { m_client.workflowTagExists(idOf(m_resize), std::nullopt, std::nullopt); },
         [this] { m_client.createWorkflowTag(newTag(idOf(m_resize), m_resize, std::nullopt, std::nullopt)); },
-        [this] { m_client.deleteWorkflowTag(1); },
+        [this] { m_client.deleteWorkflowTag(1)(); },
     };
     for (size_t index = 0; index < std::size(operations); ++index) {
         try {
@@ -165,7 +165,10 @@ TEST_F(TagClientsTest, AWriteThroughTheClientReachesTheMenuListsAndEmptiesTheExp
     EXPECT_EQ(std::async(std::launch::async, m_client.getWorkflowTags(idOf(m_count))).get(),
               std::vector<WorkflowTag>{stored});
 
-    m_client.deleteWorkflowTag(*stored.id);
+    // As the panel deletes: the write on another thread, then the change told on this one.
+    std::async(std::launch::async, m_client.deleteWorkflowTag(*stored.id)).get();
+    EXPECT_EQ(changes.count(), 1) << "told only by the main thread";
+    m_client.workflowTagDeleted(*stored.id);
     EXPECT_EQ(changes.count(), 2);
     EXPECT_TRUE(lists.getWorkflowsFor(editor).isEmpty());
     EXPECT_TRUE(m_client.getWorkflowTags(idOf(m_count))().empty());

@@ -58,6 +58,9 @@ struct FakeDatabase {
     bool failCreates = false;
     bool readOnly = false;
     std::atomic<QThread*> readOnThread = nullptr;
+    std::atomic<QThread*> deletedOnThread = nullptr;
+    // The deletions told to the menu and the export, by id.
+    std::vector<qint64> deletionsTold;
 
     static void fail() { throw ErrorException(toError(QuilletDBError::connectionFailed)); }
 
@@ -97,12 +100,17 @@ struct FakeDatabase {
                 self->tags.push_back(stored);
                 return stored;
             },
+            // The deletion runs on a worker; the test's main thread waits for its answer meanwhile.
             [self](qint64 id) {
-                if (self->failDeletes) {
-                    fail();
-                }
-                std::erase_if(self->tags, [id](const WorkflowTag& tag) { return tag.id == id; });
+                return [self, id] {
+                    self->deletedOnThread = QThread::currentThread();
+                    if (self->failDeletes) {
+                        fail();
+                    }
+                    std::erase_if(self->tags, [id](const WorkflowTag& tag) { return tag.id == id; });
+                };
             },
+            [self](qint64 id) { self->deletionsTold.push_back(id); },
             [self] { return self->readOnly; },
         };
     }
@@ -337,6 +345,9 @@ TEST_F(WorkflowTaggingFeatureTest, AFailedDeletePutsTheTagBackInItsSortedPlace) 
     });
     store.receive(TagDeleted{files}, [](State& state) { state.deletingTagID.reset(); });
     EXPECT_EQ(m_db->tags, (std::vector<WorkflowTag>{tools, media}));
+    EXPECT_EQ(m_db->deletionsTold, std::vector<qint64>{1}) << "only the deletion that was made is told";
+    EXPECT_NE(m_db->deletedOnThread.load(), nullptr);
+    EXPECT_NE(m_db->deletedOnThread.load(), QThread::currentThread()) << "the write waits for the disk";
 }
 
 TEST_F(WorkflowTaggingFeatureTest, DeletingATagWithoutRowOrNotListedStartsNothing) {
