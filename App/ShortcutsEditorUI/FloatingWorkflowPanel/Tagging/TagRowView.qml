@@ -103,6 +103,8 @@ Rectangle {
                 Symbol {
                     objectName: "trashSymbol"
                     visible: !root.isDeleting
+                    // A glyph of its own does not dim with its disabled button.
+                    opacity: root.canDelete ? 1 : 0.35
                     anchors.centerIn: parent
                     systemName: "trash"
                     font.pointSize: Qt.application.font.pointSize - 2 // qmllint disable type property
