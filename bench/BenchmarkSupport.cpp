@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <exception>
+#include <stdexcept>
 
 #include <QDir>
 #include <QFile>
@@ -45,8 +46,12 @@ bool setUpFinishedHome(const TestSupport::ShortcutsLibraryBuilder& library, QStr
         error = QStringLiteral("no library in %1: %2").arg(home, QString::fromUtf8(failure.what()));
         return false;
     }
+    return grantShortcutsFolder(error);
+}
+
+bool grantShortcutsFolder(QString& error) {
     const auto bookmark =
-        Platform::Bookmarks::create(TestSupport::ShortcutsLibraryBuilder::shortcutsFolder(home));
+        Platform::Bookmarks::create(TestSupport::ShortcutsLibraryBuilder::shortcutsFolder(QDir::homePath()));
     if (!bookmark.data) {
         error = QStringLiteral("no bookmark of the Shortcuts folder: ") + bookmark.error;
         return false;
@@ -86,6 +91,32 @@ QVariantList cycledActions(const std::vector<QVariantList>& realActions, int wor
         actions.append(source[index % source.size()]);
     }
     return actions;
+}
+
+void writeLegacyLibrary(const QString& path) {
+    constexpr int actionsPerWorkflow = 20;
+    const std::vector<QVariantList> realActions = realActionLists();
+    if (realActions.empty()) {
+        throw std::runtime_error("the real workflows could not be read");
+    }
+    TestSupport::ShortcutsLibraryBuilder library;
+    int legacy = 0;
+    for (int workflow = 0; workflow < legacyLibraryWorkflows; ++workflow) {
+        QVariantList actions = cycledActions(realActions, workflow, actionsPerWorkflow);
+        const bool holdsLegacyAction = workflow * legacyLibraryTaggedWorkflows / legacyLibraryWorkflows !=
+                                       (workflow + 1) * legacyLibraryTaggedWorkflows / legacyLibraryWorkflows;
+        if (holdsLegacyAction) {
+            actions[actionsPerWorkflow / 2] =
+                ++legacy % 2 == 0 ? TestSupport::ShortcutsActions::appTaggerAction(QStringLiteral("Editor"),
+                                                                                   legacyFrontmostApp)
+                                  : TestSupport::ShortcutsActions::globalTaggerAction();
+        }
+        library.addWorkflow(QStringLiteral("Workflow %1").arg(workflow, 4, 10, QLatin1Char('0')), actions);
+    }
+    if (legacy != legacyLibraryTaggedWorkflows) {
+        throw std::runtime_error("the library holds the wrong number of legacy actions");
+    }
+    library.write(path);
 }
 
 } // namespace BenchmarkSupport

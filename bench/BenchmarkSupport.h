@@ -20,6 +20,10 @@ bool pointHomeInto(const QString& root);
 // in `error`, when that cannot be done.
 bool setUpFinishedHome(const TestSupport::ShortcutsLibraryBuilder& library, QString& error);
 
+// The grant alone, for a home whose library is already in place: the bookmark of its Shortcuts folder stored
+// in the settings and read back. False, with why in `error`, when that cannot be done.
+bool grantShortcutsFolder(QString& error);
+
 // The non-empty action lists of the real workflows, decoded; empty when none can be read.
 std::vector<QVariantList> realActionLists();
 
@@ -28,5 +32,14 @@ qint64 median(std::vector<qint64> values);
 
 // The count actions of a library's workflow number `workflow`: the real lists, cycled.
 QVariantList cycledActions(const std::vector<QVariantList>& realActions, int workflow, int count);
+
+// The large library of a user who tagged with the legacy action: 5,000 workflows of 20 real-world actions
+// each, 1,700 of them (spread evenly) holding a legacy Tagger action, every other one for the application
+// legacyFrontmostApp, the others global.
+inline constexpr int legacyLibraryWorkflows = 5000;
+inline constexpr int legacyLibraryTaggedWorkflows = 1700;
+inline const QString legacyFrontmostApp = QStringLiteral("org.example.editor");
+// Writes it to path; throws when it cannot be written.
+void writeLegacyLibrary(const QString& path);
 
 } // namespace BenchmarkSupport

@@ -428,7 +428,7 @@ int main(int argc, char** argv) {
             session.changeEditorFocusAndWorkflow();
         }
         const qint64 stall = probe.longestMs();
-        if (stall < 0 || reference < 0 || !quillet.isRunning()) {
+        if (stall < 0 || reference < 0 || probe.answeredCalls() == 0 || !quillet.isRunning()) {
             fail(QStringLiteral("quillet stopped answering"));
         }
         std::printf("run %d: longest stall %lld ms following the editor, %lld ms for the reference\n",

@@ -1,12 +1,11 @@
 // The first start after the grant with a large library: 5,000 workflows of 20 real-world actions each,
 // 1,700 of them still holding a legacy Tagger action. Times the grant to the first export that holds the
-// migrated tags, the longest stall of the main thread meanwhile (a 1 ms timer's largest gap), and reads the
-// resident memory once the work has settled. Budgets: 1 s, 50 ms, 60 MB.
+// migrated tags. Budget: 1 s. (The stalls and memory of that start are read from the real program, by
+// first_start_stall_and_memory.sh.)
 //
 // Every measured start runs in a fresh process with a fresh tag database and settings; the library is
 // written once, by another process, so that building it costs the measured process nothing.
 // Usage: quillet_first_start_benchmark [runs]   (default 5). Exits 1 over budget, 2 when a set-up fails.
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -33,69 +32,20 @@
 #include "PasteboardDataExchange/DataExportStore.h"
 #include "Platform/Bookmarks/Bookmarks.h"
 #include "State/AppState.h"
-#include "TestSupport/ShortcutsActions.h"
 #include "TestSupport/ShortcutsLibraryBuilder.h"
 #include "bench/BenchmarkSupport.h"
 
-namespace Actions = TestSupport::ShortcutsActions;
-
 namespace {
 
-constexpr int workflowCount = 5000;
-constexpr int actionsPerWorkflow = 20;
-constexpr int legacyWorkflows = 1700;
-// Of the legacy actions, every other one tags the frontmost application, the others are global.
-const QString frontmostApp = QStringLiteral("org.example.editor");
+const QString frontmostApp = BenchmarkSupport::legacyFrontmostApp;
+constexpr int legacyWorkflows = BenchmarkSupport::legacyLibraryTaggedWorkflows;
 constexpr qint64 exportBudgetMs = 1000;
-constexpr qint64 stallBudgetMs = 50;
-constexpr qint64 memoryBudgetKB = 60 * 1024;
-constexpr int settleMs = 2000;
 
 [[noreturn]] void fail(const QString& message) {
     std::fprintf(stderr, "first_start: %s\n", qPrintable(message));
     std::fflush(stderr);
     // Quick: a start that failed half-way is not torn down.
     std::_Exit(2);
-}
-
-// 1,700 of 5,000 spread evenly over the library.
-bool holdsLegacyAction(int workflow) {
-    return workflow * legacyWorkflows / workflowCount != (workflow + 1) * legacyWorkflows / workflowCount;
-}
-
-void writeLibrary(const QString& path) {
-    const std::vector<QVariantList> realActions = BenchmarkSupport::realActionLists();
-    if (realActions.empty()) {
-        fail(QStringLiteral("the real workflows could not be read"));
-    }
-    TestSupport::ShortcutsLibraryBuilder library;
-    int legacy = 0;
-    for (int workflow = 0; workflow < workflowCount; ++workflow) {
-        QVariantList actions = BenchmarkSupport::cycledActions(realActions, workflow, actionsPerWorkflow);
-        if (holdsLegacyAction(workflow)) {
-            actions[actionsPerWorkflow / 2] =
-                ++legacy % 2 == 0 ? Actions::appTaggerAction(QStringLiteral("Editor"), frontmostApp)
-                                  : Actions::globalTaggerAction();
-        }
-        library.addWorkflow(QStringLiteral("Workflow %1").arg(workflow, 4, 10, QLatin1Char('0')), actions);
-    }
-    if (legacy != legacyWorkflows) {
-        fail(QStringLiteral("the library holds %1 legacy actions, not %2").arg(legacy).arg(legacyWorkflows));
-    }
-    library.write(path);
-}
-
-qint64 residentKilobytes() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) {
-        fail(QStringLiteral("cannot read /proc/self/status"));
-    }
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:")) {
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-        }
-    }
-    fail(QStringLiteral("no VmRSS in /proc/self/status"));
 }
 
 // The number of workflows the export lists, or none before there is one.
@@ -108,7 +58,7 @@ std::optional<qsizetype> exportedWorkflows(const std::string& text) {
            document.value(QStringLiteral("globalWorkflows")).toArray().size();
 }
 
-// One start in this process, the library in place: prints "<ms to export> <longest stall ms> <RSS kB>".
+// One start in this process, the library in place: prints "<ms to export>".
 [[noreturn]] void measureOneStart(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
@@ -142,14 +92,11 @@ std::optional<qsizetype> exportedWorkflows(const std::string& text) {
         fail(QStringLiteral("no bookmark of the Shortcuts folder: ") + bookmark.error);
     }
     QElapsedTimer sinceGrant;
-    QElapsedTimer sinceTick;
-    qint64 longestStall = 0;
     std::optional<qint64> exportedAfter;
     QTimer ticks;
     ticks.setTimerType(Qt::PreciseTimer);
     ticks.setInterval(1);
     QObject::connect(&ticks, &QTimer::timeout, [&] {
-        longestStall = std::max(longestStall, sinceTick.restart());
         if (!exportedAfter && exportedWorkflows(store->currentExport()) == legacyWorkflows) {
             exportedAfter = sinceGrant.elapsed();
         }
@@ -157,7 +104,6 @@ std::optional<qsizetype> exportedWorkflows(const std::string& text) {
 
     // The user grants access, as the folder dialog's answer does.
     sinceGrant.start();
-    sinceTick.start();
     ticks.start();
     ShortcutsFolderAccess::shared().setBookmarkURL(QUrl::fromLocalFile(folder));
     ShortcutsFolderAccess::shared().setBookmarkBase64(QString::fromLatin1(bookmark.data->toBase64()));
@@ -172,21 +118,11 @@ std::optional<qsizetype> exportedWorkflows(const std::string& text) {
                  .arg(static_cast<int>(TaggerActionMigration::shared().status()))
                  .arg(QString::fromStdString(store->currentExport()).left(200)));
     }
-    const QDeadlineTimer settled(settleMs);
-    while (!settled.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
     ticks.stop();
-    std::printf("%lld %lld %lld\n", static_cast<long long>(*exportedAfter),
-                static_cast<long long>(longestStall), static_cast<long long>(residentKilobytes()));
+    std::printf("%lld\n", static_cast<long long>(*exportedAfter));
     std::fflush(stdout);
     // The figures are taken; tearing the shared instances down is no part of a start.
     std::_Exit(0);
-}
-
-qint64 median(std::vector<qint64> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 int runAll(const QString& program, int runs) {
@@ -199,8 +135,6 @@ int runAll(const QString& program, int runs) {
         fail(QStringLiteral("the library could not be written"));
     }
     std::vector<qint64> exports;
-    std::vector<qint64> stalls;
-    std::vector<qint64> memory;
     for (int run = 0; run < runs; ++run) {
         const QString home = root.filePath(QStringLiteral("run-%1").arg(run));
         const QString shortcuts =
@@ -220,27 +154,20 @@ int runAll(const QString& program, int runs) {
                                                                      : QStringLiteral("crashed"))
                      .arg(start.exitCode()));
         }
-        const QList<QByteArray> figures = start.readAllStandardOutput().trimmed().split(' ');
-        if (figures.size() != 3) {
-            fail(QStringLiteral("run %1 printed no figures").arg(run));
+        const QByteArray figure = start.readAllStandardOutput().trimmed();
+        bool isNumber = false;
+        const qint64 exportMs = figure.toLongLong(&isNumber);
+        if (!isNumber) {
+            fail(QStringLiteral("run %1 printed no figure").arg(run));
         }
-        std::printf("run %d: export after %s ms, longest stall %s ms, %lld MB resident\n", run + 1,
-                    figures[0].constData(), figures[1].constData(), figures[2].toLongLong() / 1024);
-        exports.push_back(figures[0].toLongLong());
-        stalls.push_back(figures[1].toLongLong());
-        memory.push_back(figures[2].toLongLong());
+        std::printf("run %d: export after %lld ms\n", run + 1, static_cast<long long>(exportMs));
+        exports.push_back(exportMs);
     }
-    const qint64 exportMs = median(exports);
-    const qint64 stallMs = median(stalls);
-    const qint64 memoryKB = median(memory);
+    const qint64 exportMs = BenchmarkSupport::median(exports);
     std::printf(
         "grant to first export with the migrated tags: median %lld ms over %d runs (budget %lld ms)\n",
         static_cast<long long>(exportMs), runs, static_cast<long long>(exportBudgetMs));
-    std::printf("longest main-thread stall meanwhile: median %lld ms (budget %lld ms)\n",
-                static_cast<long long>(stallMs), static_cast<long long>(stallBudgetMs));
-    std::printf("resident memory %d s after the export: median %lld MB (budget %lld MB)\n", settleMs / 1000,
-                static_cast<long long>(memoryKB / 1024), static_cast<long long>(memoryBudgetKB / 1024));
-    return exportMs <= exportBudgetMs && stallMs <= stallBudgetMs && memoryKB <= memoryBudgetKB ? 0 : 1;
+    return exportMs <= exportBudgetMs ? 0 : 1;
 }
 
 } // namespace
@@ -250,7 +177,7 @@ int main(int argc, char** argv) {
     if (argc == 3 && qstrcmp(argv[1], "--write-library") == 0) {
         QCoreApplication application(argc, argv);
         try {
-            writeLibrary(QString::fromLocal8Bit(argv[2]));
+            BenchmarkSupport::writeLegacyLibrary(QString::fromLocal8Bit(argv[2]));
         } catch (const std::exception& error) {
             fail(QStringLiteral("writing the library failed: ") + QString::fromUtf8(error.what()));
         }

@@ -41,6 +41,10 @@ qint64 MainThreadProbe::longestMs() const {
     return std::max(m_longest.load(), sentAt > 0 ? nowMs() - sentAt : 0);
 }
 
+int MainThreadProbe::answeredCalls() const {
+    return m_answered;
+}
+
 void MainThreadProbe::probe(const Target& target) {
     const QString name = QStringLiteral("main-thread-probe-") + QUuid::createUuid().toString(QUuid::Id128);
     {
@@ -52,13 +56,15 @@ void MainThreadProbe::probe(const Target& target) {
             m_sentAt = sentAt;
             const QDBusMessage reply = bus.call(call, QDBus::Block, answerMs);
             m_sentAt = 0;
-            if (reply.type() != QDBusMessage::ReplyMessage) {
+            if (reply.type() == QDBusMessage::ReplyMessage) {
+                const qint64 waited = nowMs() - sentAt;
+                qint64 longest = m_longest;
+                while (waited > longest && !m_longest.compare_exchange_weak(longest, waited)) {
+                }
+                ++m_answered;
+            } else if (m_answered > 0) {
                 m_failed = true;
                 break;
-            }
-            const qint64 waited = nowMs() - sentAt;
-            qint64 longest = m_longest;
-            while (waited > longest && !m_longest.compare_exchange_weak(longest, waited)) {
             }
             QThread::usleep(gapMicroseconds);
         }

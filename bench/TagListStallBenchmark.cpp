@@ -88,10 +88,14 @@ QuilletDBClient clientOver(const std::shared_ptr<DatabaseQueue>& queue) {
         [](const QString&, const std::optional<QString>&, const std::optional<QString>&) { return false; },
         [](const WorkflowTag& tag) { return tag; },
         [queue](qint64 id) {
-            queue->write([id](DatabaseConnection& db) {
-                db.execute(QStringLiteral("DELETE FROM workflow_tags WHERE id = ?"), {id});
-            });
+            return [queue, id] {
+                queue->write([id](DatabaseConnection& db) {
+                    db.execute(QStringLiteral("DELETE FROM workflow_tags WHERE id = ?"), {id});
+                });
+            };
         },
+        [](qint64) {},
+        [] { return false; },
     };
 }
 

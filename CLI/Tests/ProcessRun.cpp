@@ -21,9 +21,11 @@ struct Stream {
     std::string* text;
 };
 
-// Reads every stream until it closes; false when the guard time ran out first.
+// Reads every stream until it closes; false when the guard time ran out first. Large reads keep a 64 MiB
+// export from costing tens of thousands of wake-ups on a loaded machine.
 bool collect(std::vector<Stream> streams) {
     const auto deadline = std::chrono::steady_clock::now() + guardTime;
+    std::vector<char> buffer(std::size_t{1} << 20);
     bool complete = true;
     while (!streams.empty()) {
         std::vector<pollfd> watched;
@@ -40,10 +42,9 @@ bool collect(std::vector<Stream> streams) {
             if (watched[i].revents == 0) {
                 continue;
             }
-            char buffer[4096];
-            const ssize_t count = read(streams[i].file, buffer, sizeof buffer);
+            const ssize_t count = read(streams[i].file, buffer.data(), buffer.size());
             if (count > 0) {
-                streams[i].text->append(buffer, static_cast<std::size_t>(count));
+                streams[i].text->append(buffer.data(), static_cast<std::size_t>(count));
             } else {
                 close(streams[i].file);
                 streams.erase(streams.begin() + static_cast<std::ptrdiff_t>(i));
@@ -64,6 +65,10 @@ ProcessRun runProcess(const std::vector<std::string>& arguments, OutputTarget ou
     if ((outputTarget == OutputTarget::pipe && pipe2(outputPipe, O_CLOEXEC) != 0) ||
         pipe2(errorPipe, O_CLOEXEC) != 0) {
         return {};
+    }
+    // A wider pipe lets the child write in large pieces; the default size is kept where this is refused.
+    if (outputPipe[0] >= 0) {
+        fcntl(outputPipe[0], F_SETPIPE_SZ, 1 << 20);
     }
 
     posix_spawn_file_actions_t actions;

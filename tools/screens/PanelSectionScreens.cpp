@@ -93,6 +93,9 @@ QList<Screen> taggingScreens() {
     error.submenuText = u"Research"_s;
     error.selectedApp = InstalledApp(u"firefox-esr"_s, u"Firefox ESR"_s);
     error.errorMessage = u"This tag already exists"_s;
+    State readOnly;
+    readOnly.currentTags = tags;
+    readOnly.isReadOnly = true;
     State loadFailed;
     loadFailed.errorMessage = u"Failed to load workflow tags: Quillet couldn't connect to its database."_s;
     // An old tag's submenu with control characters and a very long one, among thousands.
@@ -106,6 +109,7 @@ QList<Screen> taggingScreens() {
         taggingScreen(u"no-tags"_s, 140, noTags),        taggingScreen(u"tags-and-add-form"_s, 420, withForm),
         taggingScreen(u"deleting"_s, 260, deleting),     taggingScreen(u"duplicate-error"_s, 290, error),
         taggingScreen(u"load-error"_s, 180, loadFailed), taggingScreen(u"ten-thousand-tags"_s, 420, manyTags),
+        taggingScreen(u"read-only"_s, 320, readOnly),
     };
 }
 
@@ -189,6 +193,9 @@ QList<Screen> floatingPanelScreens() {
     deleting.isLoading = true;
     State withTags;
     withTags.currentTags = tags;
+    State readOnly;
+    readOnly.currentTags = tags;
+    readOnly.isReadOnly = true;
     return {
         panelScreen(u"not-editing"_s, FloatingPanel::State{}),
         panelScreen(u"development-build"_s, FloatingPanel::State{}, true),
@@ -196,6 +203,7 @@ QList<Screen> floatingPanelScreens() {
         panelScreen(u"tags-and-add-form"_s, editing(withForm)),
         panelScreen(u"deleting"_s, editing(deleting)),
         panelScreen(u"legacy-notice"_s, editing(withTags, true)),
+        panelScreen(u"read-only"_s, editing(readOnly)),
         panelScreen(u"error"_s,
                     FloatingPanel::State{ShortcutsInspectorStatus::error(u"The editor stopped answering"_s),
                                          workflowID, title, std::nullopt, std::nullopt, false}),

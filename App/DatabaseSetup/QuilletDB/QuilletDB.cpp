@@ -73,6 +73,13 @@ DatabaseConfiguration configuration(bool readOnly) {
     return configuration;
 }
 
+void migrate(DatabaseQueue& queue) {
+    DatabaseMigrator migrator;
+    migrator.registerMigration(QStringLiteral("v1"),
+                               [](DatabaseConnection& db) { db.executeScript(schemaV1); });
+    migrator.migrate(queue);
+}
+
 Error errorOf(const std::exception& exception) {
     if (const auto* known = dynamic_cast<const ErrorException*>(&exception)) {
         return known->error();
@@ -107,6 +114,10 @@ QString QuilletDB::readOnlyDatabaseURI(const QString& path) {
 }
 
 std::shared_ptr<DatabaseQueue> QuilletDB::dbQueue() {
+    if (m_dbQueue && m_readOnly && canWrite()) {
+        // The user made the database or its folder writable again since it was opened.
+        resetDatabaseQueue();
+    }
     if (m_dbQueue) {
         return m_dbQueue;
     }
@@ -125,32 +136,53 @@ std::shared_ptr<DatabaseQueue> QuilletDB::dbQueue() {
     }
 }
 
+bool QuilletDB::databaseExists() const {
+    return QFileInfo::exists(m_databasePath) || QFileInfo(m_databasePath).isSymLink();
+}
+
 bool QuilletDB::canWrite() const {
-    const bool exists = QFileInfo(m_databasePath).exists() || QFileInfo(m_databasePath).isSymLink();
-    return isWritable(m_databaseFolder) && (!exists || isWritable(m_databasePath));
+    // A folder still to be made is written into its nearest existing parent.
+    QString folder = m_databaseFolder;
+    while (!QFileInfo::exists(folder) && !QFileInfo(folder).isSymLink() && !QDir(folder).isRoot()) {
+        folder = QFileInfo(folder).path();
+    }
+    return isWritable(folder) && (!databaseExists() || isWritable(m_databasePath));
 }
 
 std::shared_ptr<DatabaseQueue> QuilletDB::openDatabase() {
     // The folder and the database are the user's alone; SQLite gives its journal files the database's mode.
-    throwIfProblem(Platform::Files::makePrivateFolder(m_databaseFolder));
+    const std::optional<QString> folderProblem = Platform::Files::makePrivateFolder(m_databaseFolder);
+    const bool folderMissing =
+        !QFileInfo::exists(m_databaseFolder) && !QFileInfo(m_databaseFolder).isSymLink();
+    if (!folderMissing) {
+        throwIfProblem(folderProblem);
+    }
     std::shared_ptr<DatabaseQueue> queue;
     if (canWrite()) {
         throwIfProblem(Platform::Files::makePrivateFile(m_databasePath));
         queue = DatabaseQueue::open(m_databasePath, configuration(false));
-        DatabaseMigrator migrator;
-        migrator.registerMigration(QStringLiteral("v1"),
-                                   [](DatabaseConnection& db) { db.executeScript(schemaV1); });
-        migrator.migrate(*queue);
+        migrate(*queue);
+        m_readOnly = false;
+    } else if (!databaseExists()) {
+        // No tags yet and nowhere to keep one: an empty table in memory answers the reads, and every
+        // change is refused until the folder can be written.
+        queue = DatabaseQueue::open(QStringLiteral(":memory:"), configuration(false));
+        migrate(*queue);
+        m_readOnly = true;
+        QLOG_ERROR(
+            QStringLiteral("The Quillet database at %1 does not exist and cannot be created, since its "
+                           "folder cannot be written; tags cannot be changed")
+                .arg(m_databasePath));
     } else {
         // Tags that cannot be changed are still the user's tags: the menu keeps showing them.
         throwIfProblem(Platform::Files::checkPrivateFile(m_databasePath));
         queue = DatabaseQueue::open(readOnlyDatabaseURI(m_databasePath), configuration(true));
+        m_readOnly = true;
         QLOG_ERROR(
             QStringLiteral("The Quillet database at %1 cannot be written; it is open read-only and tags "
                            "cannot be changed")
                 .arg(m_databasePath));
     }
-    m_readOnly = queue->isReadOnly();
 
     try {
         attachShortcutsDatabase(*queue);
@@ -230,11 +262,6 @@ std::shared_ptr<DatabaseQueue> QuilletDB::requireQueue() {
 
 std::shared_ptr<DatabaseQueue> QuilletDB::requireWritableQueue() {
     auto queue = requireQueue();
-    if (m_readOnly && canWrite()) {
-        // The user made the database writable again since it was opened.
-        resetDatabaseQueue();
-        queue = requireQueue();
-    }
     if (m_readOnly) {
         throw ErrorException(toError(QuilletDBError::readOnly));
     }
@@ -256,10 +283,20 @@ WorkflowTag QuilletDB::createWorkflowTag(const WorkflowTag& tag) {
 }
 
 void QuilletDB::deleteWorkflowTag(qint64 id) {
-    const auto queue = requireWritableQueue();
-    queue->write([&](DatabaseConnection& db) {
-        db.execute(QStringLiteral("DELETE FROM workflow_tags WHERE id = ?"), {id});
-    });
+    workflowTagDeletion(id)();
+    workflowTagDeleted(id);
+}
+
+std::function<void()> QuilletDB::workflowTagDeletion(qint64 id) {
+    // The queue serialises its reads and writes, whichever thread they come from.
+    return [queue = requireWritableQueue(), id] {
+        queue->write([id](DatabaseConnection& db) {
+            db.execute(QStringLiteral("DELETE FROM workflow_tags WHERE id = ?"), {id});
+        });
+    };
+}
+
+void QuilletDB::workflowTagDeleted(qint64 id) {
     QLOG_INFO(QStringLiteral("Deleted workflow tag with ID: ") + QString::number(id));
     recordChange();
 }

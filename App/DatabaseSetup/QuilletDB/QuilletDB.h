@@ -21,8 +21,9 @@
 // then empties the export cache. Its connection does not wait for locks held by other processes (a
 // locked Shortcuts library fails the statement at once), so no read on the main thread stalls. A
 // database that exists but cannot be written (a read-only file or folder) is opened read-only: its tags
-// are still read, and writes fail with QuilletDBError::readOnly until it can be written again. Main
-// thread only.
+// are still read, and writes fail with QuilletDBError::readOnly until it can be written again. One that
+// does not exist and cannot be created is stood in for by an empty tag table, refusing writes alike.
+// Main thread only.
 //
 // Operations throw ErrorException: connectionFailed when no queue can be had, and SQLite's own errors
 // (DatabaseError, RowDecodingError) as they are.
@@ -38,8 +39,9 @@ public:
 
     ~QuilletDB() override;
 
-    // The open queue, opening the database first when needed; none without folder access or when opening
-    // failed (the next use tries again).
+    // The open queue, opening the database first when needed, and again when a database open only for
+    // reading can be written now; none without folder access or when opening failed (the next use tries
+    // again).
     std::shared_ptr<DatabaseQueue> dbQueue();
     // Forgets the queue and the attachment; the next use of dbQueue() opens the database again.
     void resetDatabaseQueue();
@@ -58,6 +60,11 @@ public:
     // Deletes the row with that id, if there is one; QuilletDBError::readOnly while the database cannot be
     // written.
     void deleteWorkflowTag(qint64 id);
+    // The same deletion, to be made on any thread: the database is opened and checked for writing here, the
+    // returned function deletes. Call workflowTagDeleted() on the main thread once it has.
+    std::function<void()> workflowTagDeletion(qint64 id);
+    // Tells the tag lists and the export of a deletion made through workflowTagDeletion().
+    void workflowTagDeleted(qint64 id);
 
     // The primary key and name of the workflow with that identifier; none when there is no such workflow
     // or its name is NULL.
@@ -94,9 +101,11 @@ private:
 
     std::shared_ptr<DatabaseQueue> openDatabase();
     std::shared_ptr<DatabaseQueue> requireQueue();
-    // The queue for a change of the tags; opened anew when a read-only database became writable.
+    // The queue for a change of the tags; QuilletDBError::readOnly while it cannot be written.
     std::shared_ptr<DatabaseQueue> requireWritableQueue();
-    // Whether the folder and the database (when it exists) can be written by this process.
+    bool databaseExists() const;
+    // Whether the folder (or, while it is missing, the folder it would be made in) and the database (when
+    // it exists) can be written by this process.
     bool canWrite() const;
     // The attachment step of refreshShortcutsAttachment().
     bool attachChangedLibrary();

@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -163,7 +162,8 @@ TEST_F(EndToEndTest, ASecondStartHandsItsURLsToTheRunningApplicationWhichRunsAnd
     EXPECT_EQ(quillet.runAnotherStart(
                   {QStringLiteral("quillet://run-workflow?id=WF-1&input=%20a%20&x-success=cb://ok")}),
               0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_tool.calls().size() == 1; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_tool.calls().size() == 1; }, 20000))
+        << quillet.errorOutput().constData();
     const auto call = m_tool.calls().front();
     EXPECT_EQ(call.arguments.mid(0, 3),
               (QStringList{QStringLiteral("run"), workflowID, QStringLiteral("--input-path")}));
@@ -207,6 +207,8 @@ TEST_F(EndToEndTest, ASecondStartHandsItsURLsToTheRunningApplicationWhichRunsAnd
 
 // A workflow renamed in the library while Quillet runs: quillet_cli prints the new title once the folder
 // watcher's quiet time (3 s) and the export's delay (0.15 s) have passed, with room for a busy machine.
+// How early it may come is not asked here: Quillet's own reads of the library start a quiet time too, and
+// one of those may end just after the rename. The quiet time itself is tested on the test clock.
 TEST_F(EndToEndTest, QuilletCliPrintsTheNewTitleOfAWorkflowRenamedInTheLibrary) {
     TestSupport::ShortcutsLibraryBuilder library;
     library.addWorkflow(QStringLiteral("Resize Images"),
@@ -222,14 +224,11 @@ TEST_F(EndToEndTest, QuilletCliPrintsTheNewTitleOfAWorkflowRenamedInTheLibrary) 
     constexpr int watcherQuietMilliseconds = 3000;
     constexpr int exportDelayMilliseconds = 150;
     constexpr int busyMachineMilliseconds = 10000;
-    QElapsedTimer sinceRename;
-    sinceRename.start();
     TestSupport::ShortcutsLibraryBuilder::renameWorkflow(m_env.libraryPath(), 1,
                                                          QStringLiteral("Resize Photos"));
     EXPECT_TRUE(QTest::qWaitFor([] { return cliOutput().contains("\"Resize Photos\""); },
                                 watcherQuietMilliseconds + exportDelayMilliseconds + busyMachineMilliseconds))
         << quillet.errorOutput().constData();
-    EXPECT_GE(sinceRename.elapsed(), watcherQuietMilliseconds) << "the watcher waits for a quiet library";
     EXPECT_FALSE(cliOutput().contains("Resize Images"));
     EXPECT_EQ(quillet.terminate(), 0) << quillet.errorOutput().constData();
 }

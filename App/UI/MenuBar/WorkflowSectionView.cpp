@@ -6,6 +6,7 @@
 #include <QHash>
 
 #include "Plinth/Localization/Localized.h"
+#include "UI/MenuBar/SubmenuRanges.h"
 
 using Platform::MenuCommand;
 using Platform::MenuItem;
@@ -20,6 +21,9 @@ struct Submenu {
     QList<uint> sortKey;
     std::vector<const TaggedWorkflow*> workflows;
 };
+
+// Each submenu is a menu of its own: beyond this many, a showing would stall making them.
+constexpr size_t mostSubmenusPerMenu = 100;
 
 // The items share one copy of the action: a menu is built at every showing, with hundreds of items.
 using SharedChoose = std::shared_ptr<const WorkflowSectionView::ChooseWorkflow>;
@@ -80,16 +84,18 @@ std::vector<MenuItem> WorkflowSectionView::content(const ChooseWorkflow& choose)
         "while clicking opens it for editing in Apple's Shortcuts app. Use the target locale's Shortcuts app "
         "name from L10N.md.");
     const auto sharedChoose = std::make_shared<const ChooseWorkflow>(choose);
-    std::vector<MenuItem> items;
-    items.reserve(submenus.size() + topLevel.size() + 1);
+    std::vector<Platform::MenuSubmenu> submenuMenus;
+    submenuMenus.reserve(submenus.size());
     for (const Submenu& submenu : submenus) {
         Platform::MenuSubmenu menu{submenu.name, {}};
         menu.items.reserve(submenu.workflows.size());
         for (const TaggedWorkflow* workflow : submenu.workflows) {
             menu.items.push_back(workflowItem(*workflow, sharedChoose, hint));
         }
-        items.push_back({std::move(menu)});
+        submenuMenus.push_back(std::move(menu));
     }
+    std::vector<MenuItem> items = inSubmenuRanges(std::move(submenuMenus), mostSubmenusPerMenu);
+    items.reserve(items.size() + topLevel.size() + 1);
     for (const TaggedWorkflow* workflow : topLevel) {
         items.push_back(workflowItem(*workflow, sharedChoose, hint));
     }

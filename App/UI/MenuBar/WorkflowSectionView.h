@@ -10,8 +10,8 @@
 #include "Platform/StatusItem/MenuModel.h"
 
 // One titled section of the menu-bar menu. Workflows with a submenu name are gathered into submenus,
-// which come first, sorted by name; the others follow at the section's top level, and a separator ends
-// the section. An empty section says so instead.
+// which come first, sorted by name (in ranges of a hundred when there are more); the others follow at the
+// section's top level, and a separator ends the section. An empty section says so instead.
 class WorkflowSectionView {
 public:
     // Called with the chosen item's workflow identifier.

@@ -48,8 +48,20 @@ void SingleInstanceConnection::close() {
 }
 
 void SingleInstanceConnection::expire() {
+    // The limit is the peer's, not ours: a request that arrived while our event loop was busy is still
+    // read, and a connection already answered keeps its answer.
+    while (!m_finished && m_socket->waitForReadyRead(0)) {
+    }
+    if (m_finished) {
+        return;
+    }
     emit timedOut();
     close();
+}
+
+void SingleInstanceConnection::finish() {
+    m_finished = true;
+    m_deadline.cancel();
 }
 
 void SingleInstanceConnection::readAvailable() {
@@ -64,7 +76,7 @@ void SingleInstanceConnection::readAvailable() {
         }
         const quint32 size = qFromBigEndian<quint32>(m_header.constData());
         if (size == 0 || size > SingleInstanceRequest::maximumSize) {
-            m_finished = true;
+            finish();
             emit frameRefused(size == 0 ? QStringLiteral("the message is empty")
                                         : QStringLiteral("the message is too large (%1 bytes)").arg(size));
             return;
@@ -74,7 +86,7 @@ void SingleInstanceConnection::readAvailable() {
     }
     m_body.append(m_socket->read(*m_bodySize - m_body.size()));
     if (m_body.size() == *m_bodySize) {
-        m_finished = true;
+        finish();
         emit bodyReceived(m_body);
     }
 }

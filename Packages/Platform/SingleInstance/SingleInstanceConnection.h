@@ -18,8 +18,8 @@ class SingleInstanceConnection : public QObject {
     Q_OBJECT
 
 public:
-    // Takes the socket over; after `timeLimit` on the current clock the connection is closed, whatever
-    // state it is in.
+    // Takes the socket over; a connection that has not sent its whole request `timeLimit` after it was taken
+    // up (on the current clock) is closed.
     SingleInstanceConnection(QLocalSocket* socket, Concurrency::Duration timeLimit, QObject* parent);
     ~SingleInstanceConnection() override;
 
@@ -42,6 +42,8 @@ signals:
 private:
     void readAvailable();
     void expire();
+    // The one frame is read: from here on only the answer is sent.
+    void finish();
 
     QLocalSocket* m_socket;
     QByteArray m_header;

@@ -1,5 +1,7 @@
 #include "MenuRenderer.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QFont>
 #include <QMenu>
@@ -30,9 +32,24 @@ QAction* addDisabledText(QMenu& menu, const QString& text) {
     return action;
 }
 
-void addItems(QMenu& menu, const std::vector<MenuItem>& items);
+void addItems(QMenu& menu, const std::vector<MenuItem>& items, const SubmenuPreparation& prepareSubmenu);
 
-void addItem(QMenu& menu, const MenuItem& item) {
+bool holdsKeyEquivalent(const std::vector<MenuItem>& items) {
+    return std::any_of(items.begin(), items.end(), [](const MenuItem& item) {
+        if (const auto* command = std::get_if<MenuCommand>(&item.content)) {
+            return command->keyEquivalent.has_value();
+        }
+        if (const auto* submenu = std::get_if<MenuSubmenu>(&item.content)) {
+            return holdsKeyEquivalent(submenu->items);
+        }
+        if (const auto* section = std::get_if<MenuSection>(&item.content)) {
+            return holdsKeyEquivalent(section->items);
+        }
+        return false;
+    });
+}
+
+void addItem(QMenu& menu, const MenuItem& item, const SubmenuPreparation& prepareSubmenu) {
     std::visit(Overloaded{
                    [&](const MenuCommand& command) {
                        QAction* action = menu.addAction(literalText(command.title));
@@ -51,7 +68,19 @@ void addItem(QMenu& menu, const MenuItem& item) {
                    [&](const MenuSeparator&) { menu.addSeparator(); },
                    [&](const MenuSubmenu& submenu) {
                        auto* child = new QMenu(literalText(submenu.title), &menu);
-                       addItems(*child, submenu.items);
+                       if (prepareSubmenu) {
+                           prepareSubmenu(*child);
+                       }
+                       if (holdsKeyEquivalent(submenu.items)) {
+                           addItems(*child, submenu.items, prepareSubmenu);
+                       } else {
+                           QObject::connect(
+                               child, &QMenu::aboutToShow, child,
+                               [child, items = submenu.items, prepareSubmenu] {
+                                   addItems(*child, items, prepareSubmenu);
+                               },
+                               Qt::SingleShotConnection);
+                       }
                        menu.addMenu(child);
                    },
                    [&](const MenuSection& section) {
@@ -59,26 +88,26 @@ void addItem(QMenu& menu, const MenuItem& item) {
                        QFont font = header->font();
                        font.setBold(true);
                        header->setFont(font);
-                       addItems(menu, section.items);
+                       addItems(menu, section.items, prepareSubmenu);
                    },
                },
                item.content);
 }
 
-void addItems(QMenu& menu, const std::vector<MenuItem>& items) {
+void addItems(QMenu& menu, const std::vector<MenuItem>& items, const SubmenuPreparation& prepareSubmenu) {
     for (const MenuItem& item : items) {
-        addItem(menu, item);
+        addItem(menu, item, prepareSubmenu);
     }
 }
 
 } // namespace
 
-void renderMenu(const MenuModel& model, QMenu& menu) {
+void renderMenu(const MenuModel& model, QMenu& menu, const SubmenuPreparation& prepareSubmenu) {
     // clear() drops the actions but not the submenus made last time, which are children of the menu.
     const QList<QMenu*> submenus = menu.findChildren<QMenu*>(Qt::FindDirectChildrenOnly);
     menu.clear();
     qDeleteAll(submenus);
-    addItems(menu, model);
+    addItems(menu, model, prepareSubmenu);
 }
 
 } // namespace Platform

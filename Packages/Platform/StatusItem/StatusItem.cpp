@@ -76,13 +76,12 @@ void StatusItem::setMenuPresented(bool presented) {
 }
 
 void StatusItem::menuAboutToShow() {
-    renderMenu(m_provider(), *m_menu);
     // Key presses go to whichever of the menus is open, the top one or a submenu; a style is not
     // inherited by child widgets.
-    for (QMenu* submenu : m_menu->findChildren<QMenu*>()) {
-        submenu->installEventFilter(this);
-        submenu->setStyle(m_menuStyle.get());
-    }
+    renderMenu(m_provider(), *m_menu, [this](QMenu& submenu) {
+        submenu.installEventFilter(this);
+        submenu.setStyle(m_menuStyle.get());
+    });
     if (!m_isMenuPresented) {
         m_isMenuPresented = true;
         emit isMenuPresentedChanged();

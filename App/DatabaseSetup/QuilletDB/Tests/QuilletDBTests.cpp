@@ -463,6 +463,61 @@ TEST_F(QuilletDBTest, ATagDatabaseThatCannotBeWrittenIsReadAndRefusesChangesUnti
     }
 }
 
+// No tag yet and nowhere to keep one: reads answer no tags (the library's workflows are still found), every
+// change is refused as read-only, and the database is made once its folder can be written. As root too.
+TEST_F(QuilletDBTest, WithoutADatabaseThatCanBeCreatedNoTagsAreReadAndChangesAreRefusedUntilItCanBe) {
+    grantAccess();
+    const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ExeOwner;
+    const QFile::Permissions writable = readOnly | QFile::WriteOwner;
+    const QString dataHome = TestSupport::currentHome().dataHome();
+    const struct {
+        const char* label;
+        // The folder made read-only; the data folder is missing when it is the one above it.
+        QString readOnlyFolder;
+    } cases[] = {
+        {"read-only data folder without a database", db().databaseFolder()},
+        {"read-only folder above a missing data folder", dataHome},
+    };
+    const TestSupport::PermissionChecks permissionChecks;
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.label);
+        QuilletDB::resetSharedForTesting();
+        ASSERT_TRUE(QDir(db().databaseFolder()).removeRecursively());
+        if (testCase.readOnlyFolder == db().databaseFolder()) {
+            ASSERT_TRUE(QDir().mkpath(db().databaseFolder()));
+        }
+        m_log.clear();
+        ASSERT_TRUE(QFile::setPermissions(testCase.readOnlyFolder, readOnly));
+
+        ASSERT_NE(db().dbQueue(), nullptr);
+        EXPECT_TRUE(db().isReadOnly());
+        EXPECT_TRUE(db().isAttached());
+        EXPECT_EQ(db().getWorkflowTags(resizeImageID()), std::vector<WorkflowTag>{});
+        EXPECT_EQ(db().getWorkflowInfo(resizeImageID())->name, QStringLiteral("Resize Image"));
+        EXPECT_FALSE(db().workflowTagExists(resizeImageID(), std::nullopt, std::nullopt));
+        for (const std::function<void()>& change : std::initializer_list<std::function<void()>>{
+                 [&] { db().createWorkflowTag(tag(resizeImageID(), std::nullopt, {})); },
+                 [&] { db().deleteWorkflowTag(1); }}) {
+            try {
+                change();
+                ADD_FAILURE() << "a change was made";
+            } catch (const ErrorException& exception) {
+                EXPECT_EQ(exception.error(), toError(QuilletDBError::readOnly));
+            }
+        }
+        EXPECT_FALSE(QFileInfo::exists(db().databasePath()));
+        EXPECT_TRUE(m_log.messages("QuilletDB")
+                        .join(QLatin1Char('\n'))
+                        .contains(QStringLiteral("does not exist and cannot be created")));
+
+        ASSERT_TRUE(QFile::setPermissions(testCase.readOnlyFolder, writable));
+        const WorkflowTag added = db().createWorkflowTag(tag(resizeImageID(), std::nullopt, {}));
+        EXPECT_FALSE(db().isReadOnly());
+        EXPECT_TRUE(QFileInfo::exists(db().databasePath()));
+        EXPECT_EQ(db().getWorkflowTags(resizeImageID()), std::vector<WorkflowTag>{added});
+    }
+}
+
 TEST_F(QuilletDBTest, ALinkedDataFolderOrAHardLinkedDatabaseIsRefused) {
     grantAccess();
     const QString elsewhere = TestSupport::currentHome().path() + QStringLiteral("/elsewhere");

@@ -14,6 +14,7 @@ Rectangle {
     required property string submenuText
     // Entries with id and name, in the order to offer.
     required property var availableApps
+    property bool canSave: true
     readonly property string globalTitle: Texts.text("shortcutsEditor.tagging.targetApp.global", "Global (All Apps)", "First entry of the target-application menu in the floating Shortcuts-editor panel: the workflow is shown for every application.")
 
     // The index in availableApps, -1 for global.
@@ -123,6 +124,7 @@ Rectangle {
             Button {
                 objectName: "saveButton"
                 highlighted: true
+                enabled: root.canSave
                 text: Texts.text("shortcutsEditor.tagging.save", "Save", "Button of the add-tag form in the floating Shortcuts-editor panel.")
                 onClicked: root.save()
             }

@@ -13,7 +13,9 @@ QuilletDBClient QuilletDBClientKey::liveValue() {
             return QuilletDB::shared().workflowTagExists(workflowID, targetBundleID, submenu);
         },
         [](const WorkflowTag& tag) { return QuilletDB::shared().createWorkflowTag(tag); },
-        [](qint64 id) { QuilletDB::shared().deleteWorkflowTag(id); },
+        [](qint64 id) { return QuilletDB::shared().workflowTagDeletion(id); },
+        [](qint64 id) { QuilletDB::shared().workflowTagDeleted(id); },
+        [] { return QuilletDB::shared().isReadOnly(); },
     };
 }
 
@@ -42,6 +44,8 @@ QuilletDBClient QuilletDBClientKey::testValue() {
             }
             return stored;
         },
+        [](qint64) { return [] {}; },
         [](qint64) {},
+        [] { return false; },
     };
 }

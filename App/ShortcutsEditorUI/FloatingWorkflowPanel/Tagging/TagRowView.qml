@@ -13,6 +13,7 @@ Rectangle {
     required property bool hasSubmenu
     required property string submenu
     required property bool isDeleting
+    property bool canDelete: true
     readonly property string deleteToolTip: root.isDeleting ? Texts.text("shortcutsEditor.tagging.delete.inProgress", "Deleting…", "Tooltip of a tag's delete button in the floating Shortcuts-editor panel while the tag is being deleted.") : Texts.text("shortcutsEditor.tagging.delete.action", "Delete tag", "Tooltip of a tag's delete button in the floating Shortcuts-editor panel.")
 
     signal deleteRequested
@@ -81,7 +82,7 @@ Rectangle {
         ToolButton {
             objectName: "deleteButton"
             flat: true
-            enabled: !root.isDeleting
+            enabled: !root.isDeleting && root.canDelete
             implicitWidth: 24
             implicitHeight: 24
             ToolTip.visible: hovered
@@ -102,6 +103,8 @@ Rectangle {
                 Symbol {
                     objectName: "trashSymbol"
                     visible: !root.isDeleting
+                    // A glyph of its own does not dim with its disabled button.
+                    opacity: root.canDelete ? 1 : 0.35
                     anchors.centerIn: parent
                     systemName: "trash"
                     font.pointSize: Qt.application.font.pointSize - 2 // qmllint disable type property

@@ -44,12 +44,14 @@ std::optional<QString> nonEmpty(const QString& text) {
 Concurrency::Task<void> load(QuilletDBClient db, InstalledAppsDependency installedApps, TagSorter sorter,
                              QString workflowID, Send send) {
     std::optional<qint64> workflowPK;
+    bool readOnly = false;
     std::vector<WorkflowTag> tags;
     std::exception_ptr failure;
     try {
         if (const auto info = db.getWorkflowInfo(workflowID)) {
             workflowPK = info->workflowPK;
         }
+        readOnly = db.isReadOnly();
         // Named, not a temporary of the co_await expression, which GCC 12 destroys twice.
         const auto readAndSort = [readTags = db.getWorkflowTags(workflowID), sorter] {
             return sorter.sort(readTags());
@@ -70,7 +72,7 @@ Concurrency::Task<void> load(QuilletDBClient db, InstalledAppsDependency install
     if (Concurrency::isCancelled()) {
         co_return;
     }
-    send(InitialDataLoaded{workflowID, std::move(tags), std::move(apps), workflowPK});
+    send(InitialDataLoaded{workflowID, std::move(tags), std::move(apps), workflowPK, readOnly});
 }
 
 // Whether the editor still shows the workflow; an editor that cannot say does not.
@@ -113,10 +115,17 @@ Concurrency::Task<void> remove(QuilletDBClient db, EditorWorkflowClient editor, 
         send(DeleteWithdrawn{tag});
         co_return;
     }
+    std::exception_ptr failure;
     try {
-        db.deleteWorkflowTag(*tag.id);
+        // Written on a worker: a commit waits for the disk, which the main thread must not.
+        const auto deletion = db.deleteWorkflowTag(*tag.id);
+        co_await Concurrency::runOnWorker(deletion);
+        db.workflowTagDeleted(*tag.id);
     } catch (...) {
-        send(TagDeletionFailed{tag, UserFacingError::deleteFailed(describe(std::current_exception()))});
+        failure = std::current_exception();
+    }
+    if (failure) {
+        send(TagDeletionFailed{tag, UserFacingError::deleteFailed(describe(failure))});
         co_return;
     }
     send(TagDeleted{tag});
@@ -158,6 +167,7 @@ struct Reduce {
         state.currentTags = action.tags;
         state.availableApps = action.apps;
         state.workflowPK = action.workflowPK;
+        state.isReadOnly = action.isReadOnly;
         state.isLoading = false;
         return Effect::none();
     }
@@ -170,7 +180,8 @@ struct Reduce {
     }
 
     Effect operator()(const SaveNewTag& action) const {
-        if (state.isLoading) {
+        // The view offers no save then; a key press that still asks for one writes nothing.
+        if (state.isLoading || state.isReadOnly) {
             return Effect::none();
         }
         if (!state.workflowPK) {
@@ -219,7 +230,7 @@ struct Reduce {
     }
 
     Effect operator()(const DeleteTag& action) const {
-        if (!action.tag.id) {
+        if (!action.tag.id || state.isReadOnly) {
             return Effect::none();
         }
         state.deletingTagID = action.tag.id;

@@ -28,6 +28,8 @@ struct State {
     bool isAddingNewTag = false;
     // A load or a save is running; a save asked for meanwhile is ignored.
     bool isLoading = false;
+    // The tag database can only be read: the tags are listed, none is added or deleted.
+    bool isReadOnly = false;
     // None: a global tag.
     std::optional<InstalledApp> selectedApp;
     QString submenuText;
@@ -49,6 +51,7 @@ struct InitialDataLoaded {
     std::vector<WorkflowTag> tags;
     QList<InstalledApp> apps;
     std::optional<qint64> workflowPK;
+    bool isReadOnly = false;
     bool operator==(const InitialDataLoaded&) const = default;
 };
 struct LoadingFailed {

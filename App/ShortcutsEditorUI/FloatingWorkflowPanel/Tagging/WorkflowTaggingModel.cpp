@@ -2,7 +2,7 @@
 
 #include <QVariantMap>
 
-#include "Intents/InstalledAppNames.h"
+#include "DatabaseSetup/QuilletDB/QuilletDBError.h"
 #include "Plinth/StringExtensions/StringExtensions.h"
 
 using namespace WorkflowTaggingFeature;
@@ -24,13 +24,22 @@ WorkflowTaggingModel::WorkflowTaggingModel(std::shared_ptr<Store> store, QObject
     notifyOnChange(&State::errorMessage, &WorkflowTaggingModel::errorMessageChanged);
     notifyOnChange(&State::isAddingNewTag, &WorkflowTaggingModel::isAddingNewTagChanged);
     notifyOnChange(&State::isLoading, &WorkflowTaggingModel::isLoadingChanged);
+    notifyOnChange(&State::isReadOnly, &WorkflowTaggingModel::isReadOnlyChanged);
     notifyOnChange(&State::availableApps, &WorkflowTaggingModel::availableAppsChanged);
     notifyOnChange(&State::selectedApp, &WorkflowTaggingModel::selectedAppChanged);
     notifyOnChange(&State::submenuText, &WorkflowTaggingModel::submenuTextChanged);
 }
 
+const InstalledAppNames& WorkflowTaggingModel::appNames() {
+    if (!m_appNames || m_appNamesListedWith != state().availableApps) {
+        m_appNames = InstalledAppNames::current();
+        m_appNamesListedWith = state().availableApps;
+    }
+    return *m_appNames;
+}
+
 void WorkflowTaggingModel::refreshTags() {
-    const InstalledAppNames names = InstalledAppNames::current();
+    const InstalledAppNames& names = appNames();
     std::vector<TagRow> rows;
     rows.reserve(state().currentTags.size());
     for (const WorkflowTag& tag : state().currentTags) {
@@ -45,6 +54,11 @@ void WorkflowTaggingModel::refreshTags() {
         });
     }
     m_tags.setRows(std::move(rows));
+}
+
+QString WorkflowTaggingModel::readOnlyNotice() const {
+    // The menu's own words, so the user meets one explanation wherever the tags are shown.
+    return state().isReadOnly ? localizedDescription(QuilletDBError::readOnly) : QString();
 }
 
 QVariantList WorkflowTaggingModel::availableApps() const {

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include <QString>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include "Intents/InstalledAppNames.h"
 #include "Reducer/StoreAdaptor.h"
 #include "ShortcutsEditorUI/FloatingWorkflowPanel/Tagging/TagListModel.h"
 #include "ShortcutsEditorUI/FloatingWorkflowPanel/Tagging/WorkflowTaggingFeature.h"
@@ -22,6 +24,8 @@ class WorkflowTaggingModel
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorMessageChanged)
     Q_PROPERTY(bool isAddingNewTag READ isAddingNewTag NOTIFY isAddingNewTagChanged)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
+    Q_PROPERTY(bool canChangeTags READ canChangeTags NOTIFY isReadOnlyChanged)
+    Q_PROPERTY(QString readOnlyNotice READ readOnlyNotice NOTIFY isReadOnlyChanged)
     Q_PROPERTY(QVariantList availableApps READ availableApps NOTIFY availableAppsChanged)
     Q_PROPERTY(bool hasSelectedApp READ hasSelectedApp NOTIFY selectedAppChanged)
     Q_PROPERTY(QString selectedAppName READ selectedAppName NOTIFY selectedAppChanged)
@@ -35,6 +39,9 @@ public:
     QString errorMessage() const { return state().errorMessage.value_or(QString()); }
     bool isAddingNewTag() const { return state().isAddingNewTag; }
     bool isLoading() const { return state().isLoading; }
+    bool canChangeTags() const { return !state().isReadOnly; }
+    // Why no tag can be added or deleted now; empty while they can.
+    QString readOnlyNotice() const;
     QVariantList availableApps() const;
     bool hasSelectedApp() const { return state().selectedApp.has_value(); }
     QString selectedAppName() const;
@@ -54,12 +61,18 @@ signals:
     void errorMessageChanged();
     void isAddingNewTagChanged();
     void isLoadingChanged();
+    void isReadOnlyChanged();
     void availableAppsChanged();
     void selectedAppChanged();
     void submenuTextChanged();
 
 private:
     void refreshTags();
+    const InstalledAppNames& appNames();
 
     TagListModel m_tags;
+    // The applications' names, listed again only when a load brings another list of applications: a listing
+    // asks the workspace for its running applications, and the rows are named at every change of a tag.
+    std::optional<InstalledAppNames> m_appNames;
+    QList<InstalledApp> m_appNamesListedWith;
 };

@@ -56,6 +56,26 @@ ColumnLayout {
         }
     }
 
+    // Said before any change is tried: the tags below are all there, only changing them has to wait.
+    Label {
+        objectName: "readOnlyLine"
+        visible: text.length > 0
+        text: root.model.readOnlyNotice
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        font.pointSize: Qt.application.font.pointSize - 2 // qmllint disable type property
+        leftPadding: 8
+        rightPadding: 8
+        topPadding: 4
+        bottomPadding: 4
+        Layout.fillWidth: true
+
+        background: Rectangle {
+            radius: 4
+            color: Qt.rgba(palette.windowText.r, palette.windowText.g, palette.windowText.b, 0.08)
+        }
+    }
+
     Label {
         objectName: "emptyText"
         visible: root.model.tags.count === 0
@@ -93,6 +113,7 @@ ColumnLayout {
             objectName: "tagRow"
             x: 2
             width: tagList.width - 4 - (scrollBar.visible ? scrollBar.width : 0)
+            canDelete: root.model.canChangeTags
             onDeleteRequested: root.model.deleteTag(index)
         }
     }
@@ -100,7 +121,7 @@ ColumnLayout {
     Button {
         objectName: "addButton"
         visible: !root.model.isAddingNewTag
-        enabled: !root.model.isLoading
+        enabled: !root.model.isLoading && root.model.canChangeTags
         text: root.model.tags.count === 0 ? Texts.text("shortcutsEditor.tagging.addFirst", "Add to an app", "Button in the floating Shortcuts-editor panel that opens the form to show the workflow for a first application.") : Texts.text("shortcutsEditor.tagging.addAnother", "Add to another app", "Button in the floating Shortcuts-editor panel that opens the form to show the workflow for one more application.")
         onClicked: root.model.startAddingTag()
     }
@@ -112,6 +133,7 @@ ColumnLayout {
         selectedAppName: root.model.selectedAppName
         submenuText: root.model.submenuText
         availableApps: root.model.availableApps
+        canSave: root.model.canChangeTags
         Layout.fillWidth: true
         onAppChosen: index => root.model.selectApp(index)
         onSubmenuEdited: text => root.model.submenuText = text

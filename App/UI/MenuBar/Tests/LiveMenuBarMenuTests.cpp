@@ -362,6 +362,52 @@ TEST_F(LiveMenuBarMenuTest, TagsInAFolderThatCannotBeWrittenAreListedWithALineSa
     EXPECT_EQ(menuLines(provider()), sections + tail);
 }
 
+// No tag database yet and none can be made: nothing is tagged, and the menu says tags cannot be changed,
+// never that the Shortcuts library cannot be read. As root too.
+TEST_F(LiveMenuBarMenuTest, WithoutATagDatabaseThatCanBeCreatedTheMenuSaysTagsCannotChange) {
+    m_library.addWorkflow(u"Resize"_s, {});
+    grantWith(m_library);
+    const QString folder = QuilletDB::shared().databaseFolder();
+    const QString dataHome = TestSupport::currentHome().dataHome();
+    const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ExeOwner;
+    const auto provider = MenuBarMenu::liveProvider(dependencies());
+    const QStringList noTags{u"[Text Editor]"_s,
+                             u"  (No tagged workflows yet)"_s,
+                             u"---"_s,
+                             u"[Always available workflows]"_s,
+                             u"  (No tagged workflows yet)"_s,
+                             u"---"_s};
+    const QStringList tail =
+        QStringList{u"(Hint: Click workflow to run, Shift-click to edit)"_s, u"---"_s} + commands();
+    const QStringList expected =
+        noTags +
+        QStringList{u"(Tags can't be changed right now: Quillet can't write to its tag database.)"_s,
+                    u"---"_s} +
+        tail;
+    const struct {
+        const char* label;
+        QString readOnlyFolder;
+    } cases[] = {
+        {"read-only data folder", folder},
+        {"read-only folder above a missing data folder", dataHome},
+    };
+    const TestSupport::PermissionChecks permissionChecks;
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.label);
+        QuilletDB::shared().resetDatabaseQueue();
+        ASSERT_TRUE(QDir(folder).removeRecursively());
+        if (testCase.readOnlyFolder == folder) {
+            ASSERT_TRUE(QDir().mkpath(folder));
+        }
+        ASSERT_TRUE(QFile::setPermissions(testCase.readOnlyFolder, readOnly));
+        EXPECT_EQ(menuLines(provider()), expected);
+        EXPECT_EQ(menuLines(provider()), expected);
+        ASSERT_TRUE(QFile::setPermissions(testCase.readOnlyFolder, readOnly | QFile::WriteOwner));
+    }
+    // Writable again: the next showing opens the database, and nothing says tags cannot change.
+    EXPECT_EQ(menuLines(provider()), noTags + tail);
+}
+
 TEST(LiveMenuBarMenuActions, QuitEndsTheEventLoop) {
     const auto actions = MenuBarMenuActions::live({}, std::make_shared<FakeModifierKeys>());
     QSignalSpy aboutToQuit(QCoreApplication::instance(), &QCoreApplication::aboutToQuit);

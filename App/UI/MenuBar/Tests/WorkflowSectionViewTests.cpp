@@ -62,6 +62,19 @@ TEST(WorkflowSectionView, LaysOutSubmenusSortedByNameThenTopLevelItemsThenASepar
     }
 }
 
+TEST(WorkflowSectionView, MoreThanAHundredSubmenusAreGatheredInRangesBeforeTheTopLevelItems) {
+    QList<TaggedWorkflow> workflows{workflow(u"Top"_s)};
+    for (int index = 0; index < 101; ++index) {
+        workflows.append(workflow(u"W%1"_s.arg(index), u"S%1"_s.arg(index, 3, 10, QLatin1Char('0'))));
+    }
+    const QStringList lines = menuLines(sectionMenu(WorkflowSectionView(u"Editor"_s, workflows)));
+    ASSERT_EQ(lines.size(), 1 + 2 + 2 * 101 + 2);
+    EXPECT_EQ(lines.mid(0, 4),
+              (QStringList{u"[Editor]"_s, u"  S000 – S099 ▸"_s, u"    S000 ▸"_s, u"      W0"_s}));
+    EXPECT_EQ(lines.mid(lines.size() - 6), (QStringList{u"      W99"_s, u"  S100 – S100 ▸"_s, u"    S100 ▸"_s,
+                                                        u"      W100"_s, u"  Top"_s, u"  ---"_s}));
+}
+
 TEST(WorkflowSectionView, EveryItemChoosesItsOwnWorkflowAndCarriesTheHint) {
     TaggedWorkflow nested = workflow(u"Resize"_s, u"Images"_s);
     nested.workflowID = u"WF-NESTED"_s;

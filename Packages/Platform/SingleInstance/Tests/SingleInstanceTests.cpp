@@ -377,6 +377,36 @@ TEST_F(SingleInstance, AConnectionThatDoesNotFinishItsRequestInTimeIsClosed) {
     EXPECT_EQ(send(SingleInstanceRequest::reopen()), SingleInstanceClient::Result::Delivered);
 }
 
+// The limit is the peer's: a request that arrived while the event loop was busy is served, and a
+// connection already answered keeps its answer, when the limit passes before the loop turns again.
+TEST_F(SingleInstance, TheTimeLimitNeverDropsARequestThatArrivedInTime) {
+    SingleInstanceServer server(m_folder);
+    ASSERT_EQ(server.start(), SingleInstanceServer::StartResult::Listening);
+    QSignalSpy reopens(&server, &SingleInstanceServer::reopenRequested);
+    const QString path = SingleInstanceServer::socketPath(m_folder);
+    const QByteArray frame = SingleInstanceRequest::reopen().frame();
+    const auto rest = static_cast<size_t>(frame.size() - 2);
+
+    const int late = connectRaw(path);
+    ASSERT_GE(late, 0);
+    ASSERT_EQ(::send(late, frame.constData(), 2, MSG_NOSIGNAL), 2);
+    ASSERT_TRUE(serveUntil([this] { return m_clock->scheduledCount() == 1; })) << "never accepted";
+    serveBriefly();
+    ASSERT_EQ(::send(late, frame.constData() + 2, rest, MSG_NOSIGNAL), static_cast<ssize_t>(rest));
+    m_clock->advance(SingleInstanceServer::requestTimeLimit);
+    EXPECT_EQ(reopens.size(), 1) << "read when the limit passed";
+    EXPECT_EQ(serveWhile([late] { return receiveAll(late); }), "ok");
+
+    const int answered = connectRaw(path);
+    ASSERT_GE(answered, 0);
+    ASSERT_EQ(::send(answered, frame.constData(), frame.size(), MSG_NOSIGNAL), frame.size());
+    ASSERT_TRUE(serveUntil([&reopens] { return reopens.size() == 2; }));
+    EXPECT_EQ(m_clock->scheduledCount(), 0) << "no limit left for an answered connection";
+    m_clock->advance(SingleInstanceServer::requestTimeLimit);
+    EXPECT_EQ(serveWhile([answered] { return receiveAll(answered); }), "ok");
+    EXPECT_TRUE(m_log.messages("SingleInstanceServer").isEmpty());
+}
+
 TEST_F(SingleInstance, AWaitingRequestTakesThePlaceOfTheOldestConnectionThatSendsNothing) {
     SingleInstanceServer server(m_folder);
     ASSERT_EQ(server.start(), SingleInstanceServer::StartResult::Listening);

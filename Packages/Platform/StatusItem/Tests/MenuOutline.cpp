@@ -30,7 +30,9 @@ QStringList menuOutline(const QMenu& menu) {
     QStringList lines;
     for (const QAction* action : menu.actions()) {
         lines.push_back(line(*action));
-        if (const QMenu* submenu = action->menu()) {
+        if (QMenu* submenu = action->menu()) {
+            // As opening it would: a submenu's items may be made only then.
+            emit submenu->aboutToShow();
             for (const QString& child : menuOutline(*submenu)) {
                 lines.push_back(QStringLiteral("  ") + child);
             }

@@ -88,6 +88,36 @@ TEST(MenuRenderer, RendersSectionsSubmenusTextsSeparatorsAndShortcutsAsModelled)
               (QStringList{QStringLiteral("C"), QStringLiteral("A"), QStringLiteral("Quit Quillet")}));
 }
 
+// A menu with thousands of submenus is built at every showing: a submenu's items wait until it opens, except
+// a key equivalent's, which answers while its submenu is closed.
+TEST(MenuRenderer, ASubmenuIsFilledOnceWhenItFirstOpensUnlessItHoldsAKeyEquivalent) {
+    QStringList chosen;
+    QMenu menu;
+    QList<QMenu*> prepared;
+    renderMenu({{MenuSubmenu{
+                    QStringLiteral("Tools"),
+                    {command("B", chosen), {MenuSubmenu{QStringLiteral("Inner"), {command("I", chosen)}}}}}},
+                {MenuSubmenu{QStringLiteral("Keys"), {command("K", chosen, commandKey('k'))}}}},
+               menu, [&](QMenu& submenu) { prepared.append(&submenu); });
+    ASSERT_EQ(menu.actions().size(), 2);
+    QMenu* tools = menu.actions()[0]->menu();
+    QMenu* keys = menu.actions()[1]->menu();
+    EXPECT_EQ(prepared, (QList<QMenu*>{tools, keys}));
+    EXPECT_TRUE(tools->actions().isEmpty());
+    ASSERT_EQ(keys->actions().size(), 1);
+    EXPECT_EQ(keys->actions()[0]->shortcut(), commandKey('k').keySequence());
+
+    emit tools->aboutToShow();
+    emit tools->aboutToShow();
+    ASSERT_EQ(tools->actions().size(), 2) << "filled once";
+    QMenu* inner = tools->actions()[1]->menu();
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(prepared, (QList<QMenu*>{tools, keys, inner}));
+    EXPECT_TRUE(inner->actions().isEmpty());
+    tools->actions()[0]->trigger();
+    EXPECT_EQ(chosen, QStringList{QStringLiteral("B")});
+}
+
 TEST(MenuRenderer, RenderingAgainReplacesEverythingItHeld) {
     QStringList chosen;
     QMenu menu;

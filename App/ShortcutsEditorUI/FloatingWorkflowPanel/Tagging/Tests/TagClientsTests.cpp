@@ -2,6 +2,8 @@
 #include <future>
 #include <memory>
 
+#include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTimeZone>
 
@@ -22,6 +24,7 @@
 #include "ShortcutsEditorUI/FloatingWorkflowPanel/Tagging/WorkflowTaggingFeature.h"
 #include "State/Testing/GrantedLibrary.h"
 #include "State/Testing/SharedInstancesTesting.h"
+#include "TestSupport/PermissionChecks.h"
 #include "TestSupport/ShortcutsTestEnvironment.h"
 
 using namespace Qt::StringLiterals;
@@ -90,7 +93,7 @@ TEST_F(TagClientsTest, WithoutFolderAccessEveryOperationFailsWithConnectionFaile
         [this] { m_client.getWorkflowTags(idOf(m_resize))(); },
         [this] { m_client.workflowTagExists(idOf(m_resize), std::nullopt, std::nullopt); },
         [this] { m_client.createWorkflowTag(newTag(idOf(m_resize), m_resize, std::nullopt, std::nullopt)); },
-        [this] { m_client.deleteWorkflowTag(1); },
+        [this] { m_client.deleteWorkflowTag(1)(); },
     };
     for (size_t index = 0; index < std::size(operations); ++index) {
         try {
@@ -162,7 +165,10 @@ TEST_F(TagClientsTest, AWriteThroughTheClientReachesTheMenuListsAndEmptiesTheExp
     EXPECT_EQ(std::async(std::launch::async, m_client.getWorkflowTags(idOf(m_count))).get(),
               std::vector<WorkflowTag>{stored});
 
-    m_client.deleteWorkflowTag(*stored.id);
+    // As the panel deletes: the write on another thread, then the change told on this one.
+    std::async(std::launch::async, m_client.deleteWorkflowTag(*stored.id)).get();
+    EXPECT_EQ(changes.count(), 1) << "told only by the main thread";
+    m_client.workflowTagDeleted(*stored.id);
     EXPECT_EQ(changes.count(), 2);
     EXPECT_TRUE(lists.getWorkflowsFor(editor).isEmpty());
     EXPECT_TRUE(m_client.getWorkflowTags(idOf(m_count))().empty());
@@ -228,7 +234,7 @@ TEST_F(TagClientsTest, TheTagEditorsSaveOverTheLiveClientsIsListedForItsApplicat
         state.workflowID = count;
     });
     const QList<InstalledApp> apps = InstalledApp::installedApps();
-    store.receive(InitialDataLoaded{count, {}, apps, m_count}, [&](State& state) {
+    store.receive(InitialDataLoaded{count, {}, apps, m_count, false}, [&](State& state) {
         state.availableApps = apps;
         state.workflowPK = m_count;
         state.isLoading = false;
@@ -251,4 +257,51 @@ TEST_F(TagClientsTest, TheTagEditorsSaveOverTheLiveClientsIsListedForItsApplicat
         state.selectedApp.reset();
         state.isLoading = false;
     });
+}
+
+// The panel says so when it loads, whether the tags are in a file it can only read or there is no file and
+// none can be made. As root too.
+TEST_F(TagClientsTest, ThePanelsLoadSaysWhenTagsCannotBeChangedWithOrWithoutADatabase) {
+    using namespace WorkflowTaggingFeature;
+    grant();
+    const QString count = idOf(m_count);
+    const WorkflowTag stored = m_client.createWorkflowTag(newTag(count, m_count, std::nullopt, std::nullopt));
+    const QString folder = QuilletDB::shared().databaseFolder();
+    const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ExeOwner;
+    const struct {
+        const char* label;
+        bool removeDatabase;
+        std::vector<WorkflowTag> tags;
+    } cases[] = {
+        {"read-only folder with the database", false, {stored}},
+        {"read-only folder without a database", true, {}},
+    };
+    const TestSupport::PermissionChecks permissionChecks;
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.label);
+        QuilletDB::shared().resetDatabaseQueue();
+        if (testCase.removeDatabase) {
+            ASSERT_TRUE(QDir(folder).removeRecursively());
+            ASSERT_TRUE(QDir().mkpath(folder));
+        }
+        ASSERT_TRUE(QFile::setPermissions(folder, readOnly));
+        Reducer::TestStore<State, Action> store({}, reduce, [](Reducer::DependencyValues& values) {
+            values.set<QuilletDBClientKey>(QuilletDBClientKey::liveValue());
+            values.set<InstalledAppsDependencyKey>(InstalledAppsDependencyKey::liveValue());
+            values.set<TagSorterKey>(TagSorterKey::liveValue());
+        });
+        store.send(LoadInitialData{count}, [&](State& state) {
+            state.isLoading = true;
+            state.workflowID = count;
+        });
+        const QList<InstalledApp> apps = InstalledApp::installedApps();
+        store.receive(InitialDataLoaded{count, testCase.tags, apps, m_count, true}, [&](State& state) {
+            state.currentTags = testCase.tags;
+            state.availableApps = apps;
+            state.workflowPK = m_count;
+            state.isReadOnly = true;
+            state.isLoading = false;
+        });
+        ASSERT_TRUE(QFile::setPermissions(folder, readOnly | QFile::WriteOwner));
+    }
 }

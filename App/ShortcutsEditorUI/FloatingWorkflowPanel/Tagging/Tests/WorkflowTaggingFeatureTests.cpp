@@ -56,7 +56,11 @@ struct FakeDatabase {
     bool failReads = false;
     bool failDeletes = false;
     bool failCreates = false;
+    bool readOnly = false;
     std::atomic<QThread*> readOnThread = nullptr;
+    std::atomic<QThread*> deletedOnThread = nullptr;
+    // The deletions told to the menu and the export, by id.
+    std::vector<qint64> deletionsTold;
 
     static void fail() { throw ErrorException(toError(QuilletDBError::connectionFailed)); }
 
@@ -96,12 +100,18 @@ struct FakeDatabase {
                 self->tags.push_back(stored);
                 return stored;
             },
+            // The deletion runs on a worker; the test's main thread waits for its answer meanwhile.
             [self](qint64 id) {
-                if (self->failDeletes) {
-                    fail();
-                }
-                std::erase_if(self->tags, [id](const WorkflowTag& tag) { return tag.id == id; });
+                return [self, id] {
+                    self->deletedOnThread = QThread::currentThread();
+                    if (self->failDeletes) {
+                        fail();
+                    }
+                    std::erase_if(self->tags, [id](const WorkflowTag& tag) { return tag.id == id; });
+                };
             },
+            [self](qint64 id) { self->deletionsTold.push_back(id); },
+            [self] { return self->readOnly; },
         };
     }
 };
@@ -146,10 +156,11 @@ protected:
                             ? std::optional(m_db->workflows.at(workflowID).workflowPK)
                             : std::nullopt;
         const std::vector<WorkflowTag> sorted = bySubmenu().sort(tags);
-        store.receive(InitialDataLoaded{workflowID, sorted, apps(), pk}, [&](State& state) {
+        store.receive(InitialDataLoaded{workflowID, sorted, apps(), pk, m_db->readOnly}, [&](State& state) {
             state.currentTags = sorted;
             state.availableApps = apps();
             state.workflowPK = pk;
+            state.isReadOnly = m_db->readOnly;
             state.isLoading = false;
         });
     }
@@ -169,6 +180,37 @@ TEST_F(WorkflowTaggingFeatureTest, ALoadSortsTheTagsAndKeepsTheWorkflowKey) {
     Store store({}, reduce, dependencies());
     load(store);
     EXPECT_EQ(store.state().currentTags.front().submenu, u"Files"_s);
+}
+
+// The user learns it before trying: the load says so, and a save or delete asked for anyway writes nothing.
+TEST_F(WorkflowTaggingFeatureTest, ATagDatabaseThatCanOnlyBeReadIsSaidAtLoadAndNoSaveOrDeleteIsTried) {
+    const WorkflowTag files = storedTag(1, u"A"_s, std::nullopt, u"Files"_s);
+    m_db->tags = {files};
+    m_db->readOnly = true;
+    Store store({}, reduce, dependencies());
+    load(store);
+    EXPECT_TRUE(store.state().isReadOnly);
+
+    store.send(StartAddingTag{}, [](State& state) { state.isAddingNewTag = true; });
+    store.send(SetSubmenuText{u"Tools"_s}, [](State& state) { state.submenuText = u"Tools"_s; });
+    store.send(SaveNewTag{u"A"_s});
+    store.send(DeleteTag{files});
+    EXPECT_TRUE(m_db->created.empty());
+    EXPECT_EQ(m_db->tags, std::vector<WorkflowTag>{files});
+
+    // Writable again by the next load: changes are offered again.
+    m_db->readOnly = false;
+    store.send(LoadInitialData{u"A"_s}, [](State& state) { state.isLoading = true; });
+    store.receive(InitialDataLoaded{u"A"_s, {files}, apps(), 7, false}, [](State& state) {
+        state.isReadOnly = false;
+        state.isLoading = false;
+    });
+    store.send(DeleteTag{files}, [](State& state) {
+        state.deletingTagID = 1;
+        state.currentTags.clear();
+    });
+    store.receive(TagDeleted{files}, [](State& state) { state.deletingTagID.reset(); });
+    EXPECT_TRUE(m_db->tags.empty());
 }
 
 TEST_F(WorkflowTaggingFeatureTest, AFailedLoadShowsTheDatabasesDescription) {
@@ -194,7 +236,7 @@ TEST_F(WorkflowTaggingFeatureTest, ASaveWhileLoadingIsIgnored) {
         state.workflowID = u"A"_s;
     });
     store.send(SaveNewTag{u"A"_s});
-    store.receive(InitialDataLoaded{u"A"_s, {}, apps(), 7}, [&](State& state) {
+    store.receive(InitialDataLoaded{u"A"_s, {}, apps(), 7, false}, [&](State& state) {
         state.availableApps = apps();
         state.workflowPK = 7;
         state.isLoading = false;
@@ -303,6 +345,9 @@ TEST_F(WorkflowTaggingFeatureTest, AFailedDeletePutsTheTagBackInItsSortedPlace) 
     });
     store.receive(TagDeleted{files}, [](State& state) { state.deletingTagID.reset(); });
     EXPECT_EQ(m_db->tags, (std::vector<WorkflowTag>{tools, media}));
+    EXPECT_EQ(m_db->deletionsTold, std::vector<qint64>{1}) << "only the deletion that was made is told";
+    EXPECT_NE(m_db->deletedOnThread.load(), nullptr);
+    EXPECT_NE(m_db->deletedOnThread.load(), QThread::currentThread()) << "the write waits for the disk";
 }
 
 TEST_F(WorkflowTaggingFeatureTest, DeletingATagWithoutRowOrNotListedStartsNothing) {
@@ -328,7 +373,7 @@ TEST_F(WorkflowTaggingFeatureTest, ASlowLoadOfTheFormerWorkflowChangesNothingOnc
     QThreadPool::globalInstance()->waitForDone();
     store.send(LoadInitialData{u"B"_s}, [](State& state) { state.workflowID = u"B"_s; });
 
-    store.receive(InitialDataLoaded{u"B"_s, {m_db->tags[1]}, apps(), 8}, [&](State& state) {
+    store.receive(InitialDataLoaded{u"B"_s, {m_db->tags[1]}, apps(), 8, false}, [&](State& state) {
         state.currentTags = {m_db->tags[1]};
         state.availableApps = apps();
         state.workflowPK = 8;
@@ -337,7 +382,7 @@ TEST_F(WorkflowTaggingFeatureTest, ASlowLoadOfTheFormerWorkflowChangesNothingOnc
 
     // A's save, or a failure of A's load or delete, arriving now changes nothing either.
     WorkflowTag ofA = storedTag(5, u"A"_s, std::nullopt, u"New"_s);
-    store.send(InitialDataLoaded{u"A"_s, {m_db->tags[0]}, apps(), 7});
+    store.send(InitialDataLoaded{u"A"_s, {m_db->tags[0]}, apps(), 7, false});
     store.send(TagCreated{ofA});
     store.send(LoadingFailed{u"A"_s, UserFacingError::loadingFailed(u"gone"_s)});
     store.send(TagCreationFailed{u"A"_s, UserFacingError::saveFailed(u"gone"_s)});
@@ -354,7 +399,7 @@ TEST_F(WorkflowTaggingFeatureTest, SwitchingWorkflowsKeepsAnOpenFormAndIgnoresSa
         state.workflowID = u"B"_s;
     });
     store.send(SaveNewTag{u"B"_s});
-    store.receive(InitialDataLoaded{u"B"_s, {}, apps(), 8}, [](State& state) {
+    store.receive(InitialDataLoaded{u"B"_s, {}, apps(), 8, false}, [](State& state) {
         state.workflowPK = 8;
         state.isLoading = false;
     });
@@ -451,7 +496,7 @@ TEST_F(WorkflowTaggingFeatureTest, ANewerLoadOfTheSameWorkflowWinsOverTheOneStil
     store.send(LoadInitialData{u"A"_s});
 
     const std::vector<WorkflowTag> newer = bySubmenu().sort(m_db->tags);
-    store.receive(InitialDataLoaded{u"A"_s, newer, apps(), 7}, [&](State& state) {
+    store.receive(InitialDataLoaded{u"A"_s, newer, apps(), 7, false}, [&](State& state) {
         state.currentTags = newer;
         state.availableApps = apps();
         state.workflowPK = 7;

@@ -10,6 +10,7 @@
 #include "Concurrency/Testing/TestClockScope.h"
 #include "DesktopUI/Qml/PopupMenu.h"
 #include "DesktopUI/Testing/QmlHarness.h"
+#include "Intents/InstalledAppCatalogue.h"
 #include "Reducer/Store.h"
 #include "ShortcutsEditorUI/FloatingWorkflowPanel/Tagging/EditorWorkflowClient.h"
 #include "ShortcutsEditorUI/FloatingWorkflowPanel/Tagging/WorkflowTaggingModel.h"
@@ -143,6 +144,36 @@ TEST_F(WorkflowTaggingViewTest, TheErrorLineShowsTheMessage) {
     EXPECT_EQ(text(u"errorLine"_s), u"This tag already exists"_s);
 }
 
+// Said before any change is tried; a later load that finds the database writable offers changes again.
+TEST_F(WorkflowTaggingViewTest, ATagDatabaseThatCanOnlyBeReadIsSaidAtOnceAndOffersNoAddSaveOrDelete) {
+    State state;
+    state.currentTags = {tag(1, u"Files"_s), tag(2, std::nullopt)};
+    state.isReadOnly = true;
+    state.isAddingNewTag = true;
+    show(state);
+    for (const bool readOnly : {true, false}) {
+        SCOPED_TRACE(readOnly ? "read-only" : "writable");
+        EXPECT_EQ(visible(u"readOnlyLine"_s), readOnly);
+        EXPECT_EQ(text(u"readOnlyLine"_s),
+                  readOnly ? u"Tags can't be changed right now: Quillet can't write to its tag database."_s
+                           : QString());
+        EXPECT_EQ(m_harness.find(u"saveButton"_s)->isEnabled(), !readOnly);
+        EXPECT_TRUE(m_harness.find(u"cancelButton"_s)->isEnabled());
+        const auto rows = m_harness.findAll(u"tagRow"_s);
+        ASSERT_EQ(rows.size(), 2);
+        for (QQuickItem* row : rows) {
+            EXPECT_EQ(row->findChild<QQuickItem*>(u"deleteButton"_s)->isEnabled(), !readOnly);
+        }
+        m_store->send(CancelAddingTag{});
+        m_harness.settle();
+        EXPECT_EQ(m_harness.find(u"addButton"_s)->isEnabled(), !readOnly);
+
+        m_store->send(StartAddingTag{});
+        m_store->send(InitialDataLoaded{u"A"_s, state.currentTags, {}, 7, false});
+        m_harness.settle();
+    }
+}
+
 TEST_F(WorkflowTaggingViewTest, TheViewLoadsItsWorkflowWhenShownAndWhenTheWorkflowChanges) {
     show({});
     EXPECT_EQ(*m_loads, QStringList{u"A"_s});
@@ -231,6 +262,39 @@ TEST_F(WorkflowTaggingViewTest, ThousandsOfTagsMakeOnlyTheRowsInSightAndAChangeK
     EXPECT_EQ(second->findChild<QQuickItem*>(u"submenuLine"_s)->property("text").toString(),
               u"Submenu: Submenu 2"_s);
     EXPECT_EQ(m_model->tags()->count(), 1999);
+}
+
+// Listing the applications asks the workspace for its running ones: a change of a tag names the rows from
+// the listing made for the loaded applications, and a load bringing other applications lists them again.
+TEST_F(WorkflowTaggingViewTest, RowsAreNamedFromOneListingOfTheApplicationsUntilALoadBringsOthers) {
+    auto listings = std::make_shared<int>(0);
+    InstalledAppCatalogue::setShared(std::make_shared<InstalledAppCatalogue>(
+        [] { return QList<InstalledApp>{InstalledApp(u"org.example.editor"_s, u"Text Editor"_s)}; },
+        [listings] {
+            ++*listings;
+            return QList<InstalledApp>{};
+        }));
+    WorkflowTag editorTag = tag(1, std::nullopt);
+    editorTag.targetBundleID = u"org.example.editor"_s;
+    State state;
+    state.currentTags = {editorTag, tag(2, u"Files"_s), tag(3, u"Tools"_s)};
+    show(state);
+    const auto rows = m_harness.findAll(u"tagRow"_s);
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[0]->findChild<QQuickItem*>(u"targetName"_s)->property("text").toString(),
+              u"Text Editor"_s);
+    const int listedToShow = *listings;
+    EXPECT_EQ(listedToShow, 1);
+
+    m_store->send(DeleteTag{state.currentTags[2]});
+    m_harness.settle();
+    EXPECT_EQ(m_model->tags()->count(), 2);
+    EXPECT_EQ(*listings, listedToShow);
+
+    m_store->send(
+        InitialDataLoaded{u"A"_s, {editorTag}, {InstalledApp(u"org.example.other"_s, u"Other"_s)}, 7, false});
+    EXPECT_EQ(*listings, listedToShow + 1);
+    InstalledAppCatalogue::setShared(nullptr);
 }
 
 TEST_F(WorkflowTaggingViewTest, ControlCharactersOfATagShowAsSymbolsOnOneLine) {

@@ -1,0 +1,156 @@
+// The tray menu of an application whose 10,000 tags each name a different submenu, against the same menu
+// with 20 such tags in the same run: the longest stall of the main thread from asking for the menu until it
+// is shown, and from asking for one submenu until it is shown. Budget: 50 ms each.
+//
+// The menu is built as every showing builds it, from the section of the tagged workflows, offscreen unless
+// QT_QPA_PLATFORM says otherwise.
+// Usage: quillet_tray_menu_benchmark [runs]   (default 5). Exits 1 over budget, 2 when a set-up fails.
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+
+#include <QAction>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QMenu>
+#include <QTemporaryDir>
+
+#include "Platform/StatusItem/StatusItem.h"
+#include "UI/MenuBar/WorkflowSectionView.h"
+#include "bench/BenchmarkSupport.h"
+#include "bench/StallMeter.h"
+
+namespace {
+
+constexpr int largeCount = 10000;
+constexpr int referenceCount = 20;
+constexpr qint64 stallBudgetMs = 50;
+// After the work ends the timer runs on this long, so a late stall still counts.
+constexpr int settleMs = 100;
+
+[[noreturn]] void fail(const QString& message) {
+    std::fprintf(stderr, "tray_menu: %s\n", qPrintable(message));
+    std::fflush(stderr);
+    std::_Exit(2);
+}
+
+// One workflow tagged `count` times for the application in front, each tag in a submenu of its own.
+QList<TaggedWorkflow> taggedWorkflows(int count) {
+    QList<TaggedWorkflow> workflows;
+    workflows.reserve(count);
+    for (int index = 0; index < count; ++index) {
+        workflows.append({index + 1, QStringLiteral("5D2C1E8A-0000-4000-8000-00000000A11C"),
+                          QStringLiteral("Many Tags"), QStringLiteral("org.example.editor"),
+                          QStringLiteral("Submenu %1").arg(index, 5, 10, QLatin1Char('0'))});
+    }
+    return workflows;
+}
+
+// Runs the event loop until the condition holds, then settleMs more; false on time-out.
+bool runUntil(const std::function<bool()>& done) {
+    const QDeadlineTimer deadline(120000);
+    while (!done()) {
+        if (deadline.hasExpired()) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    const QDeadlineTimer settled(settleMs);
+    while (!settled.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+struct Figures {
+    qint64 showStallMs = 0;
+    qint64 submenuStallMs = 0;
+};
+
+Figures measure(int count) {
+    const QList<TaggedWorkflow> workflows = taggedWorkflows(count);
+    Platform::StatusItem item(QStringLiteral("Quillet"), [&workflows] {
+        return Platform::MenuModel{
+            WorkflowSectionView(QStringLiteral("Text Editor"), workflows).menuItem([](const QString&) {})};
+    });
+    StallMeter meter;
+    Figures figures;
+
+    meter.start();
+    item.setMenuPresented(true);
+    if (!runUntil([&] { return item.menu()->isVisible(); })) {
+        fail(QStringLiteral("the menu was not shown"));
+    }
+    figures.showStallMs = meter.longestMs();
+
+    // The last submenu (or range of them), the one a user scrolls furthest for.
+    QAction* last = nullptr;
+    for (QAction* action : item.menu()->actions()) {
+        if (action->menu()) {
+            last = action;
+        }
+    }
+    if (!last) {
+        fail(QStringLiteral("the menu holds no submenu"));
+    }
+    QMenu* submenu = last->menu();
+    meter.start();
+    item.menu()->setActiveAction(last);
+    submenu->popup(item.menu()->geometry().topRight());
+    if (!runUntil([&] { return submenu->isVisible(); })) {
+        fail(QStringLiteral("the submenu was not shown"));
+    }
+    figures.submenuStallMs = meter.longestMs();
+    if (submenu->actions().isEmpty()) {
+        fail(QStringLiteral("the submenu is empty"));
+    }
+    submenu->hide();
+    item.setMenuPresented(false);
+    return figures;
+}
+
+void report(const char* what, const std::vector<qint64>& large, const std::vector<qint64>& reference) {
+    const qint64 largeMs = BenchmarkSupport::median(large);
+    const qint64 referenceMs = BenchmarkSupport::median(reference);
+    std::printf("%s: longest main-thread stall, median %lld ms with %d submenus, %lld ms with %d (%.1fx; "
+                "budget %lld ms)\n",
+                what, static_cast<long long>(largeMs), largeCount, static_cast<long long>(referenceMs),
+                referenceCount, referenceMs > 0 ? double(largeMs) / double(referenceMs) : 0.0,
+                static_cast<long long>(stallBudgetMs));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    const QTemporaryDir root;
+    if (!root.isValid() || !BenchmarkSupport::pointHomeInto(root.path())) {
+        fail(QStringLiteral("no private home"));
+    }
+    QApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+
+    std::vector<qint64> largeShow, largeSubmenu, referenceShow, referenceSubmenu;
+    for (int run = 0; run < runs; ++run) {
+        // Alternating, so that whatever else the machine does weighs on both alike.
+        const Figures small = measure(referenceCount);
+        const Figures big = measure(largeCount);
+        std::printf("run %d: menu %lld ms / %lld ms, submenu %lld ms / %lld ms (%d / %d submenus)\n", run + 1,
+                    static_cast<long long>(big.showStallMs), static_cast<long long>(small.showStallMs),
+                    static_cast<long long>(big.submenuStallMs), static_cast<long long>(small.submenuStallMs),
+                    largeCount, referenceCount);
+        std::fflush(stdout);
+        largeShow.push_back(big.showStallMs);
+        largeSubmenu.push_back(big.submenuStallMs);
+        referenceShow.push_back(small.showStallMs);
+        referenceSubmenu.push_back(small.submenuStallMs);
+    }
+    report("showing the menu", largeShow, referenceShow);
+    report("showing a submenu", largeSubmenu, referenceSubmenu);
+    return BenchmarkSupport::median(largeShow) <= stallBudgetMs &&
+                   BenchmarkSupport::median(largeSubmenu) <= stallBudgetMs
+               ? 0
+               : 1;
+}
