@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include <QByteArray>
+
 #include "ApplicationMonitoring/WorkspaceNotificationManager.h"
 #include "DatabaseSetup/ShortcutsDB/Permissions/ShortcutsFolderAccess.h"
 #include "DatabaseSetup/WorkflowDatabaseManager.h"
@@ -31,20 +33,20 @@ Concurrency::Task<QStringList> Kelto_Release_GetWorkflows::perform() const {
 }
 
 QStringList Kelto_Release_GetWorkflows::sortedFullTitles(const QList<TaggedWorkflow>& workflows) {
-    // The one sort of a call: the lists come from the database as read. A title already composed shares
-    // its text with its key.
+    // The one sort of a call: the lists come from the database as read. UTF-8 bytes order like code
+    // points and compare with memcmp.
     struct Keyed {
-        QString composed;
+        QByteArray composed;
         QString fullTitle;
     };
     std::vector<Keyed> keyed;
     keyed.reserve(workflows.size());
     for (const TaggedWorkflow& workflow : workflows) {
         QString fullTitle = workflow.fullTitle();
-        keyed.push_back({fullTitle.normalized(QString::NormalizationForm_C), std::move(fullTitle)});
+        keyed.push_back({fullTitle.normalized(QString::NormalizationForm_C).toUtf8(), std::move(fullTitle)});
     }
     std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& left, const Keyed& right) {
-        if (const int byComposed = compareCodePoints(left.composed, right.composed); byComposed != 0) {
+        if (const int byComposed = left.composed.compare(right.composed); byComposed != 0) {
             return byComposed < 0;
         }
         return compareCodePoints(left.fullTitle, right.fullTitle) < 0;
