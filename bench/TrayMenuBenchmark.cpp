@@ -257,8 +257,8 @@ int main(int argc, char** argv) {
         std::printf(
             "%5d workflows: hot key %.1f ms (%.2f×), tray click %.1f ms (%.2f×), plain Qt menu %.1f ms "
             "(medians of %d alternate runs, %d made again; budget %.1f×) %s\n",
-            size, hotKeyMs, hotKeyMs / plainMs, clickMs, clickMs / plainMs, plainMs, runs, budget,
-            within ? "within budget" : "OVER BUDGET");
+            size, hotKeyMs, hotKeyMs / plainMs, clickMs, clickMs / plainMs, plainMs,
+            static_cast<int>(plain.size()), missed, budget, within ? "within budget" : "OVER BUDGET");
         std::fflush(stdout);
     }
     HotKeyRegistry::resetSharedForTesting();
