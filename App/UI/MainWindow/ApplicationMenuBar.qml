@@ -88,8 +88,9 @@ MenuBar {
                 Image {
                     visible: item.busy
                     source: item.icon.source
-                    sourceSize.width: 16
-                    sourceSize.height: 16
+                    fillMode: Image.PreserveAspectFit
+                    Layout.preferredWidth: 16
+                    Layout.preferredHeight: 16
                 }
 
                 Label {
