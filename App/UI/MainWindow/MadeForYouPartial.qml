@@ -2,7 +2,7 @@ import QtQuick
 import UI.MainWindow
 
 // The maker's signature artwork, as wide as it is given and exactly as tall as that width requires; a
-// click opens the maker's site.
+// click, or Return or Space once Tab reached it, opens the maker's site.
 Image {
     id: root
 
@@ -12,8 +12,11 @@ Image {
     source: "qrc:/qt/qml/UI/MainWindow/Images/madeForYou.svg"
     fillMode: Image.PreserveAspectFit
     height: implicitWidth > 0 ? width * implicitHeight / implicitWidth : 0
-    Accessible.role: Accessible.Graphic
+    Accessible.role: root.model.hasMakerWebsite ? Accessible.Link : Accessible.Graphic
     Accessible.name: root.model.madeForYouAccessibilityLabel
+    activeFocusOnTab: root.model.hasMakerWebsite
+    Keys.onReturnPressed: root.model.openMakerWebsite()
+    Keys.onSpacePressed: root.model.openMakerWebsite()
 
     HoverHandler {
         enabled: root.model.hasMakerWebsite

@@ -79,4 +79,7 @@ Pane {
         anchors.top: parent.top
         anchors.right: parent.right
     }
+
+    FocusRing {
+    }
 }

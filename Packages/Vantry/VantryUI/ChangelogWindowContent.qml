@@ -255,4 +255,7 @@ Rectangle {
         sequences: ["Ctrl+End", "End"]
         onActivated: root.scrollNotes(1000)
     }
+
+    FocusRing {
+    }
 }
