@@ -10,6 +10,7 @@
 
 #include "DesktopUI/Qml/ViewEngine.h"
 #include "DesktopUI/Qml/WindowFrameAutosave.h"
+#include "DesktopUI/Qml/WindowPlacement.h"
 #include "Platform/UnifiedLog/UnifiedLog.h"
 #include "Vantry/Vantry/VantryController.h"
 #include "Vantry/VantryUI/ChangelogWindowPlacement.h"
@@ -94,12 +95,9 @@ bool VantryChangelogWindowController::build() {
         window.get());
 
     window->setObjectName(windowIdentifier);
-    window->setTitle(app.name());
+    // Its own title, which a window list shows beside the main window's.
+    window->setTitle(changelog.title());
     window->setFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
-    const QSize size(contentWidth, contentHeight);
-    window->setMinimumSize(size);
-    window->setMaximumSize(size);
-    window->resize(size);
     window->setResizeMode(QQuickView::SizeRootObjectToView);
     window->setInitialProperties({
         {QStringLiteral("appName"), app.name()},
@@ -119,13 +117,24 @@ bool VantryChangelogWindowController::build() {
         }
         return false;
     }
-    if (const std::optional<QRect> visibleFrame =
-            m_visibleScreenFrame ? m_visibleScreenFrame() : std::nullopt) {
-        window->setFramePosition(ChangelogWindowPlacement::frameTopLeft(*visibleFrame));
-    }
+    const QRect visibleFrame = m_visibleScreenFrame ? m_visibleScreenFrame().value_or(QRect()) : QRect();
+    QRect frame(visibleFrame.isEmpty() ? QPoint() : ChangelogWindowPlacement::frameTopLeft(visibleFrame),
+                QSize(contentWidth, contentHeight));
     // The kept frame wins over the placement, as restoring an autosaved frame does.
-    if (const std::optional<QRect> frame = savedFrame()) {
-        window->setPosition(frame->topLeft());
+    const std::optional<QRect> saved = savedFrame();
+    if (saved) {
+        frame.moveTopLeft(saved->topLeft());
+    }
+    // Not resizable by the user: its size, within what the screen has (the notes scroll the rest), and all
+    // of it on screen, also when it was kept at another scale.
+    frame = WindowPlacement::fitted(frame, visibleFrame);
+    window->setMinimumSize(frame.size());
+    window->setMaximumSize(frame.size());
+    window->resize(frame.size());
+    if (saved) {
+        window->setPosition(frame.topLeft());
+    } else if (!visibleFrame.isEmpty()) {
+        window->setFramePosition(frame.topLeft());
     }
     connect(window.get(), &QWindow::visibleChanged, this, [this](bool visible) {
         if (!visible && m_onDidClose) {

@@ -14,8 +14,9 @@
 class QQuickView;
 class VantryController;
 
-// The "What's New" window: built on the first show() that finds loaded notes, then kept and shown again,
-// never rebuilt. Its frame is kept under "What's New". Main thread.
+// The "What's New" window, titled with the configured title: built on the first show() that finds loaded
+// notes, then kept and shown again, never rebuilt. It takes its size as far as the screen has room (a
+// shorter window scrolls its notes), wholly on screen; its frame is kept under "What's New". Main thread.
 class VantryChangelogWindowController : public QObject {
     Q_OBJECT
 

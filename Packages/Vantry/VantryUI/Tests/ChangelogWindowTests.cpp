@@ -144,7 +144,8 @@ TEST_F(ChangelogWindowTest, ShowingTwiceOrAfterACloseKeepsTheOneWindow) {
     ChangelogWindowPresentation* presentation = windows().presentationForTesting();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->objectName(), QStringLiteral("changelog"));
-    EXPECT_EQ(first->title(), QStringLiteral("Quillet"));
+    // The configured title: a window list tells it from the main window, titled with the app's name.
+    EXPECT_EQ(first->title(), QStringLiteral("What's New"));
     EXPECT_EQ(first->size(), QSize(650, 600));
     EXPECT_EQ(first->framePosition(), QPoint(200, 100));
 
@@ -308,6 +309,36 @@ TEST_F(ChangelogWindowTest, TheFrameIsKeptUnderWhatsNew) {
         Platform::UserDefaults::standard()->stringForKey(QStringLiteral("NSWindow Frame What's New"));
     ASSERT_TRUE(saved.has_value()) << windows().windowForTesting()->position().x();
     EXPECT_TRUE(saved->startsWith(QStringLiteral("320 140 650 600")));
+}
+
+TEST_F(ChangelogWindowTest, OnAScreenTooShortTheWindowTakesWhatFitsAndItsNotesScroll) {
+    // 1280x800 at scale 1.25, less a panel at the top.
+    const QRect area(0, 24, 1024, 560);
+    windows().setVisibleScreenFrame([area] { return std::optional<QRect>(area); });
+    loadNotes();
+    windows().show();
+    QQuickView* window = windows().windowForTesting();
+    EXPECT_EQ(window->size(), QSize(650, 560));
+    EXPECT_EQ(window->maximumSize(), QSize(650, 560));
+    EXPECT_TRUE(area.contains(window->geometry())) << window->geometry().y();
+    window->grabWindow();
+    // Header and footer keep their place; the notes area takes what is left and scrolls.
+    QQuickItem* footer = item(QStringLiteral("footer"));
+    EXPECT_LE(footer->mapToScene(QPointF(0, footer->height())).y(), 560);
+    QQuickItem* scroll = item(QStringLiteral("notesScroll"));
+    EXPECT_GT(scroll->height(), 300);
+    EXPECT_LT(scroll->height(), 560 - 120);
+}
+
+TEST_F(ChangelogWindowTest, AFrameKeptAtAnotherScaleComesBackOnScreen) {
+    const QRect area(0, 24, 1024, 616);
+    windows().setVisibleScreenFrame([area] { return std::optional<QRect>(area); });
+    // Kept on a larger screen, right of and below this one.
+    Platform::UserDefaults::standard()->set(QStringLiteral("900 500 650 600"),
+                                            VantryChangelogWindowController::frameKey);
+    loadNotes();
+    windows().show();
+    EXPECT_EQ(windows().windowForTesting()->geometry(), QRect(374, 40, 650, 600));
 }
 
 TEST_F(ChangelogWindowTest, TheFullReleaseNotesLinkOpensThroughTheURLOpener) {
