@@ -117,24 +117,29 @@ bool VantryChangelogWindowController::build() {
         }
         return false;
     }
+    // The platform's window knows the frame around it, where the platform draws one.
+    window->create();
+    m_frameMargins = window->frameMargins();
     const QRect visibleFrame = m_visibleScreenFrame ? m_visibleScreenFrame().value_or(QRect()) : QRect();
-    QRect frame(visibleFrame.isEmpty() ? QPoint() : ChangelogWindowPlacement::frameTopLeft(visibleFrame),
-                QSize(contentWidth, contentHeight));
+    QRect content(QPoint(), QSize(contentWidth, contentHeight));
+    if (!visibleFrame.isEmpty()) {
+        content.moveTopLeft(ChangelogWindowPlacement::frameTopLeft(visibleFrame) +
+                            QPoint(m_frameMargins.left(), m_frameMargins.top()));
+    }
     // The kept frame wins over the placement, as restoring an autosaved frame does.
     const std::optional<QRect> saved = savedFrame();
     if (saved) {
-        frame.moveTopLeft(saved->topLeft());
+        content.moveTopLeft(saved->topLeft());
     }
     // Not resizable by the user: its size, within what the screen has (the notes scroll the rest), and all
     // of it on screen, also when it was kept at another scale.
-    frame = WindowPlacement::fitted(frame, visibleFrame);
-    window->setMinimumSize(frame.size());
-    window->setMaximumSize(frame.size());
-    window->resize(frame.size());
-    if (saved) {
-        window->setPosition(frame.topLeft());
-    } else if (!visibleFrame.isEmpty()) {
-        window->setFramePosition(frame.topLeft());
+    content = WindowPlacement::fittedContent(content, m_frameMargins, visibleFrame);
+    window->setMinimumSize(content.size());
+    window->setMaximumSize(content.size());
+    if (saved || !visibleFrame.isEmpty()) {
+        window->setGeometry(content);
+    } else {
+        window->resize(content.size());
     }
     connect(window.get(), &QWindow::visibleChanged, this, [this](bool visible) {
         if (!visible && m_onDidClose) {
@@ -142,11 +147,28 @@ bool VantryChangelogWindowController::build() {
         }
     });
     for (auto changed : {&QWindow::xChanged, &QWindow::yChanged}) {
-        connect(window.get(), changed, this, [this] { saveFrame(); });
+        connect(window.get(), changed, this, [this] {
+            // The window manager's title bar and borders are known once it has framed the window, which
+            // moves it: the window is fitted again with them.
+            if (m_window && m_window->frameMargins() != m_frameMargins) {
+                m_frameMargins = m_window->frameMargins();
+                fitWithFrame();
+            }
+            saveFrame();
+        });
     }
     m_presentation = presentation;
     m_window = std::move(window);
     return true;
+}
+
+void VantryChangelogWindowController::fitWithFrame() {
+    const QRect visibleFrame = m_visibleScreenFrame ? m_visibleScreenFrame().value_or(QRect()) : QRect();
+    const QRect content = WindowPlacement::fittedContent(
+        QRect(m_window->position(), QSize(contentWidth, contentHeight)), m_frameMargins, visibleFrame);
+    m_window->setMinimumSize(content.size());
+    m_window->setMaximumSize(content.size());
+    m_window->setGeometry(content);
 }
 
 void VantryChangelogWindowController::saveFrame() const {

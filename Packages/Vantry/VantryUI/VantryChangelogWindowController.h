@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 
+#include <QMargins>
 #include <QObject>
 #include <QPointer>
 #include <QRect>
@@ -43,6 +44,8 @@ public:
 
 private:
     bool build();
+    // Its size and place again, within the screen with the window manager's frame around it.
+    void fitWithFrame();
     void saveFrame() const;
     std::optional<QRect> savedFrame() const;
 
@@ -53,4 +56,6 @@ private:
     std::function<void()> m_onDidClose;
     std::function<std::optional<QRect>()> m_visibleScreenFrame;
     std::unique_ptr<QQuickView> m_window;
+    // The window manager's frame around the window, as last fitted with.
+    QMargins m_frameMargins;
 };

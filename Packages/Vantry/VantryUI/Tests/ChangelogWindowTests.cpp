@@ -318,13 +318,18 @@ TEST_F(ChangelogWindowTest, OnAScreenTooShortTheWindowTakesWhatFitsAndItsNotesSc
     loadNotes();
     windows().show();
     QQuickView* window = windows().windowForTesting();
-    EXPECT_EQ(window->size(), QSize(650, 560));
-    EXPECT_EQ(window->maximumSize(), QSize(650, 560));
-    EXPECT_TRUE(area.contains(window->geometry())) << window->geometry().y();
+    // The window with the frame around it takes the screen's height.
+    const QMargins frame = window->frameMargins();
+    EXPECT_EQ(window->size(), QSize(650, 560 - frame.top() - frame.bottom()));
+    EXPECT_EQ(window->maximumSize(), window->size());
+    EXPECT_EQ(window->frameGeometry().height(), 560);
+    EXPECT_TRUE(area.contains(window->frameGeometry())) << window->frameGeometry().y();
+    // The platform's resize reaches the content through the event loop.
+    QCoreApplication::processEvents();
     window->grabWindow();
     // Header and footer keep their place; the notes area takes what is left and scrolls.
     QQuickItem* footer = item(QStringLiteral("footer"));
-    EXPECT_LE(footer->mapToScene(QPointF(0, footer->height())).y(), 560);
+    EXPECT_LE(footer->mapToScene(QPointF(0, footer->height())).y(), window->height());
     QQuickItem* scroll = item(QStringLiteral("notesScroll"));
     EXPECT_GT(scroll->height(), 300);
     EXPECT_LT(scroll->height(), 560 - 120);
@@ -333,12 +338,15 @@ TEST_F(ChangelogWindowTest, OnAScreenTooShortTheWindowTakesWhatFitsAndItsNotesSc
 TEST_F(ChangelogWindowTest, AFrameKeptAtAnotherScaleComesBackOnScreen) {
     const QRect area(0, 24, 1024, 616);
     windows().setVisibleScreenFrame([area] { return std::optional<QRect>(area); });
-    // Kept on a larger screen, right of and below this one.
-    Platform::UserDefaults::standard()->set(QStringLiteral("900 500 650 600"),
+    // Kept on a larger screen, partly right of and below this one.
+    Platform::UserDefaults::standard()->set(QStringLiteral("700 500 650 600"),
                                             VantryChangelogWindowController::frameKey);
     loadNotes();
     windows().show();
-    EXPECT_EQ(windows().windowForTesting()->geometry(), QRect(374, 40, 650, 600));
+    // Moved just far enough: its frame ends at the screen's right and bottom edges.
+    QQuickView* window = windows().windowForTesting();
+    EXPECT_EQ(window->size(), QSize(650, 600));
+    EXPECT_EQ(window->frameGeometry().bottomRight(), area.bottomRight());
 }
 
 TEST_F(ChangelogWindowTest, TheFullReleaseNotesLinkOpensThroughTheURLOpener) {
