@@ -75,6 +75,8 @@ MenuBar {
 
             objectName: "command"
             icon.source: busy ? "image://symbol/hourglass" : ""
+            // The style leaves symbols in the colour they were drawn in.
+            icon.color: palette.text
             onTriggered: root.commands.trigger(menuIndex, itemIndex)
 
             Shortcut {
