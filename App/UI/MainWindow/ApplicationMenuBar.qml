@@ -76,6 +76,8 @@ MenuBar {
 
             objectName: "command"
             icon.source: busy ? "image://symbol/hourglass" : ""
+            // The style leaves symbols in the colour they were drawn in.
+            icon.color: palette.text
             onTriggered: root.commands.trigger(menuIndex, itemIndex)
 
             // The title, then its shortcut at the trailing edge, as desktop menus show them.

@@ -1,4 +1,5 @@
 import QtQuick
+import DesktopUI
 import UI.MainWindow
 
 // The maker's signature artwork, as wide as it is given and exactly as tall as that width requires; a
@@ -9,7 +10,8 @@ Image {
     required property AboutPageModel model
 
     objectName: "madeForYou"
-    source: "qrc:/qt/qml/UI/MainWindow/Images/madeForYou.svg"
+    // Drawn in lighter inks for a dark palette, so the byline reads on either.
+    source: PaletteColours.dark ? "qrc:/qt/qml/UI/MainWindow/Images/madeForYou-dark.svg" : "qrc:/qt/qml/UI/MainWindow/Images/madeForYou.svg"
     fillMode: Image.PreserveAspectFit
     height: implicitWidth > 0 ? width * implicitHeight / implicitWidth : 0
     Accessible.role: root.model.hasMakerWebsite ? Accessible.Link : Accessible.Graphic

@@ -15,7 +15,7 @@ Rectangle {
             "secondary": palette.placeholderText,
             "blue": "#1e6fd9",
             "green": "#2e9e44",
-            "red": "#d32f2f"
+            "red": PaletteColours.error
         })
 
     objectName: "migrationStatus"

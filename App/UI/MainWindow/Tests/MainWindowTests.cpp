@@ -116,12 +116,16 @@ TEST_F(MainWindowTest, OnAScreenTooShortForATabTheWindowTakesWhatFitsAndItsPageS
     const QRect area(0, 24, 1024, 616);
     MainWindow::setScreenAreaForTesting(area);
     MainWindow::shared().show();
-    EXPECT_EQ(window()->size(), QSize(750, 616));
-    EXPECT_TRUE(area.contains(window()->geometry()));
+    // The window with the frame around it takes the screen's height.
+    const QMargins frame = window()->frameMargins();
+    const int fittedHeight = 616 - frame.top() - frame.bottom();
+    EXPECT_EQ(window()->size(), QSize(750, fittedHeight));
+    EXPECT_TRUE(area.contains(window()->frameGeometry()));
+    EXPECT_EQ(window()->frameGeometry().height(), 616);
     MainWindow::shared().show(RootViewTab::settings);
-    EXPECT_EQ(window()->size(), QSize(620, 616));
-    EXPECT_TRUE(area.contains(window()->geometry()));
-    EXPECT_EQ(window()->maximumSize(), QSize(620, 616));
+    EXPECT_EQ(window()->size(), QSize(620, fittedHeight));
+    EXPECT_TRUE(area.contains(window()->frameGeometry()));
+    EXPECT_EQ(window()->maximumSize(), QSize(620, fittedHeight));
     // Laid out as a shown frame is.
     window()->grabWindow();
     QQuickItem* page = QmlHarness::findBelow(window()->contentItem(), QStringLiteral("settingsPage"));
@@ -132,7 +136,7 @@ TEST_F(MainWindowTest, OnAScreenTooShortForATabTheWindowTakesWhatFitsAndItsPageS
     // About fits and keeps its own size.
     AppState::shared().setSelectedTab(RootViewTab::about);
     EXPECT_EQ(window()->size(), QSize(620, 500));
-    EXPECT_TRUE(area.contains(window()->geometry()));
+    EXPECT_TRUE(area.contains(window()->frameGeometry()));
 }
 
 TEST_F(MainWindowTest, AFrameSavedAtAnotherScaleComesBackOnScreen) {
@@ -141,7 +145,10 @@ TEST_F(MainWindowTest, AFrameSavedAtAnotherScaleComesBackOnScreen) {
     // Saved on a larger screen, partly below and right of this one.
     Platform::UserDefaults::standard()->set(QStringLiteral("700 500 750 650"), MainWindow::frameKey);
     MainWindow::shared().show();
-    EXPECT_EQ(window()->geometry(), QRect(274, 24, 750, 616));
+    // Moved just far enough: its frame ends at the screen's right edge and takes the screen's height.
+    const QMargins frame = window()->frameMargins();
+    EXPECT_EQ(window()->frameGeometry(),
+              QRect(1024 - 750 - frame.left() - frame.right(), 24, 750 + frame.left() + frame.right(), 616));
 }
 
 TEST_F(MainWindowTest, TheSelectedTabAgainSetsTheFrameWithoutAChangeOfTheTab) {
