@@ -4,6 +4,7 @@
 #include <optional>
 
 #include <QApplication>
+#include <QIcon>
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -101,6 +102,8 @@ int main(int argc, char** argv) {
 
     QApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    // Every window carries Quillet's own icon, which title bars, task bars and window lists show.
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/qt/qml/UI/MainWindow/Images/appIcon.svg")));
 
     const auto parsed = LaunchOptions::parse(QApplication::arguments().mid(1));
     if (const auto* reason = std::get_if<QString>(&parsed)) {

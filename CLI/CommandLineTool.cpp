@@ -35,7 +35,7 @@ ExitCode CommandLineTool::run() {
     ExportReading reading = m_reader.read();
     bool alreadyRunning = false;
     // An empty string is an export too; only "{}" or no string at all means nothing is exported.
-    if (reading.outcome == ExportReading::Outcome::text && reading.text == noExportMarker) {
+    if (reading.holdsNoExport()) {
         const LaunchOutcome launch = m_startApplication();
         // Started from elsewhere (a build folder, say), Quillet may run without a desktop entry to find.
         alreadyRunning = launch.status != LaunchOutcome::Status::started && m_applicationRuns();
@@ -71,11 +71,32 @@ ExitCode CommandLineTool::run() {
         break;
     }
 
-    // Written apart: appending the newline would copy the whole export once more.
-    if (!writeAll(m_outputFile, reading.text) || !writeAll(m_outputFile, "\n")) {
+    return print(reading);
+}
+
+ExitCode CommandLineTool::print(const ExportReading& reading) const {
+    const auto writeFailed = [this] {
         return fail(ExitCode::outputFailed, std::string("cannot write the export: ") + std::strerror(errno));
+    };
+    if (!reading.file) {
+        // The export was cleared after the wait saw it; the marker is what the pasteboard says now.
+        return writeAll(m_outputFile, std::string(noExportMarker) + "\n") ? ExitCode::exported
+                                                                          : writeFailed();
     }
-    return ExitCode::exported;
+    // Streamed, never held: a large export costs no more memory than a small one.
+    switch (reading.file->copyTo(m_outputFile)) {
+    case Platform::PasteboardFile::CopyResult::copied:
+        break;
+    case Platform::PasteboardFile::CopyResult::writeFailed:
+        return writeFailed();
+    case Platform::PasteboardFile::CopyResult::readFailed:
+        return fail(ExitCode::pasteboardUnreadable,
+                    std::string("cannot read the export pasteboard: ") + std::strerror(errno));
+    case Platform::PasteboardFile::CopyResult::changedWhileRead:
+        return fail(ExitCode::pasteboardUnreadable,
+                    "cannot read the export pasteboard: its file was cut short while it was read");
+    }
+    return writeAll(m_outputFile, "\n") ? ExitCode::exported : writeFailed();
 }
 
 bool CommandLineTool::outputIsWritable() const {

@@ -34,6 +34,7 @@ public:
 private:
     ExitCode fail(ExitCode code, const std::string& reason) const;
     bool outputIsWritable() const;
+    ExitCode print(const ExportReading& reading) const;
 
     DataExportReader m_reader;
     ApplicationStarter m_startApplication;

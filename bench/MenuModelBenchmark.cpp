@@ -15,11 +15,10 @@
 #include "Database/DatabaseQueue.h"
 #include "DatabaseSetup/QuilletDB/QuilletDB.h"
 #include "DatabaseSetup/ShortcutsDB/Permissions/ShortcutsFolderAccess.h"
-#include "Platform/Bookmarks/Bookmarks.h"
-#include "Platform/UserDefaults/UserDefaults.h"
 #include "Platform/Workspace/FakeWorkspace.h"
 #include "TestSupport/ShortcutsLibraryBuilder.h"
 #include "UI/MenuBar/MenuBarMenu.h"
+#include "bench/BenchmarkSupport.h"
 
 namespace {
 
@@ -58,13 +57,10 @@ void writeLibrary() {
 }
 
 void grantFolderAccess() {
-    const auto bookmark =
-        Platform::Bookmarks::create(TestSupport::ShortcutsLibraryBuilder::shortcutsFolder(QDir::homePath()));
-    if (!bookmark.data) {
-        throw std::runtime_error(bookmark.error.toStdString());
+    QString error;
+    if (!BenchmarkSupport::grantShortcutsFolder(error)) {
+        throw std::runtime_error(error.toStdString());
     }
-    Platform::UserDefaults::standard()->set(QString::fromLatin1(bookmark.data->toBase64()),
-                                            QStringLiteral("folderBookmark"));
     // The grant is published in a following main-thread turn.
     const QDeadlineTimer deadline(10000);
     while (!ShortcutsFolderAccess::shared().isGranted() && !deadline.hasExpired()) {

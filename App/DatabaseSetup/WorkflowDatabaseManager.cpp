@@ -84,26 +84,39 @@ QList<TaggedWorkflow> WorkflowDatabaseManager::getAllTaggedWorkflows() {
     return readAllTaggedWorkflows().value_or(QList<TaggedWorkflow>());
 }
 
-std::optional<QList<TaggedWorkflow>> WorkflowDatabaseManager::readAllTaggedWorkflows() {
-    return fetchTaggedWorkflows(QString(), {}, std::nullopt, EqualTitles::byStoredTitle,
+namespace {
+
+std::optional<WorkflowDatabaseManager::EqualTitles>
+sorting(WorkflowDatabaseManager::Order order, WorkflowDatabaseManager::EqualTitles equalTitles) {
+    if (order == WorkflowDatabaseManager::Order::asRead) {
+        return std::nullopt;
+    }
+    return equalTitles;
+}
+
+} // namespace
+
+std::optional<QList<TaggedWorkflow>> WorkflowDatabaseManager::readAllTaggedWorkflows(Order order) {
+    return fetchTaggedWorkflows(QString(), {}, std::nullopt, sorting(order, EqualTitles::byStoredTitle),
                                 QStringLiteral("Failed to get all tagged workflows"));
 }
 
-std::optional<QList<TaggedWorkflow>> WorkflowDatabaseManager::readWorkflowsFor(const QString& bundleID) {
+std::optional<QList<TaggedWorkflow>> WorkflowDatabaseManager::readWorkflowsFor(const QString& bundleID,
+                                                                               Order order) {
     return fetchTaggedWorkflows(QStringLiteral("WHERE wt.target_bundle_id = ?"), {bundleID}, bundleID,
-                                EqualTitles::inResultOrder,
+                                sorting(order, EqualTitles::inResultOrder),
                                 QStringLiteral("Failed to get workflows for app ") + bundleID);
 }
 
-std::optional<QList<TaggedWorkflow>> WorkflowDatabaseManager::readGlobalWorkflows() {
+std::optional<QList<TaggedWorkflow>> WorkflowDatabaseManager::readGlobalWorkflows(Order order) {
     return fetchTaggedWorkflows(QStringLiteral("WHERE wt.target_bundle_id IS NULL"), {}, QString(),
-                                EqualTitles::byStoredTitle, QStringLiteral("Failed to get global workflows"));
+                                sorting(order, EqualTitles::byStoredTitle),
+                                QStringLiteral("Failed to get global workflows"));
 }
 
-std::optional<QList<TaggedWorkflow>>
-WorkflowDatabaseManager::fetchTaggedWorkflows(const QString& tail, const DatabaseArguments& arguments,
-                                              const std::optional<QString>& knownTarget,
-                                              EqualTitles equalTitles, const QString& failureMessage) {
+std::optional<QList<TaggedWorkflow>> WorkflowDatabaseManager::fetchTaggedWorkflows(
+    const QString& tail, const DatabaseArguments& arguments, const std::optional<QString>& knownTarget,
+    std::optional<EqualTitles> equalTitles, const QString& failureMessage) {
     if (!ShortcutsFolderAccess::shared().isGranted()) {
         return QList<TaggedWorkflow>();
     }
@@ -134,7 +147,9 @@ WorkflowDatabaseManager::fetchTaggedWorkflows(const QString& tail, const Databas
     for (const QString& warning : skipped) {
         QLOG_WARNING(warning);
     }
-    sortByTitle(workflows, equalTitles);
+    if (equalTitles) {
+        sortByTitle(workflows, *equalTitles);
+    }
     return workflows;
 }
 

@@ -35,11 +35,16 @@ public:
     QList<TaggedWorkflow> getWorkflowsFor(const QString& bundleID);
     QList<TaggedWorkflow> getGlobalWorkflows();
     QList<TaggedWorkflow> getAllTaggedWorkflows();
+    // Whether an answer is sorted by title or left as the query read it, for a caller that sorts by
+    // another key anyway.
+    enum class Order { byTitle, asRead };
+
     // The same answers, but none when the query failed, for the export and the intents on the bus, which
     // must not take a failure for an empty list.
-    std::optional<QList<TaggedWorkflow>> readWorkflowsFor(const QString& bundleID);
-    std::optional<QList<TaggedWorkflow>> readGlobalWorkflows();
-    std::optional<QList<TaggedWorkflow>> readAllTaggedWorkflows();
+    std::optional<QList<TaggedWorkflow>> readWorkflowsFor(const QString& bundleID,
+                                                          Order order = Order::byTitle);
+    std::optional<QList<TaggedWorkflow>> readGlobalWorkflows(Order order = Order::byTitle);
+    std::optional<QList<TaggedWorkflow>> readAllTaggedWorkflows(Order order = Order::byTitle);
 
     // Goes up by one after every observed change of the tag database.
     qint64 taggedWorkflowsDidChange() const { return m_taggedWorkflowsDidChange.get(); }
@@ -61,10 +66,11 @@ private:
     WorkflowDatabaseManager();
 
     // knownTarget: the target every row of the query has, so it need not be read.
+    // equalTitles: nothing when the answer is left as read.
     std::optional<QList<TaggedWorkflow>> fetchTaggedWorkflows(const QString& tail,
                                                               const DatabaseArguments& arguments,
                                                               const std::optional<QString>& knownTarget,
-                                                              EqualTitles equalTitles,
+                                                              std::optional<EqualTitles> equalTitles,
                                                               const QString& failureMessage);
     void setupDatabaseChangeObservation();
     void handleDatabaseChange();

@@ -1,12 +1,17 @@
 #include "Kelto_Release_GetWorkflows.h"
 
+#include <algorithm>
+#include <vector>
+
+#include <QByteArray>
+
 #include "ApplicationMonitoring/WorkspaceNotificationManager.h"
 #include "DatabaseSetup/ShortcutsDB/Permissions/ShortcutsFolderAccess.h"
 #include "DatabaseSetup/WorkflowDatabaseManager.h"
 #include "DatabaseSetup/WorkflowStateManager.h"
-#include "PasteboardDataExchange/SlimWorkflow.h"
 #include "Plinth/AppDetails/AppDetails.h"
 #include "Plinth/Localization/Localized.h"
+#include "Plinth/StringExtensions/TextOrder.h"
 
 using namespace Platform::AppIntents;
 
@@ -28,9 +33,28 @@ Concurrency::Task<QStringList> Kelto_Release_GetWorkflows::perform() const {
 }
 
 QStringList Kelto_Release_GetWorkflows::sortedFullTitles(const QList<TaggedWorkflow>& workflows) {
+    // The one sort of a call: the lists come from the database as read. UTF-8 bytes order like code
+    // points and compare with memcmp.
+    struct Keyed {
+        QByteArray composed;
+        QString fullTitle;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(workflows.size());
+    for (const TaggedWorkflow& workflow : workflows) {
+        QString fullTitle = workflow.fullTitle();
+        keyed.push_back({fullTitle.normalized(QString::NormalizationForm_C).toUtf8(), std::move(fullTitle)});
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& left, const Keyed& right) {
+        if (const int byComposed = left.composed.compare(right.composed); byComposed != 0) {
+            return byComposed < 0;
+        }
+        return compareCodePoints(left.fullTitle, right.fullTitle) < 0;
+    });
     QStringList titles;
-    for (const SlimWorkflow& workflow : SlimWorkflow::sortedList(workflows)) {
-        titles.append(workflow.fullTitle);
+    titles.reserve(workflows.size());
+    for (Keyed& entry : keyed) {
+        titles.append(std::move(entry.fullTitle));
     }
     return titles;
 }
@@ -55,17 +79,19 @@ Kelto_Release_GetWorkflows::liveCheckedWorkflowLists(WorkflowListType type) {
         co_return ListsOrFailure::failure(ListFailure::noFolderAccess);
     }
     WorkflowDatabaseManager& database = WorkflowDatabaseManager::shared();
+    // Left unsorted: sortedFullTitles orders them by the full title the answer holds.
+    constexpr auto asRead = WorkflowDatabaseManager::Order::asRead;
     std::optional<QList<TaggedWorkflow>> workflows;
     switch (type) {
     case WorkflowListType::tagged:
-        workflows = database.readAllTaggedWorkflows();
+        workflows = database.readAllTaggedWorkflows(asRead);
         break;
     case WorkflowListType::active:
-        workflows =
-            database.readWorkflowsFor(WorkspaceNotificationManager::shared()->currentActiveApp().bundleID);
+        workflows = database.readWorkflowsFor(
+            WorkspaceNotificationManager::shared()->currentActiveApp().bundleID, asRead);
         break;
     case WorkflowListType::global:
-        workflows = database.readGlobalWorkflows();
+        workflows = database.readGlobalWorkflows(asRead);
         break;
     }
     co_return workflows ? ListsOrFailure::success(*workflows)

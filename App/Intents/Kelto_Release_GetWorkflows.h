@@ -34,7 +34,7 @@ public:
     Concurrency::Task<QStringList> perform() const;
 
     // "<submenu> ≫ <title>" for a submenu that is not blank, else the title; sorted by code point after
-    // NFC composition; equal titles all kept.
+    // NFC composition, titles that compose alike by their code points as written; equal titles all kept.
     static QStringList sortedFullTitles(const QList<TaggedWorkflow>& workflows);
 
     // The live lists: every tag of the workflow state, the tags for the application in front, the global

@@ -1,5 +1,5 @@
 # Installs the build into a scratch prefix and checks that the desktop entry lands where desktops look for
-# it and registers the quillet: scheme, and that the session bus's service file starts the installed program
+# it, registers the quillet: scheme and names the icon installed into the hicolor theme, and that the session bus's service file starts the installed program
 # hidden, quoted when its path needs it.
 function(install_into prefix)
   file(REMOVE_RECURSE "${prefix}")
@@ -25,8 +25,15 @@ endfunction()
 install_into("${PREFIX}")
 
 set(entry "${PREFIX}/share/applications/co.ferrowin.Quillet.desktop")
-foreach(expected "[Desktop Entry]" "Type=Application" "Exec=quillet %u" "MimeType=x-scheme-handler/quillet;")
+foreach(expected "[Desktop Entry]" "Type=Application" "Exec=quillet %u" "MimeType=x-scheme-handler/quillet;"
+                 "Icon=co.ferrowin.Quillet")
   expect_line("${entry}" "${expected}")
+endforeach()
+foreach(icon scalable/apps/co.ferrowin.Quillet.svg 16x16/apps/co.ferrowin.Quillet.png
+             48x48/apps/co.ferrowin.Quillet.png 256x256/apps/co.ferrowin.Quillet.png)
+  if(NOT EXISTS "${PREFIX}/share/icons/hicolor/${icon}")
+    message(FATAL_ERROR "not installed: share/icons/hicolor/${icon}")
+  endif()
 endforeach()
 set(service share/dbus-1/services/co.ferrowin.Quillet.service)
 foreach(expected "[D-BUS Service]" "Name=co.ferrowin.Quillet" "Exec=${PREFIX}/bin/quillet --hidden")

@@ -1,3 +1,6 @@
+#include <filesystem>
+#include <thread>
+
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -5,12 +8,16 @@
 #include <gtest/gtest.h>
 
 #include "CLI/CommandLineTool.h"
+#include "CLI/Tests/ExportFiles.h"
 #include "CLI/Tests/ManualWaitClock.h"
+#include "CLI/Tests/TestFiles.h"
+#include "Platform/Pasteboard/DescriptorWriting.h"
 
 using Cli::CommandLineTool;
 using Cli::DataExportReader;
 using Cli::ExitCode;
 using Cli::LaunchOutcome;
+using ExportFiles::fileHolding;
 using namespace std::chrono_literals;
 
 namespace {
@@ -25,17 +32,7 @@ public:
     CapturedFile& operator=(const CapturedFile&) = delete;
 
     int file() const { return m_file; }
-    std::string contents() const {
-        std::string text;
-        char buffer[4096];
-        ssize_t count = 0;
-        off_t offset = 0;
-        while ((count = pread(m_file, buffer, sizeof buffer, offset)) > 0) {
-            text.append(buffer, static_cast<std::size_t>(count));
-            offset += count;
-        }
-        return text;
-    }
+    std::string contents() const { return ExportFiles::contentsOf(m_file); }
 
 private:
     int m_file;
@@ -44,8 +41,8 @@ private:
 // The pasteboard as the application fills it: nothing until `exportAfter`, then `text`.
 DataExportReader pasteboardWritten(ManualWaitClock& clock, std::chrono::milliseconds exportAfter,
                                    std::string text) {
-    return DataExportReader([&clock, exportAfter, text](std::string*, bool*) -> std::optional<std::string> {
-        return clock.elapsed() >= exportAfter ? std::optional(text) : std::optional<std::string>("{}");
+    return DataExportReader([&clock, exportAfter, text](std::string*, bool*) {
+        return fileHolding(clock.elapsed() >= exportAfter ? text : std::string("{}"));
     });
 }
 
@@ -54,7 +51,7 @@ DataExportReader pasteboardHolding(std::optional<std::string> text, std::string 
     return DataExportReader([text, error, tooLarge](std::string* errorOut, bool* tooLargeOut) {
         *errorOut = error;
         *tooLargeOut = tooLarge;
-        return text;
+        return fileHolding(text);
     });
 }
 
@@ -262,4 +259,76 @@ TEST(CommandLineTool, AnOutputThatCannotBeWrittenFailsWithoutStartingTheApplicat
     }
     close(readOnly);
     close(full);
+}
+
+// The export is streamed: the kernel copies it where the output allows, a buffer carries it elsewhere.
+TEST(CommandLineTool, PrintsAnExportLargerThanItsBufferToEveryKindOfOutput) {
+    std::string text = "{\"globalWorkflows\":[";
+    while (text.size() < 300 * 1024) {
+        text += "{\"fullTitle\":\"Tools ≫ Résumé " + std::to_string(text.size()) + "\"},";
+    }
+    text += "{}]}";
+    const std::filesystem::path appendedPath = TestFiles::testFolder() / "appended.json";
+    const int appended = open(appendedPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    ASSERT_GE(appended, 0);
+    ASSERT_TRUE(Platform::writeAll(appended, "kept\n"));
+    int pipeEnds[2];
+    ASSERT_EQ(pipe2(pipeEnds, O_CLOEXEC), 0);
+    std::string piped;
+    std::thread pipeReader([&] {
+        char buffer[8192];
+        ssize_t count = 0;
+        while ((count = read(pipeEnds[0], buffer, sizeof buffer)) > 0) {
+            piped.append(buffer, static_cast<std::size_t>(count));
+        }
+    });
+
+    ManualWaitClock clock;
+    const ToolRun inMemory = runTool(pasteboardHolding(text), clock);
+    const ToolRun toAppended = runTool(pasteboardHolding(text), clock, {}, appended);
+    const ToolRun toPipe = runTool(pasteboardHolding(text), clock, {}, pipeEnds[1]);
+    close(pipeEnds[1]);
+    pipeReader.join();
+    close(pipeEnds[0]);
+    close(appended);
+
+    for (const ToolRun* run : {&inMemory, &toAppended, &toPipe}) {
+        EXPECT_EQ(run->exitCode, ExitCode::exported);
+        EXPECT_EQ(run->errorOutput, "");
+    }
+    EXPECT_EQ(inMemory.output, text + "\n");
+    EXPECT_EQ(TestFiles::fileContents(appendedPath), "kept\n" + text + "\n");
+    EXPECT_EQ(piped, text + "\n");
+}
+
+TEST(CommandLineTool, AnExportFileCutShortWhileReadIsUnreadable) {
+    ManualWaitClock clock;
+    const ToolRun run = runTool(DataExportReader([](std::string*, bool*) {
+                                    // Measured at 64 bytes, then cut to 16 in place.
+                                    std::optional<Platform::PasteboardFile> file =
+                                        fileHolding(std::string(16, 'x'));
+                                    return std::optional<Platform::PasteboardFile>(
+                                        Platform::PasteboardFile(dup(file->descriptor()), 64));
+                                }),
+                                clock);
+    EXPECT_EQ(run.exitCode, ExitCode::pasteboardUnreadable);
+    EXPECT_EQ(run.errorOutput,
+              "quillet_cli: cannot read the export pasteboard: its file was cut short while it was read\n");
+}
+
+// Cleared again between the read that found the export and the read that is printed.
+TEST(CommandLineTool, AnExportClearedAfterTheWaitPrintsTheNoExportMarker) {
+    ManualWaitClock clock;
+    int reads = 0;
+    const ToolRun run = runTool(DataExportReader([&reads](std::string*, bool*) {
+                                    ++reads;
+                                    return fileHolding(reads == 1   ? std::optional<std::string>("{}")
+                                                       : reads == 2 ? std::optional<std::string>("found")
+                                                                    : std::nullopt);
+                                }),
+                                clock);
+    EXPECT_EQ(run.exitCode, ExitCode::exported);
+    EXPECT_EQ(run.output, "{}\n");
+    EXPECT_EQ(run.launches, 1);
+    EXPECT_EQ(reads, 3);
 }

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "CLI/DataExportReader.h"
+#include "CLI/Tests/ExportFiles.h"
 #include "CLI/Tests/ManualWaitClock.h"
 #include "Platform/Pasteboard/NamedPasteboard.h"
 
 using Cli::DataExportReader;
 using Cli::ExportReading;
+using ExportFiles::fileHolding;
+using ExportFiles::textOf;
 using namespace std::chrono_literals;
 
 namespace {
@@ -32,7 +35,7 @@ DataExportReader scriptedReader(std::deque<Read> reads, int* readCount = nullptr
             }
             *error = read.error;
             *tooLarge = read.tooLarge;
-            return read.text;
+            return fileHolding(read.text);
         });
 }
 
@@ -54,17 +57,17 @@ TEST(DataExportReader, ReadsNoStringAsTheNoExportMarker) {
     for (const Case& testCase : cases) {
         const ExportReading reading = scriptedReader({testCase.read}).read();
         EXPECT_EQ(reading.outcome, testCase.outcome);
-        EXPECT_EQ(reading.text, testCase.text);
+        EXPECT_EQ(textOf(reading), testCase.text);
         EXPECT_EQ(reading.error, testCase.read.error);
     }
 }
 
 TEST(DataExportReader, ReadsTheApplicationsExportPasteboard) {
     const DataExportReader reader = DataExportReader::forApplication("co.ferrowin.Quillet");
-    EXPECT_EQ(reader.read().text, "{}");
+    EXPECT_EQ(textOf(reader.read()), "{}");
 
     ASSERT_TRUE(Platform::NamedPasteboard("co.ferrowin.Quillet.des.combo").setString("export"));
-    EXPECT_EQ(reader.read().text, "export");
+    EXPECT_EQ(textOf(reader.read()), "export");
     EXPECT_EQ(Platform::NamedPasteboard("co.ferrowin.Quillet.des.combo").string(), "export");
 }
 
@@ -74,7 +77,7 @@ TEST(DataExportReader, WaitReturnsAtOnceWhenAnExportIsThere) {
     const ExportReading reading = scriptedReader({{"export", {}}}, &reads).waitForExport(clock);
 
     EXPECT_EQ(reading.outcome, ExportReading::Outcome::text);
-    EXPECT_EQ(reading.text, "export");
+    EXPECT_EQ(textOf(reading), "export");
     EXPECT_TRUE(clock.sleeps().empty());
     EXPECT_EQ(reads, 2);
 }
@@ -82,16 +85,16 @@ TEST(DataExportReader, WaitReturnsAtOnceWhenAnExportIsThere) {
 TEST(DataExportReader, WaitPollsEveryTwoTenthsOfASecondUntilAnExportAppears) {
     ManualWaitClock clock;
     // The application writes its export 0.5 s after the wait began.
-    const DataExportReader reader([&clock](std::string*, bool*) -> std::optional<std::string> {
+    const DataExportReader reader([&clock](std::string*, bool*) {
         if (clock.elapsed() < 500ms) {
-            return clock.elapsed() < 200ms ? std::nullopt : std::optional<std::string>("{}");
+            return fileHolding(clock.elapsed() < 200ms ? std::nullopt : std::optional<std::string>("{}"));
         }
-        return "export";
+        return fileHolding("export");
     });
 
     const ExportReading reading = reader.waitForExport(clock);
 
-    EXPECT_EQ(reading.text, "export");
+    EXPECT_EQ(textOf(reading), "export");
     EXPECT_EQ(clock.sleeps(), (std::vector{200ms, 200ms, 200ms}));
 }
 
@@ -109,7 +112,7 @@ TEST(DataExportReader, WaitReturnsTheReadThatFollowsTheOneThatEndedIt) {
         ManualWaitClock clock;
         const ExportReading reading = scriptedReader(testCase.reads).waitForExport(clock);
         EXPECT_EQ(reading.outcome, ExportReading::Outcome::text);
-        EXPECT_EQ(reading.text, testCase.expected);
+        EXPECT_EQ(textOf(reading), testCase.expected);
     }
 }
 

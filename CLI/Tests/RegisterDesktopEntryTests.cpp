@@ -91,6 +91,48 @@ TEST(RegisterDesktopEntry, TheEntryStartsTheProgramByItsAbsolutePathAndOpensQuil
     EXPECT_EQ(files, 2);
 }
 
+// Laid out as installed (the program in bin/, the sizes the build drew under share/icons beside it), the
+// registration puts the drawing and those sizes into the user's hicolor theme under the name the entry gives.
+TEST(RegisterDesktopEntry, TheEntryNamesTheIconItPutsIntoTheUsersHicolorTheme) {
+    const fs::path program = makeProgram("prefix/bin/quillet");
+    const fs::path drawn = testFolder() / "prefix/share/icons/hicolor/48x48/apps/co.ferrowin.Quillet.png";
+    fs::create_directories(drawn.parent_path());
+    std::ofstream(drawn) << "the 48 pixel icon";
+
+    const ProcessRun run = registerProgram(program);
+    ASSERT_TRUE(run.finished);
+    ASSERT_EQ(run.exitStatus, 0) << run.errorOutput;
+
+    std::string error;
+    const auto icon = Cli::readDesktopEntryValue(entryPath(), "Icon", &error);
+    ASSERT_TRUE(icon) << error;
+    EXPECT_EQ(*icon, "co.ferrowin.Quillet");
+    const fs::path theme =
+        fs::path(TestSupport::currentHome().dataHome().toStdString()) / "icons" / "hicolor";
+    const fs::path scalable = theme / "scalable/apps" / (*icon + ".svg");
+    const fs::path sized = theme / "48x48/apps" / (*icon + ".png");
+    EXPECT_EQ(fileContents(scalable), fileContents(QUILLET_APP_ICON));
+    EXPECT_EQ(fileContents(sized), "the 48 pixel icon");
+    for (const fs::path& file : {scalable, sized}) {
+        EXPECT_EQ((fs::status(file).permissions() & fs::perms::all),
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                      fs::perms::others_read);
+        // The icon alone: no temporary file is left beside it.
+        int files = 0;
+        for ([[maybe_unused]] const auto& item : fs::directory_iterator(file.parent_path())) {
+            ++files;
+        }
+        EXPECT_EQ(files, 1) << file;
+    }
+
+    // A program with no drawn sizes beside it still gets the drawing, which serves every size.
+    fs::remove_all(theme);
+    const ProcessRun bare = registerProgram(makeProgram("bare/quillet"));
+    ASSERT_EQ(bare.exitStatus, 0) << bare.errorOutput;
+    EXPECT_EQ(fileContents(scalable), fileContents(QUILLET_APP_ICON));
+    EXPECT_FALSE(fs::exists(theme / "48x48"));
+}
+
 TEST(RegisterDesktopEntry, RefusesWhatCannotBeStarted) {
     const fs::path notExecutable =
         makeProgram("plain/quillet", fs::perms::owner_read | fs::perms::owner_write);

@@ -41,7 +41,9 @@ private:
 } // namespace
 
 std::shared_ptr<DatabaseQueue> DatabaseQueue::open(const QString& path, DatabaseConfiguration configuration) {
-    int flags = SQLite::OPEN_URI;
+    // The queue's mutex already lets one piece of work at a time use the connection, so SQLite's own
+    // mutex, taken at every call of every row, is left out.
+    int flags = SQLite::OPEN_URI | SQLite::OPEN_NOMUTEX;
     flags |= configuration.readOnly ? SQLite::OPEN_READONLY : (SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
     auto connection = std::make_unique<DatabaseConnection>(
         path, flags, static_cast<int>(configuration.busyTimeout.count()));

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <QDir>
 #include <QSignalSpy>
 #include <QTimeZone>
@@ -122,6 +124,12 @@ TEST_F(WorkflowDatabaseManagerTest, TitlesEqualAfterNormalisationKeepAStableOrde
     EXPECT_EQ(idsOf(manager().getGlobalWorkflows()), (QList<qint64>{decomposed, composed}));
     EXPECT_EQ(idsOf(manager().getAllTaggedWorkflows()),
               (QList<qint64>{decomposed, decomposed, composed, composed}));
+    // Left as read for a caller that sorts by another key: the same rows, in no promised order.
+    const auto asRead = manager().readAllTaggedWorkflows(WorkflowDatabaseManager::Order::asRead);
+    ASSERT_TRUE(asRead);
+    QList<qint64> readIDs = idsOf(*asRead);
+    std::sort(readIDs.begin(), readIDs.end());
+    EXPECT_EQ(readIDs, (QList<qint64>{composed, composed, decomposed, decomposed}));
 }
 
 TEST_F(WorkflowDatabaseManagerTest, OneWorkflowUnderTwoSubmenusIsListedTwiceWithOneID) {

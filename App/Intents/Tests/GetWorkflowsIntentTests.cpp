@@ -98,6 +98,20 @@ TEST(GetWorkflowsIntent, TitlesThatComposeAlikeSortTogether) {
               (QStringList{QStringLiteral("Fig"), QStringLiteral("z"), decomposed}));
 }
 
+TEST(GetWorkflowsIntent, TitlesThatComposeAlikeOrderByTheirWrittenCodePointsWhateverTheReadOrder) {
+    const QString composed = QStringLiteral("\u00C9clair");
+    const QString decomposed = QStringLiteral("E\u0301clair");
+    const QStringList expected{QStringLiteral("Bake"), decomposed, composed};
+    EXPECT_EQ(
+        Kelto_Release_GetWorkflows::sortedFullTitles(
+            {tag(1, composed, editor), tag(2, QStringLiteral("Bake"), editor), tag(3, decomposed, editor)}),
+        expected);
+    EXPECT_EQ(
+        Kelto_Release_GetWorkflows::sortedFullTitles(
+            {tag(3, decomposed, editor), tag(1, composed, editor), tag(2, QStringLiteral("Bake"), editor)}),
+        expected);
+}
+
 TEST(GetWorkflowsIntent, IsCreatedForTheActiveWorkflows) {
     EXPECT_EQ(Kelto_Release_GetWorkflows().workflowListType, WorkflowListType::active);
     const auto parameter = Kelto_Release_GetWorkflows::workflowListTypeParameter();

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -6,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "Platform/UserDefaults/UserDefaults.h"
+#include "Platform/Workspace/X11TestWindows.h"
 #include "Shell/Tests/RunningQuillet.h"
 #include "TestSupport/FakeCommandLineTool.h"
 #include "TestSupport/ShortcutsTestEnvironment.h"
@@ -29,10 +32,10 @@ QString run(const QStringList& arguments) {
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
 }
 
-// The visible "What's New" window: one of the application's windows, 650 by 600.
+// The visible "What's New" window: the window of that title, 650 by 600.
 QString whatsNewWindow() {
     const QStringList windows = run({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                     QStringLiteral("--name"), QStringLiteral("^Quillet$")})
+                                     QStringLiteral("--name"), QStringLiteral("^What's New$")})
                                     .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     for (const QString& window : windows) {
         if (run({QStringLiteral("getwindowgeometry"), window})
@@ -137,4 +140,46 @@ TEST_F(WhatsNewEndToEndTest, AHiddenStartNeverShowsTheNotes) {
     EXPECT_EQ(quillet.terminate(), 0) << quillet.errorOutput().constData();
     // Still unread: a later start the user makes shows them.
     EXPECT_EQ(storedMarker(), checksumOf(firstNotes));
+}
+
+// Both windows carry Quillet's own icon (the drawing's blue desk at the bottom left, its white bar at the
+// top), so title bars, task bars and window lists show it; their titles tell them apart.
+TEST_F(WhatsNewEndToEndTest, EveryWindowCarriesQuilletsIconAndATitleOfItsOwn) {
+    {
+        RunningQuillet quillet(m_tool.path());
+        quillet.installReleaseNotes(firstNotes);
+        startAndWaitForTheLaunch(quillet);
+        EXPECT_EQ(quillet.terminate(), 0) << quillet.errorOutput().constData();
+    }
+    RunningQuillet quillet(m_tool.path());
+    quillet.installReleaseNotes(secondNotes);
+    startAndWaitForTheLaunch(quillet);
+    ASSERT_FALSE(waitForWhatsNew(windowTimeoutMilliseconds).isEmpty()) << quillet.errorOutput().constData();
+
+    // The launch opened the main window too: without the folder grant it shows the setup.
+    QStringList titles;
+    X11TestWindows display;
+    ASSERT_TRUE(display.isConnected());
+    for (const QString& window : run({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                      QStringLiteral("--pid"), QString::number(quillet.processIdentifier())})
+                                     .split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QString title = run({QStringLiteral("getwindowname"), window});
+        titles << title;
+        const QList<X11TestWindows::Icon> icons = display.icons(window.toUInt());
+        const auto sized64 = std::find_if(icons.begin(), icons.end(),
+                                          [](const X11TestWindows::Icon& icon) { return icon.width == 64; });
+        ASSERT_NE(sized64, icons.end()) << title.toStdString() << " has " << icons.size() << " icons";
+        ASSERT_EQ(sized64->height, 64);
+        // ARGB, 8 bits a channel.
+        const auto channel = [&](int x, int y, int shift) {
+            return static_cast<int>((sized64->pixels.value(y * 64 + x) >> shift) & 0xff);
+        };
+        EXPECT_EQ(channel(10, 57, 24), 255) << title.toStdString();
+        EXPECT_GT(channel(10, 57, 0), channel(10, 57, 16) + 80) << title.toStdString();
+        EXPECT_GT(std::min({channel(32, 4, 16), channel(32, 4, 8), channel(32, 4, 0)}), 200)
+            << title.toStdString();
+    }
+    titles.sort();
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("Quillet"), QStringLiteral("What's New")}));
+    EXPECT_EQ(quillet.terminate(), 0) << quillet.errorOutput().constData();
 }

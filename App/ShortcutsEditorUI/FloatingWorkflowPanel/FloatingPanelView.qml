@@ -135,4 +135,7 @@ Item {
         anchors.top: root.top
         anchors.right: root.right
     }
+
+    FocusRing {
+    }
 }

@@ -36,6 +36,8 @@ ColumnLayout {
             text: Texts.text("shortcutsEditor.runLink.copy", "Copy", "Button in the floating Shortcuts-editor panel that copies the selected workflow's local Run URL to the clipboard.")
             font.pointSize: root.calloutPointSize
             icon.source: "image://symbol/" + symbolName
+            // The style leaves symbols in the colour they were drawn in; they take the button's text colour.
+            icon.color: palette.buttonText
             enabled: !root.model.showCopySuccess
             onClicked: root.model.copy()
         }

@@ -349,7 +349,11 @@ Task<void> ShortcutsInspectorState::consumeWindowInfo(std::shared_ptr<ShortcutsA
             m_activeShortcutsWindowTitle.set(info->title);
             m_activeShortcutsWindowIdentifier.set(info->identifier);
             if (!info->hasFullscreenButton) {
-                hidePanel();
+                // While the panel holds the keyboard the editor has no active window: the user is typing
+                // in the panel, which stays until the editor goes.
+                if (!panelController().hasKeyboard()) {
+                    hidePanel();
+                }
                 continue;
             }
             const FloatingPanelController& controller = panelController();

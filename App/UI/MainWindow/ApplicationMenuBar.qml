@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Layouts
 import UI.MainWindow
 
 // The window's menu bar, drawn from the application's commands and drawn again whenever they change.
@@ -75,7 +76,38 @@ MenuBar {
 
             objectName: "command"
             icon.source: busy ? "image://symbol/hourglass" : ""
+            // The style leaves symbols in the colour they were drawn in.
+            icon.color: palette.text
             onTriggered: root.commands.trigger(menuIndex, itemIndex)
+
+            // The title, then its shortcut at the trailing edge, as desktop menus show them.
+            contentItem: RowLayout {
+                readonly property color textColour: item.highlighted ? item.palette.highlightedText : item.palette.text
+
+                spacing: 16
+                opacity: item.enabled ? 1 : 0.5
+
+                Image {
+                    visible: item.busy
+                    source: item.icon.source
+                    fillMode: Image.PreserveAspectFit
+                    Layout.preferredWidth: 16
+                    Layout.preferredHeight: 16
+                }
+
+                Label {
+                    text: item.text
+                    color: parent.textColour
+                    Layout.fillWidth: true
+                }
+
+                Label {
+                    objectName: "commandShortcut"
+                    visible: text !== ""
+                    text: item.shortcutText
+                    color: parent.textColour
+                }
+            }
 
             Shortcut {
                 sequence: item.shortcutText

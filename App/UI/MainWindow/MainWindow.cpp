@@ -173,8 +173,11 @@ void MainWindow::build() {
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         frame.moveCenter(screen->availableGeometry().center());
     }
-    // A frame kept at another scale or screen arrangement comes back on screen.
-    window->setGeometry(WindowPlacement::fitted(savedFrame().value_or(frame), availableArea(*window)));
+    // A frame kept at another scale or screen arrangement comes back on screen. The platform's window
+    // knows the frame around it where the platform draws one.
+    window->create();
+    window->setGeometry(WindowPlacement::fittedContent(savedFrame().value_or(frame), window->frameMargins(),
+                                                       availableArea(*window)));
 
     connect(window.get(), &QWindow::visibleChanged, this, [this](bool visible) {
         if (!visible) {
@@ -183,7 +186,15 @@ void MainWindow::build() {
     });
     for (auto changed :
          {&QWindow::xChanged, &QWindow::yChanged, &QWindow::widthChanged, &QWindow::heightChanged}) {
-        connect(window.get(), changed, this, [this] { saveFrame(); });
+        connect(window.get(), changed, this, [this] {
+            // The window manager's title bar and borders are known once it has framed the window, which
+            // moves it: the window is fitted again with them.
+            if (m_window && m_window->frameMargins() != m_frameMargins) {
+                m_frameMargins = m_window->frameMargins();
+                resizeTo(AppState::shared().selectedTab());
+            }
+            saveFrame();
+        });
     }
     connect(&AppState::shared(), &AppState::selectedTabChanged, this,
             [this] { resizeTo(AppState::shared().selectedTab()); });
@@ -201,9 +212,9 @@ void MainWindow::resizeTo(RootViewTab tab) {
     const QRect frame = m_window->geometry();
     const QSize wanted(info.preferredWidth, info.preferredHeight);
     // Not resizable by the user: the tab decides, within what the screen has; the page scrolls the rest.
-    const QRect fitted = WindowPlacement::fitted(
+    const QRect fitted = WindowPlacement::fittedContent(
         QRect(frame.x() - (wanted.width() - frame.width()) / 2, frame.y(), wanted.width(), wanted.height()),
-        availableArea(*m_window));
+        m_window->frameMargins(), availableArea(*m_window));
     m_window->setMinimumSize(fitted.size());
     m_window->setMaximumSize(fitted.size());
     m_window->setGeometry(fitted);

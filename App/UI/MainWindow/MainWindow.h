@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 
+#include <QMargins>
 #include <QObject>
 #include <QRect>
 #include <QString>
@@ -16,10 +17,10 @@ class RootViewModel;
 
 // The one ordinary window of Quillet: the tabs Home, Settings and About. Built on the first show() and
 // kept for the process; closing only hides it. Each tab has its own window size, taken whenever the tab
-// changes with the window's top edge and horizontal centre kept, as far as the screen has room: a screen
-// too small for a tab gets a shorter window whose page scrolls. Its frame is kept in the user defaults
-// under its name. Showing it shows the Dock icon; closing it applies the Dock-icon rule 0.1 s later.
-// Main thread.
+// changes with the window's top edge and horizontal centre kept, as far as the screen has room for it and
+// the window manager's frame: a screen too small for a tab gets a shorter window whose page scrolls. Its
+// frame is kept in the user defaults under its name. Showing it shows the Dock icon; closing it applies the
+// Dock-icon rule 0.1 s later. Main thread.
 class MainWindow : public QObject {
     Q_OBJECT
 
@@ -72,6 +73,8 @@ private:
     ShortcutsWorkflowDependencies m_workflows;
     std::function<void()> m_dockIconRule;
     bool m_trayHostMissing = false;
+    // The window manager's frame around the window, as last fitted with.
+    QMargins m_frameMargins;
     RootViewModel* m_model = nullptr;
     std::unique_ptr<QQuickView> m_window;
 };

@@ -47,6 +47,8 @@ Pane {
                     text: modelData
                     width: implicitWidth
                     icon.source: "image://symbol/" + root.model.tabSymbols[index]
+                    // The style leaves symbols in the colour they were drawn in.
+                    icon.color: palette.buttonText
                     icon.width: 16
                     icon.height: 16
                 }
@@ -78,5 +80,8 @@ Pane {
     PreparedBuildTag {
         anchors.top: parent.top
         anchors.right: parent.right
+    }
+
+    FocusRing {
     }
 }

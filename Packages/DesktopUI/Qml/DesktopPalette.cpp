@@ -37,9 +37,17 @@ QColor mixed(const QColor& from, const QColor& to, double amount) {
                                .rgb());
 }
 
-double leastContrast(const QPalette& palette, QPalette::ColorGroup group, const QColor& colour) {
-    return std::min(DesktopPalette::contrast(colour, palette.color(group, QPalette::Window)),
-                    DesktopPalette::contrast(colour, palette.color(group, QPalette::Base)));
+double leastContrast(const QPalette& palette, QPalette::ColorGroup group, const QColor& colour,
+                     const QList<QColor>& tints) {
+    double least = 21;
+    for (const QPalette::ColorRole role : {QPalette::Window, QPalette::Base}) {
+        const QColor background = palette.color(group, role);
+        least = std::min(least, DesktopPalette::contrast(colour, background));
+        for (const QColor& tint : tints) {
+            least = std::min(least, DesktopPalette::contrast(colour, over(tint, background)));
+        }
+    }
+    return least;
 }
 
 // The Qt Quick Controls style keeps palettes of its own that ignore the application's; a window's palette
@@ -102,26 +110,33 @@ double DesktopPalette::contrast(const QColor& foreground, const QColor& backgrou
     return (std::max(front, back) + 0.05) / (std::min(front, back) + 0.05);
 }
 
+QColor DesktopPalette::readableOn(const QPalette& palette, QPalette::ColorGroup group, const QColor& colour,
+                                  const QList<QColor>& tints) {
+    if (leastContrast(palette, group, colour, tints) >= minimumTextContrast) {
+        return colour;
+    }
+    // The smallest step towards the text colour that reads; the text colour itself at worst.
+    const QColor original = over(colour, palette.color(group, QPalette::Window));
+    const QColor text = palette.color(group, QPalette::WindowText);
+    for (int step = 1; step < 20; ++step) {
+        const QColor candidate = mixed(original, text, step / 20.0);
+        if (leastContrast(palette, group, candidate, tints) >= minimumTextContrast) {
+            return candidate;
+        }
+    }
+    return text;
+}
+
+bool DesktopPalette::isDark(const QPalette& palette) {
+    return luminance(palette.color(QPalette::WindowText)) > luminance(palette.color(QPalette::Window));
+}
+
 QPalette DesktopPalette::readable(const QPalette& palette) {
     QPalette result = palette;
     for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
-        const QColor text = palette.color(group, QPalette::WindowText);
         for (const QPalette::ColorRole role :
              {QPalette::PlaceholderText, QPalette::Link, QPalette::LinkVisited}) {
-            const QColor original = over(palette.color(group, role), palette.color(group, QPalette::Window));
-            if (leastContrast(palette, group, palette.color(group, role)) >= minimumTextContrast) {
-                continue;
-            }
-            // The smallest step towards the text colour that reads; the text colour itself at worst.
-            QColor colour = text;
-            for (int step = 1; step < 20; ++step) {
-                const QColor candidate = mixed(original, text, step / 20.0);
-                if (leastContrast(palette, group, candidate) >= minimumTextContrast) {
-                    colour = candidate;
-                    break;
-                }
-            }
-            result.setColor(group, role, colour);
+            result.setColor(group, role, readableOn(palette, group, palette.color(group, role)));
         }
     }
     return result;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QList>
 #include <QPalette>
 
 class QQuickWindow;
@@ -20,6 +21,12 @@ public:
     // The palette with the placeholder (secondary) text and link colours of its active and inactive groups
     // moved towards its text colour until they reach minimumTextContrast on the window and base colours.
     static QPalette readable(const QPalette& palette);
+    // The colour moved towards the group's text colour until it reaches minimumTextContrast on the window and
+    // base colours, bare and with each tint laid over them; the text colour itself at worst.
+    static QColor readableOn(const QPalette& palette, QPalette::ColorGroup group, const QColor& colour,
+                             const QList<QColor>& tints = {});
+    // Whether its windows are dark: the text is lighter than the window.
+    static bool isDark(const QPalette& palette);
     // Makes the readable form of the application's palette the application's own and gives it to every Qt
     // Quick window as it is shown, so Qt Quick Controls, SystemPalette and widgets all read the same
     // colours. Idempotent.

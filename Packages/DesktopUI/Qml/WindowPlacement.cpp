@@ -15,4 +15,11 @@ QRect fitted(const QRect& frame, const QRect& available) {
     return result;
 }
 
+QRect fittedContent(const QRect& content, const QMargins& frameMargins, const QRect& available) {
+    if (available.isEmpty()) {
+        return content;
+    }
+    return fitted(content.marginsAdded(frameMargins), available).marginsRemoved(frameMargins);
+}
+
 } // namespace WindowPlacement

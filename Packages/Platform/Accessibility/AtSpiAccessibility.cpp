@@ -6,7 +6,6 @@
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusMetaType>
-#include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QHash>
 #include <QList>
@@ -23,7 +22,6 @@ const QString accessibleInterface = QStringLiteral("org.a11y.atspi.Accessible");
 const QString componentInterface = QStringLiteral("org.a11y.atspi.Component");
 const QString registryService = QStringLiteral("org.a11y.atspi.Registry");
 const QString registryInterface = QStringLiteral("org.a11y.atspi.Registry");
-const QString rootPath = QStringLiteral("/org/a11y/atspi/accessible/root");
 const QString windowEvents = QStringLiteral("org.a11y.atspi.Event.Window");
 const QString objectEvents = QStringLiteral("org.a11y.atspi.Event.Object");
 
@@ -80,33 +78,6 @@ struct Target {
     QString path;
     bool isApplication = false;
 };
-
-struct ObjectPath {
-    QString busName;
-    QString path;
-};
-
-QList<ObjectPath> objectReferences(const QDBusMessage& reply) {
-    QList<ObjectPath> references;
-    if (reply.arguments().isEmpty()) {
-        return references;
-    }
-    const QDBusArgument argument = reply.arguments().constFirst().value<QDBusArgument>();
-    if (argument.currentSignature() != QLatin1String("a(so)")) {
-        return references;
-    }
-    argument.beginArray();
-    while (!argument.atEnd()) {
-        QString busName;
-        QDBusObjectPath path;
-        argument.beginStructure();
-        argument >> busName >> path;
-        argument.endStructure();
-        references.append({busName, path.path()});
-    }
-    argument.endArray();
-    return references;
-}
 
 // The state set of an object; nothing when the call failed.
 std::optional<QList<uint>> stateOf(AtSpiBus& bus, const QString& busName, const QString& path,
@@ -217,25 +188,16 @@ Target AtSpiState::target(const AXUIElement& element) {
 }
 
 AXError AtSpiState::findApplication(qint64 processIdentifier, QString& busName, QString& path) {
-    const QDBusMessage children =
-        bus.call(registryService, rootPath, accessibleInterface, QStringLiteral("GetChildren"));
-    if (children.type() != QDBusMessage::ReplyMessage) {
-        return axErrorFor(QDBusError(children).type());
+    QDBusMessage failure;
+    const std::optional<AtSpiObject> application = bus.applicationOf(processIdentifier, &failure);
+    if (!application) {
+        // Not (or not yet) on the accessibility bus, unless the bus could not say.
+        return failure.type() == QDBusMessage::ErrorMessage ? axErrorFor(QDBusError(failure).type())
+                                                            : AXError::cannotComplete;
     }
-    for (const ObjectPath& child : objectReferences(children)) {
-        const QDBusMessage owner =
-            bus.call(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-                     QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetConnectionUnixProcessID"),
-                     {child.busName});
-        if (owner.type() == QDBusMessage::ReplyMessage && !owner.arguments().isEmpty() &&
-            owner.arguments().constFirst().toLongLong() == processIdentifier) {
-            busName = child.busName;
-            path = child.path;
-            return AXError::success;
-        }
-    }
-    // Not (or not yet) on the accessibility bus.
-    return AXError::cannotComplete;
+    busName = application->busName;
+    path = application->path;
+    return AXError::success;
 }
 
 AXAttributeResult AtSpiState::focusedWindow(const Target& target) {
@@ -247,7 +209,7 @@ AXAttributeResult AtSpiState::focusedWindow(const Target& target) {
     if (children.type() != QDBusMessage::ReplyMessage) {
         return failedReply(children);
     }
-    for (const ObjectPath& window : objectReferences(children)) {
+    for (const AtSpiObject& window : AtSpiBus::objectsIn(children)) {
         AXError error = AXError::success;
         const std::optional<QList<uint>> states = stateOf(bus, window.busName, window.path, error);
         if (states && hasState(*states, activeState)) {

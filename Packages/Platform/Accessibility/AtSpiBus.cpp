@@ -1,5 +1,7 @@
 #include "AtSpiBus.h"
 
+#include <QDBusArgument>
+#include <QDBusObjectPath>
 #include <QDBusReply>
 #include <QDBusVariant>
 #include <QMutexLocker>
@@ -67,14 +69,60 @@ void AtSpiBus::requestEnabled() {
 }
 
 QDBusMessage AtSpiBus::call(const QString& service, const QString& path, const QString& interface,
-                            const QString& method, const QVariantList& arguments) {
+                            const QString& method, const QVariantList& arguments, int timeoutMilliseconds) {
     QDBusMessage message = QDBusMessage::createMethodCall(service, path, interface, method);
     message.setArguments(arguments);
     const std::optional<QDBusConnection> bus = accessibilityBus();
     if (!bus) {
         return message.createErrorReply(QDBusError::Disconnected, QStringLiteral("No accessibility bus"));
     }
-    return bus->call(message, QDBus::Block, callTimeoutMilliseconds);
+    return bus->call(message, QDBus::Block, timeoutMilliseconds);
+}
+
+QList<AtSpiObject> AtSpiBus::objectsIn(const QDBusMessage& reply) {
+    QList<AtSpiObject> objects;
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+        return objects;
+    }
+    const QDBusArgument argument = reply.arguments().constFirst().value<QDBusArgument>();
+    if (argument.currentSignature() != QLatin1String("a(so)")) {
+        return objects;
+    }
+    argument.beginArray();
+    while (!argument.atEnd()) {
+        QString busName;
+        QDBusObjectPath path;
+        argument.beginStructure();
+        argument >> busName >> path;
+        argument.endStructure();
+        objects.append({busName, path.path()});
+    }
+    argument.endArray();
+    return objects;
+}
+
+std::optional<AtSpiObject> AtSpiBus::applicationOf(qint64 processIdentifier, QDBusMessage* failure,
+                                                   int timeoutMilliseconds) {
+    const QDBusMessage children = call(
+        QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("/org/a11y/atspi/accessible/root"),
+        QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("GetChildren"), {}, timeoutMilliseconds);
+    if (children.type() != QDBusMessage::ReplyMessage) {
+        if (failure) {
+            *failure = children;
+        }
+        return std::nullopt;
+    }
+    for (const AtSpiObject& child : objectsIn(children)) {
+        const QDBusMessage owner =
+            call(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                 QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetConnectionUnixProcessID"),
+                 {child.busName}, timeoutMilliseconds);
+        if (owner.type() == QDBusMessage::ReplyMessage && !owner.arguments().isEmpty() &&
+            owner.arguments().constFirst().toLongLong() == processIdentifier) {
+            return child;
+        }
+    }
+    return std::nullopt;
 }
 
 void AtSpiBus::send(const QString& service, const QString& path, const QString& interface,

@@ -6,12 +6,19 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QList>
 #include <QMutex>
 #include <QObject>
 #include <QString>
 #include <QVariantList>
 
 namespace Platform {
+
+// An object of an application on the accessibility bus: the application's connection and the object's path.
+struct AtSpiObject {
+    QString busName;
+    QString path;
+};
 
 // The two buses AT-SPI2 speaks over: the session bus, where org.a11y.Bus tells whether accessibility is
 // on and where the accessibility bus is, and the accessibility bus itself, where applications show
@@ -38,10 +45,18 @@ public:
     // A call on the accessibility bus, waiting at most callTimeoutMilliseconds. Without the bus the
     // reply is a Disconnected error.
     QDBusMessage call(const QString& service, const QString& path, const QString& interface,
-                      const QString& method, const QVariantList& arguments = {});
+                      const QString& method, const QVariantList& arguments = {},
+                      int timeoutMilliseconds = callTimeoutMilliseconds);
     // The same without waiting for the answer.
     void send(const QString& service, const QString& path, const QString& interface, const QString& method,
               const QVariantList& arguments = {});
+
+    // The objects a reply lists (signature a(so), as GetChildren answers); none for any other reply.
+    static QList<AtSpiObject> objectsIn(const QDBusMessage& reply);
+    // The application the process shows on the accessibility bus: nothing when none belongs to it (yet), or
+    // the failed call's reply when the bus could not tell.
+    std::optional<AtSpiObject> applicationOf(qint64 processIdentifier, QDBusMessage* failure = nullptr,
+                                             int timeoutMilliseconds = callTimeoutMilliseconds);
 
     // Receives the window and object events of every application on the accessibility bus.
     void setEventHandler(std::function<void(const QDBusMessage&)> handler);

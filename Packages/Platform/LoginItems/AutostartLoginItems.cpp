@@ -18,7 +18,8 @@ QByteArray entryContents(const QString& executablePath) {
     return QStringLiteral("[Desktop Entry]\n"
                           "Type=Application\n"
                           "Name=Quillet\n"
-                          "Exec=%1\n")
+                          "Exec=%1\n"
+                          "Icon=co.ferrowin.Quillet\n")
         .arg(exec)
         .toUtf8();
 }

@@ -43,6 +43,8 @@ public:
     FileDescriptor& operator=(const FileDescriptor&) = delete;
 
     int get() const { return m_descriptor; }
+    // Hands the descriptor over; it is no longer closed here.
+    int release() { return std::exchange(m_descriptor, -1); }
     // Closes now so that a failed close (a late write error) can be reported.
     bool close() {
         const int descriptor = std::exchange(m_descriptor, -1);
@@ -52,6 +54,16 @@ public:
 private:
     int m_descriptor;
 };
+
+std::nullopt_t refuseAsTooLarge(const std::filesystem::path& path, std::size_t maximumSize,
+                                std::string* error, bool* tooLarge) {
+    report(error, "the pasteboard file " + path.string() + " is larger than " + std::to_string(maximumSize) +
+                      " bytes");
+    if (tooLarge != nullptr) {
+        *tooLarge = true;
+    }
+    return std::nullopt;
+}
 
 // Reads to the end straight into `text`, or stops once the text is longer than `maximumSize`. Sized
 // for the file as measured, plus one byte that tells whether it grew since.
@@ -107,6 +119,24 @@ std::optional<std::string> NamedPasteboard::string(std::string* error) const {
 
 std::optional<std::string> NamedPasteboard::string(std::size_t maximumSize, std::string* error,
                                                    bool* tooLarge) const {
+    std::optional<PasteboardFile> file = open(maximumSize, error, tooLarge);
+    if (!file) {
+        return std::nullopt;
+    }
+    std::string text;
+    // The file may have grown since it was measured.
+    if (!readAll(file->descriptor(), text, file->size(), maximumSize)) {
+        report(error, systemError("cannot read", filePath()));
+        return std::nullopt;
+    }
+    if (text.size() > maximumSize) {
+        return refuseAsTooLarge(filePath(), maximumSize, error, tooLarge);
+    }
+    return text;
+}
+
+std::optional<PasteboardFile> NamedPasteboard::open(std::size_t maximumSize, std::string* error,
+                                                    bool* tooLarge) const {
     report(error, {});
     if (tooLarge != nullptr) {
         *tooLarge = false;
@@ -127,16 +157,17 @@ std::optional<std::string> NamedPasteboard::string(std::size_t maximumSize, std:
 
     const std::filesystem::path path = filePath();
     // O_NONBLOCK so that a FIFO planted in place of the file cannot stall the reader.
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
-    if (file.get() < 0) {
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (descriptor < 0) {
         if (errno == ENOENT) {
             return std::nullopt;
         }
         report(error, systemError("cannot open", path));
         return std::nullopt;
     }
+    FileDescriptor file(descriptor);
     struct stat status {};
-    if (fstat(file.get(), &status) != 0) {
+    if (fstat(descriptor, &status) != 0) {
         report(error, systemError("cannot inspect", path));
         return std::nullopt;
     }
@@ -144,27 +175,10 @@ std::optional<std::string> NamedPasteboard::string(std::size_t maximumSize, std:
         report(error, "the pasteboard file " + path.string() + " is not a regular file of this user");
         return std::nullopt;
     }
-    const auto refuseAsTooLarge = [&] {
-        report(error, "the pasteboard file " + path.string() + " is larger than " +
-                          std::to_string(maximumSize) + " bytes");
-        if (tooLarge != nullptr) {
-            *tooLarge = true;
-        }
-        return std::nullopt;
-    };
     if (static_cast<std::uintmax_t>(status.st_size) > maximumSize) {
-        return refuseAsTooLarge();
+        return refuseAsTooLarge(path, maximumSize, error, tooLarge);
     }
-    std::string text;
-    // The file may have grown since it was measured.
-    if (!readAll(file.get(), text, static_cast<std::size_t>(status.st_size), maximumSize)) {
-        report(error, systemError("cannot read", path));
-        return std::nullopt;
-    }
-    if (text.size() > maximumSize) {
-        return refuseAsTooLarge();
-    }
-    return text;
+    return PasteboardFile(file.release(), static_cast<std::size_t>(status.st_size));
 }
 
 bool NamedPasteboard::setString(std::string_view text, std::string* error) const {

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "Platform/Pasteboard/PasteboardFile.h"
+
 namespace Platform {
 
 // A named pasteboard holding one plain-text string, kept as one file per name in our private runtime
@@ -27,6 +29,9 @@ public:
     // The same, except that a string longer than `maximumSize` bytes is refused without being read whole:
     // the result is nothing, `error` says why and `tooLarge` is set.
     std::optional<std::string> string(std::size_t maximumSize, std::string* error, bool* tooLarge) const;
+    // The string's file, opened for reading without holding its text, under the same checks and limit as
+    // string(): nothing when there is no string or it is refused, with `error` and `tooLarge` as there.
+    std::optional<PasteboardFile> open(std::size_t maximumSize, std::string* error, bool* tooLarge) const;
 
     // Replaces the string atomically: readers see the old or the new text, never a mixture.
     bool setString(std::string_view text, std::string* error = nullptr) const;

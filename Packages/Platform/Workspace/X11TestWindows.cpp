@@ -111,6 +111,32 @@ bool X11TestWindows::skipsTaskbar(xcb_window_t window) {
     return std::find(atoms, atoms + count, skip) != atoms + count;
 }
 
+QList<X11TestWindows::Icon> X11TestWindows::icons(xcb_window_t window) {
+    // Up to 16 MiB of pixels, far more than the sizes a toolkit gives.
+    std::unique_ptr<xcb_get_property_reply_t, FreeDeleter> reply(
+        xcb_get_property_reply(m_connection,
+                               xcb_get_property(m_connection, 0, window, atom("_NET_WM_ICON"),
+                                                XCB_ATOM_CARDINAL, 0, 4 * 1024 * 1024),
+                               nullptr));
+    QList<Icon> icons;
+    if (!reply || reply->format != 32) {
+        return icons;
+    }
+    const auto* values = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+    const qsizetype count = xcb_get_property_value_length(reply.get()) / 4;
+    for (qsizetype index = 0; index + 2 <= count;) {
+        Icon icon{static_cast<int>(values[index]), static_cast<int>(values[index + 1]), {}};
+        const qsizetype pixels = qsizetype(icon.width) * icon.height;
+        if (pixels <= 0 || index + 2 + pixels > count) {
+            break;
+        }
+        icon.pixels = QList<quint32>(values + index + 2, values + index + 2 + pixels);
+        icons << icon;
+        index += 2 + pixels;
+    }
+    return icons;
+}
+
 void X11TestWindows::actAsWindowManager() {
     const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT;
     std::free(xcb_request_check(

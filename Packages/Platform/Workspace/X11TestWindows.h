@@ -29,6 +29,15 @@ public:
     // The _NET_WM_STATE atoms of a window include _NET_WM_STATE_SKIP_TASKBAR.
     bool skipsTaskbar(xcb_window_t window);
 
+    // One image of a window's _NET_WM_ICON: its ARGB pixels, row by row.
+    struct Icon {
+        int width = 0;
+        int height = 0;
+        QList<quint32> pixels;
+    };
+    // The images of the window's icon, as a window manager or a window list reads them; none without one.
+    QList<Icon> icons(xcb_window_t window);
+
     // Redirects the root's substructure to this connection, as a window manager does, so requests that
     // clients send to the window manager arrive here; release() gives it back.
     void actAsWindowManager();

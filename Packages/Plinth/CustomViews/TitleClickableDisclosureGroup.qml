@@ -26,6 +26,7 @@ Column {
         Accessible.name: root.title
         activeFocusOnTab: true
         Keys.onSpacePressed: root.toggle()
+        Keys.onReturnPressed: root.toggle()
 
         Text {
             id: indicator

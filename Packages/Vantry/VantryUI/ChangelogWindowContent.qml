@@ -173,7 +173,7 @@ Rectangle {
                         objectName: "failure"
                         visible: root.presentation.acknowledgementFailed
                         text: VantryTexts.text("changelog.footer.markReadFailure", "Couldn't mark this release as read. Try again.", "Changelog window footer error shown when persisting the read acknowledgement fails. Keep the tone concise and actionable.", root.locale)
-                        color: "red"
+                        color: PaletteColours.error
                         font.pointSize: 9
                         wrapMode: Text.Wrap
                         horizontalAlignment: Text.AlignRight
@@ -254,5 +254,8 @@ Rectangle {
     Shortcut {
         sequences: ["Ctrl+End", "End"]
         onActivated: root.scrollNotes(1000)
+    }
+
+    FocusRing {
     }
 }

@@ -10,6 +10,7 @@
 
 #include "DesktopUI/Qml/ViewEngine.h"
 #include "DesktopUI/Qml/WindowFrameAutosave.h"
+#include "DesktopUI/Qml/WindowPlacement.h"
 #include "Platform/UnifiedLog/UnifiedLog.h"
 #include "Vantry/Vantry/VantryController.h"
 #include "Vantry/VantryUI/ChangelogWindowPlacement.h"
@@ -94,12 +95,9 @@ bool VantryChangelogWindowController::build() {
         window.get());
 
     window->setObjectName(windowIdentifier);
-    window->setTitle(app.name());
+    // Its own title, which a window list shows beside the main window's.
+    window->setTitle(changelog.title());
     window->setFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
-    const QSize size(contentWidth, contentHeight);
-    window->setMinimumSize(size);
-    window->setMaximumSize(size);
-    window->resize(size);
     window->setResizeMode(QQuickView::SizeRootObjectToView);
     window->setInitialProperties({
         {QStringLiteral("appName"), app.name()},
@@ -119,13 +117,29 @@ bool VantryChangelogWindowController::build() {
         }
         return false;
     }
-    if (const std::optional<QRect> visibleFrame =
-            m_visibleScreenFrame ? m_visibleScreenFrame() : std::nullopt) {
-        window->setFramePosition(ChangelogWindowPlacement::frameTopLeft(*visibleFrame));
+    // The platform's window knows the frame around it, where the platform draws one.
+    window->create();
+    m_frameMargins = window->frameMargins();
+    const QRect visibleFrame = m_visibleScreenFrame ? m_visibleScreenFrame().value_or(QRect()) : QRect();
+    QRect content(QPoint(), QSize(contentWidth, contentHeight));
+    if (!visibleFrame.isEmpty()) {
+        content.moveTopLeft(ChangelogWindowPlacement::frameTopLeft(visibleFrame) +
+                            QPoint(m_frameMargins.left(), m_frameMargins.top()));
     }
     // The kept frame wins over the placement, as restoring an autosaved frame does.
-    if (const std::optional<QRect> frame = savedFrame()) {
-        window->setPosition(frame->topLeft());
+    const std::optional<QRect> saved = savedFrame();
+    if (saved) {
+        content.moveTopLeft(saved->topLeft());
+    }
+    // Not resizable by the user: its size, within what the screen has (the notes scroll the rest), and all
+    // of it on screen, also when it was kept at another scale.
+    content = WindowPlacement::fittedContent(content, m_frameMargins, visibleFrame);
+    window->setMinimumSize(content.size());
+    window->setMaximumSize(content.size());
+    if (saved || !visibleFrame.isEmpty()) {
+        window->setGeometry(content);
+    } else {
+        window->resize(content.size());
     }
     connect(window.get(), &QWindow::visibleChanged, this, [this](bool visible) {
         if (!visible && m_onDidClose) {
@@ -133,11 +147,28 @@ bool VantryChangelogWindowController::build() {
         }
     });
     for (auto changed : {&QWindow::xChanged, &QWindow::yChanged}) {
-        connect(window.get(), changed, this, [this] { saveFrame(); });
+        connect(window.get(), changed, this, [this] {
+            // The window manager's title bar and borders are known once it has framed the window, which
+            // moves it: the window is fitted again with them.
+            if (m_window && m_window->frameMargins() != m_frameMargins) {
+                m_frameMargins = m_window->frameMargins();
+                fitWithFrame();
+            }
+            saveFrame();
+        });
     }
     m_presentation = presentation;
     m_window = std::move(window);
     return true;
+}
+
+void VantryChangelogWindowController::fitWithFrame() {
+    const QRect visibleFrame = m_visibleScreenFrame ? m_visibleScreenFrame().value_or(QRect()) : QRect();
+    const QRect content = WindowPlacement::fittedContent(
+        QRect(m_window->position(), QSize(contentWidth, contentHeight)), m_frameMargins, visibleFrame);
+    m_window->setMinimumSize(content.size());
+    m_window->setMaximumSize(content.size());
+    m_window->setGeometry(content);
 }
 
 void VantryChangelogWindowController::saveFrame() const {

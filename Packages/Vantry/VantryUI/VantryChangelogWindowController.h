@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 
+#include <QMargins>
 #include <QObject>
 #include <QPointer>
 #include <QRect>
@@ -14,8 +15,9 @@
 class QQuickView;
 class VantryController;
 
-// The "What's New" window: built on the first show() that finds loaded notes, then kept and shown again,
-// never rebuilt. Its frame is kept under "What's New". Main thread.
+// The "What's New" window, titled with the configured title: built on the first show() that finds loaded
+// notes, then kept and shown again, never rebuilt. It takes its size as far as the screen has room (a
+// shorter window scrolls its notes), wholly on screen; its frame is kept under "What's New". Main thread.
 class VantryChangelogWindowController : public QObject {
     Q_OBJECT
 
@@ -42,6 +44,8 @@ public:
 
 private:
     bool build();
+    // Its size and place again, within the screen with the window manager's frame around it.
+    void fitWithFrame();
     void saveFrame() const;
     std::optional<QRect> savedFrame() const;
 
@@ -52,4 +56,6 @@ private:
     std::function<void()> m_onDidClose;
     std::function<std::optional<QRect>()> m_visibleScreenFrame;
     std::unique_ptr<QQuickView> m_window;
+    // The window manager's frame around the window, as last fitted with.
+    QMargins m_frameMargins;
 };

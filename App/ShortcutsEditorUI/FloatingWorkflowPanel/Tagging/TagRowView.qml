@@ -87,6 +87,7 @@ Rectangle {
             implicitHeight: 24
             ToolTip.visible: hovered
             ToolTip.text: root.deleteToolTip
+            Accessible.name: root.deleteToolTip
             onClicked: root.deleteRequested()
 
             contentItem: Item {

@@ -42,7 +42,7 @@ ColumnLayout {
         text: root.model.errorMessage
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
-        color: "red"
+        color: PaletteColours.error
         font.pointSize: Qt.application.font.pointSize - 2 // qmllint disable type property
         leftPadding: 8
         rightPadding: 8
@@ -52,7 +52,7 @@ ColumnLayout {
 
         background: Rectangle {
             radius: 4
-            color: Qt.rgba(1, 0, 0, 0.1)
+            color: PaletteColours.errorBackground
         }
     }
 

@@ -1,7 +1,10 @@
 #include <memory>
 
 #include <QColor>
+#include <QFont>
+#include <QGlyphRun>
 #include <QQuickItem>
+#include <QTextLayout>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <gtest/gtest.h>
@@ -107,6 +110,27 @@ TEST_F(FloatingPanelViewTest, NotEditingShowsTheHeaderAloneWithShortcutsAndAGray
     snapshot(ShortcutsInspectorStatus::monitoring(), std::nullopt, u"Shortcuts"_s);
     EXPECT_EQ(dot(), green);
     expectHeaderOnly();
+}
+
+// A title's control characters show as their pictures (ESC as ␛, NUL as ␀), which the desktop's
+// fonts draw: no glyph of the title is a missing-glyph box.
+TEST_F(FloatingPanelViewTest, ControlCharactersOfATitleShowAsPicturesTheFontsDraw) {
+    show();
+    snapshot(ShortcutsInspectorStatus::monitoring(), A, u"Esc\u001b Nul"_s + QChar(u'\0') + u" Del\u007f"_s);
+    ASSERT_EQ(title(), u"Esc\u241b Nul\u2400 Del\u2421"_s);
+    QTextLayout layout(title(), m_harness.find(u"panelTitle"_s)->property("font").value<QFont>());
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    int glyphs = 0;
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+        for (const quint32 glyph : run.glyphIndexes()) {
+            EXPECT_NE(glyph, 0u) << run.rawFont().familyName().toStdString();
+            ++glyphs;
+        }
+    }
+    // Spaces may draw nothing.
+    EXPECT_GE(glyphs, title().size() - 2);
 }
 
 TEST_F(FloatingPanelViewTest, AWorkflowWhoseChildrenAreNotYetThereShowsTheHeaderAlone) {

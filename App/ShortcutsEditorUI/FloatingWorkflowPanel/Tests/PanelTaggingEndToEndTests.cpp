@@ -241,23 +241,45 @@ TEST_F(PanelTaggingEndToEndTest, ATagTypedInThePanelPutsTheWorkflowInThatApplica
     ASSERT_TRUE(waitFor([&] { return panel->workflowTagging()->selectedAppName() == u"Notes"_s; }));
 
     // Shown and clicked on, the panel left the keyboard with the editor; a click into the field takes it,
-    // and Escape gives it back with the text kept.
+    // and Escape gives it back with the text kept. Once the panel knows it lost the keyboard, a second
+    // click into the field takes it again, and the typing goes on where it ended.
     const FloatingPanelController* controller = state.existingPanelController();
     const auto editorHasKeyboard = [&] {
-        return !controller->hasKeyboard() && focusedWindow() == editorWindow;
+        return !controller->hasKeyboard() && !window->isActive() && focusedWindow() == editorWindow;
     };
     EXPECT_FALSE(controller->hasKeyboard());
     QQuickItem* field = nullptr;
     ASSERT_TRUE(waitFor([&] { return (field = findItem(content, u"submenuField"_s)) != nullptr; }));
     click(window, field);
     ASSERT_TRUE(waitFor([&] { return controller->hasKeyboard() && window->isActive(); }));
-    ASSERT_TRUE(typeOnKeyboard({u"type"_s, u"--delay"_s, u"30"_s, u"Work Tools"_s}));
-    EXPECT_TRUE(waitFor([&] { return panel->workflowTagging()->submenuText() == u"Work Tools"_s; }))
+    ASSERT_TRUE(typeOnKeyboard({u"type"_s, u"--delay"_s, u"30"_s, u"Work"_s}));
+    EXPECT_TRUE(waitFor([&] { return panel->workflowTagging()->submenuText() == u"Work"_s; }))
         << panel->workflowTagging()->submenuText().toStdString();
     ASSERT_TRUE(typeOnKeyboard({u"key"_s, u"Escape"_s}));
     EXPECT_TRUE(waitFor(editorHasKeyboard)) << "the editor has the keyboard back";
-    EXPECT_EQ(panel->workflowTagging()->submenuText(), u"Work Tools"_s);
+    EXPECT_EQ(panel->workflowTagging()->submenuText(), u"Work"_s);
     EXPECT_TRUE(panel->workflowTagging()->isAddingNewTag());
+
+    click(window, field);
+    ASSERT_TRUE(waitFor([&] { return controller->hasKeyboard() && window->isActive(); }))
+        << "a second click takes the keyboard again";
+    ASSERT_TRUE(typeOnKeyboard({u"key"_s, u"End"_s}));
+    ASSERT_TRUE(typeOnKeyboard({u"type"_s, u"--delay"_s, u"30"_s, u" Tools"_s}));
+    EXPECT_TRUE(waitFor([&] { return panel->workflowTagging()->submenuText() == u"Work Tools"_s; }))
+        << panel->workflowTagging()->submenuText().toStdString();
+    // The user puts the keyboard into the editor themselves; the field keeps the panel's focus, and a click
+    // into it takes the keyboard once more.
+    ASSERT_TRUE(typeOnKeyboard({u"windowfocus"_s, u"--sync"_s, QString::number(*editorWindow)}));
+    EXPECT_TRUE(waitFor(editorHasKeyboard)) << "the panel let the keyboard go";
+    click(window, field);
+    ASSERT_TRUE(waitFor([&] { return controller->hasKeyboard() && window->isActive(); }))
+        << "a click into the field the panel kept focused takes the keyboard";
+    ASSERT_TRUE(typeOnKeyboard({u"key"_s, u"End"_s}));
+    ASSERT_TRUE(typeOnKeyboard({u"type"_s, u"--delay"_s, u"30"_s, u"!"_s}));
+    EXPECT_TRUE(waitFor([&] { return panel->workflowTagging()->submenuText() == u"Work Tools!"_s; }))
+        << panel->workflowTagging()->submenuText().toStdString();
+    ASSERT_TRUE(typeOnKeyboard({u"key"_s, u"Escape"_s}));
+    EXPECT_TRUE(waitFor(editorHasKeyboard)) << "the editor has the keyboard back";
 
     QQuickItem* save = findItem(content, u"saveButton"_s);
     ASSERT_NE(save, nullptr);
@@ -267,7 +289,7 @@ TEST_F(PanelTaggingEndToEndTest, ATagTypedInThePanelPutsTheWorkflowInThatApplica
     })) << panel->workflowTagging()->errorMessage().toStdString();
     EXPECT_FALSE(panel->workflowTagging()->hasError());
     EXPECT_TRUE(waitFor(editorHasKeyboard)) << "saving gives the keyboard back to the editor";
-    EXPECT_TRUE(QuilletDB::shared().workflowTagExists(workflowID, u"org.example.notes"_s, u"Work Tools"_s));
+    EXPECT_TRUE(QuilletDB::shared().workflowTagExists(workflowID, u"org.example.notes"_s, u"Work Tools!"_s));
 
     // Notes in front: its section of the tray menu lists the workflow in the typed submenu, and so does
     // quillet_cli's export.
@@ -277,7 +299,7 @@ TEST_F(PanelTaggingEndToEndTest, ATagTypedInThePanelPutsTheWorkflowInThatApplica
     }));
     EXPECT_TRUE(waitFor([&] {
         const QStringList lines = menuLines(m_menu());
-        return lines.size() >= 3 && lines[0] == u"[Notes]"_s && lines[1] == u"  Work Tools ▸"_s &&
+        return lines.size() >= 3 && lines[0] == u"[Notes]"_s && lines[1] == u"  Work Tools! ▸"_s &&
                lines[2] == u"    Morning Routine"_s;
     })) << menuLines(m_menu()).join(u'\n').toStdString();
 

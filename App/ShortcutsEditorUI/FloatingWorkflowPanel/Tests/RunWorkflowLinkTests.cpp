@@ -1,5 +1,7 @@
 #include <memory>
 
+#include <QColor>
+#include <QQmlProperty>
 #include <QQuickItem>
 #include <QUrlQuery>
 #include <QtQml/qqmlextensionplugin.h>
@@ -184,6 +186,12 @@ TEST(RunWorkflowLinkView, CopyShowsTheCheckMarkAndIsDisabledForOneSecondAndHints
                   u"Local link for running workflow"_s);
         EXPECT_EQ(button->property("text").toString(), u"Copy"_s);
         EXPECT_EQ(button->property("symbolName").toString(), u"doc.on.clipboard"_s);
+        // The symbol is drawn in the button's text colour, which follows the palette, light or dark.
+        const auto symbolColour = [button] {
+            return QQmlProperty::read(button, u"icon.color"_s).value<QColor>();
+        };
+        EXPECT_EQ(symbolColour(), QQmlProperty::read(button, u"palette.buttonText"_s).value<QColor>());
+        EXPECT_EQ(symbolColour().alpha(), 255);
 
         harness.click(button);
         EXPECT_EQ(copy.pasteboard->string(), idLink);

@@ -15,7 +15,7 @@ Rectangle {
             "secondary": palette.placeholderText,
             "blue": "#1e6fd9",
             "green": "#2e9e44",
-            "red": "#d32f2f"
+            "red": PaletteColours.error
         })
 
     objectName: "migrationStatus"
@@ -140,9 +140,12 @@ Rectangle {
                 visible: root.model.showsClearError
                 text: Texts.text("migration.clearError.action", "Clear Error", "Link-style button of the migration card that forgets the stored error.")
                 color: LinkColours.link
-                font.underline: clearHover.hovered
+                font.underline: clearHover.hovered || activeFocus
+                activeFocusOnTab: true
                 Accessible.role: Accessible.Button
                 Accessible.name: text
+                Keys.onReturnPressed: root.model.clearError()
+                Keys.onSpacePressed: root.model.clearError()
 
                 HoverHandler {
                     id: clearHover

@@ -122,7 +122,7 @@ ScrollView {
                 objectName: "launchAtLoginError"
                 visible: text !== ""
                 text: root.model.launchAtLogin.error
-                color: "#c62828"
+                color: PaletteColours.error
                 font: root.calloutFont
                 wrapMode: Text.Wrap
                 Layout.fillWidth: true

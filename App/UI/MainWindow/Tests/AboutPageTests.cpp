@@ -1,7 +1,10 @@
 #include <memory>
 
 #include <QAccessible>
+#include <QFile>
+#include <QGuiApplication>
 #include <QQuickItem>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -9,7 +12,9 @@
 
 #include "Concurrency/Sleep.h"
 #include "Concurrency/Testing/TestClockScope.h"
+#include "DesktopUI/Qml/DesktopPalette.h"
 #include "DesktopUI/Testing/QmlHarness.h"
+#include "DesktopUI/Testing/SamplePalettes.h"
 #include "Platform/Workspace/RecordingURLOpener.h"
 #include "Plinth/AppDetails/AppDetails.h"
 #include "UI/MainWindow/AboutPageModel.h"
@@ -75,6 +80,33 @@ TEST_F(AboutPageTest, ShowsTheApplicationsNameVersionAndIcon) {
     EXPECT_EQ(icon->property("status").toInt(), 1) << "the artwork loads";
     EXPECT_TRUE(m_model->appIconAccessibilityLabel().startsWith(QStringLiteral("The app icon of Quillet: ")));
     EXPECT_EQ(item("madeForYou")->property("status").toInt(), 1);
+}
+
+// The signature artwork is drawn in inks that read on the window in a light and in a dark palette: its
+// gradient's stops and the byline's colour.
+TEST_F(AboutPageTest, TheSignatureArtworkReadsInALightAndADarkPalette) {
+    const QPalette saved = QGuiApplication::palette();
+    for (const QPalette& palette : {SamplePalettes::light(), SamplePalettes::dark()}) {
+        QGuiApplication::setPalette(DesktopPalette::readable(palette));
+        show(everyLink);
+        QQuickItem* artwork = item("madeForYou");
+        EXPECT_EQ(artwork->property("status").toInt(), 1) << "the artwork loads";
+        QFile file(QLatin1Char(':') + artwork->property("source").toUrl().path());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+        const QString drawing = QString::fromUtf8(file.readAll());
+        QStringList inks;
+        const QRegularExpression ink(QStringLiteral("(?:stop-color|<text[^>]*fill)=\"(#[0-9a-fA-F]{6})\""));
+        for (const QRegularExpressionMatch& match : ink.globalMatch(drawing)) {
+            inks << match.captured(1);
+        }
+        EXPECT_EQ(inks.size(), 3) << "two gradient stops and the byline";
+        const QColor window = palette.color(QPalette::Window);
+        for (const QString& name : std::as_const(inks)) {
+            EXPECT_GE(DesktopPalette::contrast(QColor(name), window), DesktopPalette::minimumTextContrast)
+                << name.toStdString() << " on " << window.name().toStdString();
+        }
+    }
+    QGuiApplication::setPalette(saved);
 }
 
 TEST_F(AboutPageTest, EveryLinkOpensItsAddressWithTheRef) {

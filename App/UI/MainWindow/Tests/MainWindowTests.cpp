@@ -4,6 +4,7 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QSignalSpy>
+#include <QTest>
 #include <QWindow>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -115,12 +116,16 @@ TEST_F(MainWindowTest, OnAScreenTooShortForATabTheWindowTakesWhatFitsAndItsPageS
     const QRect area(0, 24, 1024, 616);
     MainWindow::setScreenAreaForTesting(area);
     MainWindow::shared().show();
-    EXPECT_EQ(window()->size(), QSize(750, 616));
-    EXPECT_TRUE(area.contains(window()->geometry()));
+    // The window with the frame around it takes the screen's height.
+    const QMargins frame = window()->frameMargins();
+    const int fittedHeight = 616 - frame.top() - frame.bottom();
+    EXPECT_EQ(window()->size(), QSize(750, fittedHeight));
+    EXPECT_TRUE(area.contains(window()->frameGeometry()));
+    EXPECT_EQ(window()->frameGeometry().height(), 616);
     MainWindow::shared().show(RootViewTab::settings);
-    EXPECT_EQ(window()->size(), QSize(620, 616));
-    EXPECT_TRUE(area.contains(window()->geometry()));
-    EXPECT_EQ(window()->maximumSize(), QSize(620, 616));
+    EXPECT_EQ(window()->size(), QSize(620, fittedHeight));
+    EXPECT_TRUE(area.contains(window()->frameGeometry()));
+    EXPECT_EQ(window()->maximumSize(), QSize(620, fittedHeight));
     // Laid out as a shown frame is.
     window()->grabWindow();
     QQuickItem* page = QmlHarness::findBelow(window()->contentItem(), QStringLiteral("settingsPage"));
@@ -131,7 +136,7 @@ TEST_F(MainWindowTest, OnAScreenTooShortForATabTheWindowTakesWhatFitsAndItsPageS
     // About fits and keeps its own size.
     AppState::shared().setSelectedTab(RootViewTab::about);
     EXPECT_EQ(window()->size(), QSize(620, 500));
-    EXPECT_TRUE(area.contains(window()->geometry()));
+    EXPECT_TRUE(area.contains(window()->frameGeometry()));
 }
 
 TEST_F(MainWindowTest, AFrameSavedAtAnotherScaleComesBackOnScreen) {
@@ -140,7 +145,10 @@ TEST_F(MainWindowTest, AFrameSavedAtAnotherScaleComesBackOnScreen) {
     // Saved on a larger screen, partly below and right of this one.
     Platform::UserDefaults::standard()->set(QStringLiteral("700 500 750 650"), MainWindow::frameKey);
     MainWindow::shared().show();
-    EXPECT_EQ(window()->geometry(), QRect(274, 24, 750, 616));
+    // Moved just far enough: its frame ends at the screen's right edge and takes the screen's height.
+    const QMargins frame = window()->frameMargins();
+    EXPECT_EQ(window()->frameGeometry(),
+              QRect(1024 - 750 - frame.left() - frame.right(), 24, 750 + frame.left() + frame.right(), 616));
 }
 
 TEST_F(MainWindowTest, TheSelectedTabAgainSetsTheFrameWithoutAChangeOfTheTab) {
@@ -203,6 +211,72 @@ TEST_F(MainWindowTest, ALaterLaunchLaysTheHowToAcrossThePage) {
         const int lines = text->property("lineCount").toInt();
         const qsizetype words = text->property("length").toInt() / 6;
         EXPECT_LE(lines, std::max<qsizetype>(3, words / 8)) << lines << " lines at width " << text->width();
+    }
+}
+
+// With the keyboard alone: Tab goes through the tab buttons and each control of the page, each wearing the
+// window's focus ring, and the page, taller than the screen allows, scrolls to the control that has the
+// focus.
+TEST_F(MainWindowTest, TabWalksEachPageWithTheFocusRingAndScrollsToTheFocusedControl) {
+    MainWindow::setScreenAreaForTesting(QRect(0, 24, 1024, 616));
+    const struct {
+        RootViewTab tab;
+        const char* page;
+        // Controls the walk must reach: a tab button, and the page's first and last kinds of control.
+        QStringList reached;
+    } cases[] = {
+        {RootViewTab::settings,
+         "settingsPage",
+         {QStringLiteral("Settings"), QStringLiteral("Re-run Migration")}},
+        {RootViewTab::about, "aboutPage", {QStringLiteral("About"), QStringLiteral("What's New")}},
+    };
+    for (const auto& row : cases) {
+        MainWindow::shared().show(row.tab);
+        QQuickView* view = window();
+        view->requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(view));
+        view->grabWindow();
+        QQuickItem* page = QmlHarness::findBelow(view->contentItem(), QString::fromLatin1(row.page));
+        ASSERT_NE(page, nullptr) << row.page;
+        auto* scroller = page->property("contentItem").value<QQuickItem*>();
+        ASSERT_NE(scroller, nullptr) << row.page;
+
+        QList<QQuickItem*> visited;
+        QStringList names;
+        qreal furthest = 0;
+        for (int step = 0; step < 60; ++step) {
+            QTest::keyClick(view, Qt::Key_Tab);
+            view->grabWindow();
+            QQuickItem* focused = view->activeFocusItem();
+            ASSERT_NE(focused, nullptr) << row.page << " step " << step;
+            if (visited.contains(focused)) {
+                break;
+            }
+            visited << focused;
+            names << focused->property("text").toString();
+            QQuickItem* ring = QmlHarness::findBelow(view->contentItem(), QStringLiteral("focusRing"));
+            ASSERT_NE(ring, nullptr);
+            if (focused->flags().testFlag(QQuickItem::ItemAcceptsInputMethod)) {
+                EXPECT_FALSE(ring->isVisible()) << "a field shows its cursor instead";
+                continue;
+            }
+            EXPECT_TRUE(ring->isVisible() && ring->parentItem() == focused)
+                << row.page << ": no ring around " << focused->metaObject()->className() << " "
+                << names.last().toStdString();
+            if (page->isAncestorOf(focused)) {
+                const QRectF shown = focused->mapRectToItem(scroller, focused->boundingRect());
+                EXPECT_TRUE(QRectF(0, 0, scroller->width(), scroller->height()).contains(shown))
+                    << row.page << ": " << names.last().toStdString() << " out of sight at " << shown.y();
+                furthest = std::max(furthest, scroller->property("contentY").toReal());
+            }
+        }
+        for (const QString& name : row.reached) {
+            EXPECT_TRUE(names.contains(name)) << row.page << " never reached " << name.toStdString() << " in "
+                                              << names.join(QStringLiteral(", ")).toStdString();
+        }
+        if (page->property("contentHeight").toReal() > page->height()) {
+            EXPECT_GT(furthest, 0) << row.page << " scrolled down to its lower controls";
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "DesktopUI/Qml/DesktopPalette.h"
+#include "DesktopUI/Qml/PaletteColours.h"
 #include "DesktopUI/Testing/QmlHarness.h"
 #include "DesktopUI/Testing/SamplePalettes.h"
 
@@ -134,4 +135,42 @@ TEST_F(ApplicationPaletteTest, ControlsAndTextOfEveryWindowDrawFromTheDesktopsPa
             }
         }
     }
+}
+
+// Error text stays red and reads on windows and fields, bare or on its tint, in a light and a dark palette;
+// the views read it as they read the palette.
+TEST_F(ApplicationPaletteTest, ErrorTextIsRedAndReadsInEveryPalette) {
+    for (const NamedPalette& sample : samples()) {
+        QGuiApplication::setPalette(DesktopPalette::readable(sample.palette));
+        const QColor error = PaletteColours::error();
+        EXPECT_GT(error.red(), error.green() + 80) << sample.name;
+        EXPECT_GT(error.red(), error.blue() + 80) << sample.name;
+        for (const QPalette::ColorRole role : {QPalette::Window, QPalette::Base}) {
+            const QColor background = sample.palette.color(QPalette::Active, role);
+            QColor tinted = PaletteColours::errorBackground();
+            const double alpha = tinted.alphaF();
+            tinted = QColor::fromRgbF(
+                static_cast<float>(alpha * tinted.redF() + (1 - alpha) * background.redF()),
+                static_cast<float>(alpha * tinted.greenF() + (1 - alpha) * background.greenF()),
+                static_cast<float>(alpha * tinted.blueF() + (1 - alpha) * background.blueF()));
+            for (const QColor& behind : {background, tinted}) {
+                EXPECT_GE(DesktopPalette::contrast(error, behind), DesktopPalette::minimumTextContrast)
+                    << sample.name << " on " << behind.name().toStdString();
+            }
+        }
+        EXPECT_EQ(PaletteColours::isDark(), QByteArray(sample.name) == "dark");
+
+        QmlHarness harness;
+        QQuickItem* view = harness.loadQml("import QtQuick\nimport DesktopUI\nItem {\n"
+                                           "  property color error: PaletteColours.error\n"
+                                           "  property bool dark: PaletteColours.dark }\n");
+        ASSERT_NE(view, nullptr) << harness.errors().toStdString();
+        EXPECT_EQ(view->property("error").value<QColor>(), error) << sample.name;
+        EXPECT_EQ(view->property("dark").toBool(), PaletteColours::isDark()) << sample.name;
+    }
+    // Red moves towards the text: darker on the light scheme, lighter on the dark one.
+    QGuiApplication::setPalette(SamplePalettes::light());
+    EXPECT_LT(PaletteColours::error().lightness(), QColor(Qt::red).lightness());
+    QGuiApplication::setPalette(SamplePalettes::dark());
+    EXPECT_GT(PaletteColours::error().lightness(), QColor(Qt::red).lightness());
 }

@@ -28,3 +28,27 @@ TEST(WindowPlacementTest, AFrameTakesWhatFitsAndShowsWhole) {
 TEST(WindowPlacementTest, WithoutAScreenTheFrameIsKept) {
     EXPECT_EQ(WindowPlacement::fitted(QRect(10, 20, 620, 500), QRect()), QRect(10, 20, 620, 500));
 }
+
+TEST(WindowPlacementTest, AWindowsContentMakesRoomForTheFrameTheWindowManagerAdds) {
+    const QRect available(0, 24, 1024, 616);
+    // A 22 px title bar and 1 px borders.
+    const QMargins frame(1, 22, 1, 1);
+    struct Case {
+        const char* name;
+        QRect content;
+        QRect expected;
+    };
+    const QList<Case> cases{
+        {"fits with its frame", QRect(100, 100, 620, 500), QRect(100, 100, 620, 500)},
+        {"taller than the screen", QRect(200, 24, 750, 650), QRect(200, 46, 750, 593)},
+        {"title bar above the screen", QRect(300, 30, 620, 500), QRect(300, 46, 620, 500)},
+        {"right edge off the screen", QRect(500, 100, 620, 500), QRect(403, 100, 620, 500)},
+    };
+    for (const Case& c : cases) {
+        const QRect content = WindowPlacement::fittedContent(c.content, frame, available);
+        EXPECT_EQ(content, c.expected) << c.name;
+        EXPECT_TRUE(available.contains(content.marginsAdded(frame))) << c.name;
+    }
+    EXPECT_EQ(WindowPlacement::fittedContent(QRect(10, 20, 620, 500), frame, QRect()),
+              QRect(10, 20, 620, 500));
+}

@@ -72,7 +72,7 @@ ColumnLayout {
         objectName: "hotKeyRefusal"
         visible: text !== ""
         text: root.model.refusal
-        color: "#c62828"
+        color: PaletteColours.error
         wrapMode: Text.Wrap
         horizontalAlignment: Text.AlignHCenter
         Layout.fillWidth: true

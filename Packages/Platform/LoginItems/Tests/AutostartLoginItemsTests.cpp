@@ -115,7 +115,7 @@ TEST(AutostartLoginItems, EnablingWritesAnEntryStartingTheProgramHidden) {
     ASSERT_EQ(items.setEnabled(true), std::nullopt);
     EXPECT_TRUE(items.isEnabled());
     EXPECT_EQ(readEntry(), QStringLiteral("[Desktop Entry]\nType=Application\nName=Quillet\n"
-                                          "Exec=/usr/bin/quillet --hidden\n"));
+                                          "Exec=/usr/bin/quillet --hidden\nIcon=co.ferrowin.Quillet\n"));
     struct stat info = {};
     ASSERT_EQ(::stat(QFile::encodeName(entryPath()).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0644u);

@@ -1,7 +1,9 @@
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +13,7 @@
 #include "TestSupport/TemporaryHome.h"
 
 using Platform::NamedPasteboard;
+using Platform::PasteboardFile;
 namespace fs = std::filesystem;
 
 namespace {
@@ -34,6 +37,12 @@ ino_t inodeOf(const fs::path& path) {
 std::string fileContents(const fs::path& path) {
     std::ifstream file(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+std::string contentsOf(int descriptor) {
+    std::string text(static_cast<std::size_t>(lseek(descriptor, 0, SEEK_END)), '\0');
+    EXPECT_EQ(pread(descriptor, text.data(), text.size(), 0), static_cast<ssize_t>(text.size()));
+    return text;
 }
 
 } // namespace
@@ -196,7 +205,91 @@ TEST(NamedPasteboard, AStringOverTheReadersLimitIsRefused) {
             EXPECT_EQ(text, testCase.text);
             EXPECT_EQ(error, "");
         }
+        // Opening for a copy is refused alike.
+        tooLarge = !testCase.refused;
+        const auto file = pasteboard.open(10, &error, &tooLarge);
+        EXPECT_EQ(tooLarge, testCase.refused);
+        EXPECT_EQ(file.has_value(), !testCase.refused);
         // Without a limit every string is read.
         EXPECT_EQ(pasteboard.string(), testCase.text);
     }
+}
+
+TEST(NamedPasteboard, AnOpenedStringStaysAsItWasWhenTheStringIsReplaced) {
+    const NamedPasteboard pasteboard("board");
+    EXPECT_EQ(pasteboard.open(100, nullptr, nullptr), std::nullopt) << "no string, no file";
+    ASSERT_TRUE(pasteboard.setString("{}"));
+    std::string error = "stale";
+    bool tooLarge = true;
+    const std::optional<PasteboardFile> file = pasteboard.open(100, &error, &tooLarge);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(error, "");
+    EXPECT_FALSE(tooLarge);
+
+    ASSERT_TRUE(pasteboard.setString("new and longer"));
+
+    EXPECT_EQ(file->size(), 2u);
+    EXPECT_TRUE(file->holds("{}"));
+    EXPECT_FALSE(file->holds("{]"));
+    EXPECT_FALSE(file->holds("{} "));
+    const int output = memfd_create("output", MFD_CLOEXEC);
+    EXPECT_EQ(file->copyTo(output), PasteboardFile::CopyResult::copied);
+    EXPECT_EQ(contentsOf(output), "{}");
+    close(output);
+}
+
+TEST(PasteboardFile, CopiesItsMeasuredSizeToAnyOutputAndSaysWhichSideFailed) {
+    const std::string text(300 * 1024, 'q');
+    const auto fileOf = [](const std::string& contents, std::size_t measured, int flags) {
+        const int descriptor = memfd_create("pasteboard", MFD_CLOEXEC);
+        EXPECT_EQ(write(descriptor, contents.data(), contents.size()), static_cast<ssize_t>(contents.size()));
+        // Reopened for the access the case needs.
+        const std::string path = "/proc/self/fd/" + std::to_string(descriptor);
+        const int reopened = open(path.c_str(), flags | O_CLOEXEC);
+        close(descriptor);
+        return PasteboardFile(reopened, measured);
+    };
+    const fs::path appendedPath = fs::path(TestSupport::currentHome().path().toStdString()) / "appended";
+    struct Case {
+        const char* label;
+        PasteboardFile file;
+        int outputFlags;
+        PasteboardFile::CopyResult result;
+        int error;
+        std::string output;
+    };
+    Case cases[] = {
+        {"copied by the kernel", fileOf(text, text.size(), O_RDONLY), O_WRONLY,
+         PasteboardFile::CopyResult::copied, 0, text},
+        {"an appending output takes the buffer", fileOf(text, text.size(), O_RDONLY), O_WRONLY | O_APPEND,
+         PasteboardFile::CopyResult::copied, 0, text},
+        {"grown since it was measured", fileOf(text + "more", text.size(), O_RDONLY), O_WRONLY,
+         PasteboardFile::CopyResult::copied, 0, text},
+        {"cut short", fileOf("short", 64, O_RDONLY), O_WRONLY, PasteboardFile::CopyResult::changedWhileRead,
+         0, "short"},
+        {"cut short, buffered", fileOf("short", 64, O_RDONLY), O_WRONLY | O_APPEND,
+         PasteboardFile::CopyResult::changedWhileRead, 0, "short"},
+        {"unreadable", fileOf(text, text.size(), O_WRONLY), O_WRONLY | O_APPEND,
+         PasteboardFile::CopyResult::readFailed, EBADF, ""},
+    };
+    for (Case& testCase : cases) {
+        SCOPED_TRACE(testCase.label);
+        fs::remove(appendedPath);
+        const int output = open(appendedPath.c_str(), O_CREAT | O_CLOEXEC | testCase.outputFlags, 0600);
+        ASSERT_GE(output, 0);
+        errno = 0;
+        EXPECT_EQ(testCase.file.copyTo(output), testCase.result);
+        if (testCase.error != 0) {
+            EXPECT_EQ(errno, testCase.error);
+        }
+        close(output);
+        EXPECT_EQ(fileContents(appendedPath), testCase.output);
+    }
+
+    const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(full, 0);
+    errno = 0;
+    EXPECT_EQ(fileOf(text, text.size(), O_RDONLY).copyTo(full), PasteboardFile::CopyResult::writeFailed);
+    EXPECT_EQ(errno, ENOSPC);
+    close(full);
 }

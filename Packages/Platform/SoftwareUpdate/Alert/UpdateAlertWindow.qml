@@ -19,4 +19,7 @@ Window {
         anchors.fill: parent
         model: window.model
     }
+
+    FocusRing {
+    }
 }

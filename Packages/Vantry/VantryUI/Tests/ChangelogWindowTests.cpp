@@ -144,7 +144,8 @@ TEST_F(ChangelogWindowTest, ShowingTwiceOrAfterACloseKeepsTheOneWindow) {
     ChangelogWindowPresentation* presentation = windows().presentationForTesting();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->objectName(), QStringLiteral("changelog"));
-    EXPECT_EQ(first->title(), QStringLiteral("Quillet"));
+    // The configured title: a window list tells it from the main window, titled with the app's name.
+    EXPECT_EQ(first->title(), QStringLiteral("What's New"));
     EXPECT_EQ(first->size(), QSize(650, 600));
     EXPECT_EQ(first->framePosition(), QPoint(200, 100));
 
@@ -308,6 +309,44 @@ TEST_F(ChangelogWindowTest, TheFrameIsKeptUnderWhatsNew) {
         Platform::UserDefaults::standard()->stringForKey(QStringLiteral("NSWindow Frame What's New"));
     ASSERT_TRUE(saved.has_value()) << windows().windowForTesting()->position().x();
     EXPECT_TRUE(saved->startsWith(QStringLiteral("320 140 650 600")));
+}
+
+TEST_F(ChangelogWindowTest, OnAScreenTooShortTheWindowTakesWhatFitsAndItsNotesScroll) {
+    // 1280x800 at scale 1.25, less a panel at the top.
+    const QRect area(0, 24, 1024, 560);
+    windows().setVisibleScreenFrame([area] { return std::optional<QRect>(area); });
+    loadNotes();
+    windows().show();
+    QQuickView* window = windows().windowForTesting();
+    // The window with the frame around it takes the screen's height.
+    const QMargins frame = window->frameMargins();
+    EXPECT_EQ(window->size(), QSize(650, 560 - frame.top() - frame.bottom()));
+    EXPECT_EQ(window->maximumSize(), window->size());
+    EXPECT_EQ(window->frameGeometry().height(), 560);
+    EXPECT_TRUE(area.contains(window->frameGeometry())) << window->frameGeometry().y();
+    // The platform's resize reaches the content through the event loop.
+    QCoreApplication::processEvents();
+    window->grabWindow();
+    // Header and footer keep their place; the notes area takes what is left and scrolls.
+    QQuickItem* footer = item(QStringLiteral("footer"));
+    EXPECT_LE(footer->mapToScene(QPointF(0, footer->height())).y(), window->height());
+    QQuickItem* scroll = item(QStringLiteral("notesScroll"));
+    EXPECT_GT(scroll->height(), 300);
+    EXPECT_LT(scroll->height(), 560 - 120);
+}
+
+TEST_F(ChangelogWindowTest, AFrameKeptAtAnotherScaleComesBackOnScreen) {
+    const QRect area(0, 24, 1024, 616);
+    windows().setVisibleScreenFrame([area] { return std::optional<QRect>(area); });
+    // Kept on a larger screen, partly right of and below this one.
+    Platform::UserDefaults::standard()->set(QStringLiteral("700 500 650 600"),
+                                            VantryChangelogWindowController::frameKey);
+    loadNotes();
+    windows().show();
+    // Moved just far enough: its frame ends at the screen's right and bottom edges.
+    QQuickView* window = windows().windowForTesting();
+    EXPECT_EQ(window->size(), QSize(650, 600));
+    EXPECT_EQ(window->frameGeometry().bottomRight(), area.bottomRight());
 }
 
 TEST_F(ChangelogWindowTest, TheFullReleaseNotesLinkOpensThroughTheURLOpener) {

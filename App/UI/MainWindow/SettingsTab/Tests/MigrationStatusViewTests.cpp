@@ -4,6 +4,7 @@
 
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <gtest/gtest.h>
@@ -209,6 +210,27 @@ TEST_F(MigrationStatusViewTest, ClearErrorShowsOnlyForAFailureWithAStoredTextAnd
     EXPECT_FALSE(defaults->objectForKey(errorKey).has_value());
     EXPECT_FALSE(visible("clearMigrationErrorButton"));
     EXPECT_EQ(text("migrationStatusLabel"), QStringLiteral("Failed")) << "the status itself stays";
+}
+
+// Tab reaches "Clear Error" after "Re-run Migration"; Return or Space triggers it as a click does.
+TEST_F(MigrationStatusViewTest, ClearErrorIsReachedWithTabAndTriggeredFromTheKeyboard) {
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+        defaults->set(QStringLiteral("Shortcuts database is not available"), errorKey);
+        show(snapshot(Status::failed));
+        harness->window().requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&harness->window()));
+        QTest::keyClick(&harness->window(), Qt::Key_Tab);
+        EXPECT_TRUE(item("rerunMigrationButton")->hasActiveFocus()) << key;
+        QTest::keyClick(&harness->window(), Qt::Key_Tab);
+        ASSERT_TRUE(item("clearMigrationErrorButton")->hasActiveFocus()) << key;
+        EXPECT_TRUE(item("clearMigrationErrorButton")->property("font").value<QFont>().underline())
+            << "drawn as a focused link";
+
+        QTest::keyClick(&harness->window(), key);
+        harness->settle();
+        EXPECT_FALSE(defaults->objectForKey(errorKey).has_value()) << key;
+        EXPECT_FALSE(visible("clearMigrationErrorButton")) << key;
+    }
 }
 
 TEST_F(MigrationStatusViewTest, TheLastAttemptReadsRelativeToNowAndFollowsTheStoredDate) {

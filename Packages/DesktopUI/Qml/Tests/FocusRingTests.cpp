@@ -1,0 +1,120 @@
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "DesktopUI/Qml/FocusTracker.h"
+#include "DesktopUI/Testing/QmlHarness.h"
+
+namespace {
+
+// A prominent and a plain button, a switch, a link drawn as text and a field, then a column of buttons in
+// a short scroll view; the window's one focus ring.
+const QByteArray controls = R"(
+import QtQuick
+import QtQuick.Controls
+import DesktopUI
+
+Column {
+    width: 300
+    Button { objectName: "prominent"; text: "Save"; highlighted: true }
+    Button { objectName: "plain"; text: "Cancel" }
+    Switch { objectName: "switch"; text: "Launch at login" }
+    Text { objectName: "link"; text: "Website"; activeFocusOnTab: true }
+    TextField { objectName: "field" }
+    Flickable {
+        objectName: "scroller"
+        width: 300; height: 80
+        contentHeight: list.height
+        clip: true
+        Column {
+            id: list
+            Repeater {
+                model: 8
+                Button { objectName: "row" + index; text: "Row " + index; height: 30 }
+            }
+        }
+    }
+    FocusRing {}
+}
+)";
+
+class FocusRingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(harness.loadQml(controls), nullptr) << harness.errors().toStdString();
+        harness.window().requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&harness.window()));
+    }
+
+    QQuickItem* item(const char* name) const { return harness.find(QString::fromLatin1(name)); }
+    QQuickItem* ring() {
+        return QmlHarness::findBelow(harness.window().contentItem(), QStringLiteral("focusRing"));
+    }
+    // The ring shows, and around this item.
+    bool ringsAround(QQuickItem* item) {
+        QQuickItem* shown = ring();
+        return shown && shown->isVisible() && shown->parentItem() == item &&
+               shown->mapRectToItem(item, shown->boundingRect()).contains(item->boundingRect());
+    }
+    bool ringShown() { return ring() && ring()->isVisible(); }
+
+    QmlHarness harness{QSize(320, 400)};
+};
+
+} // namespace
+
+TEST_F(FocusRingTest, TabPutsTheRingAroundEachControlButTheFieldWhichShowsItsCursor) {
+    EXPECT_FALSE(ringShown()) << "no focus, no ring, though one button is prominent";
+    const char* const order[] = {"prominent", "plain", "switch", "link"};
+    for (const char* name : order) {
+        QTest::keyClick(&harness.window(), Qt::Key_Tab);
+        harness.settle();
+        ASSERT_TRUE(item(name)->hasActiveFocus()) << name;
+        EXPECT_TRUE(ringsAround(item(name))) << name;
+    }
+    QTest::keyClick(&harness.window(), Qt::Key_Tab);
+    harness.settle();
+    ASSERT_TRUE(item("field")->hasActiveFocus());
+    EXPECT_FALSE(ringShown());
+
+    QTest::keyClick(&harness.window(), Qt::Key_Backtab);
+    harness.settle();
+    EXPECT_TRUE(ringsAround(item("link"))) << "backwards too";
+}
+
+TEST_F(FocusRingTest, AControlThePointerFocusedWearsNoRing) {
+    harness.click(item("plain"));
+    ASSERT_TRUE(item("plain")->hasActiveFocus());
+    EXPECT_FALSE(ringShown());
+    // Tab from there shows it again.
+    QTest::keyClick(&harness.window(), Qt::Key_Tab);
+    harness.settle();
+    EXPECT_TRUE(ringsAround(item("switch")));
+}
+
+TEST_F(FocusRingTest, TheFocusedControlIsScrolledIntoSightWithAMargin) {
+    QQuickItem* scroller = item("scroller");
+    item("field")->forceActiveFocus(Qt::TabFocusReason);
+    for (int row = 0; row < 8; ++row) {
+        QTest::keyClick(&harness.window(), Qt::Key_Tab);
+        harness.settle();
+        QQuickItem* focused = item(QStringLiteral("row%1").arg(row).toLatin1().constData());
+        ASSERT_TRUE(focused->hasActiveFocus()) << row;
+        EXPECT_TRUE(ringsAround(focused)) << row;
+        const QRectF shown = focused->mapRectToItem(scroller, focused->boundingRect());
+        EXPECT_GE(shown.top(), 0) << row;
+        EXPECT_LE(shown.bottom(), scroller->height()) << row;
+    }
+    // The last row sits its margin above the bottom edge, at the end of the content.
+    EXPECT_DOUBLE_EQ(scroller->property("contentY").toReal(), 8 * 30 - 80);
+
+    for (int step = 0; step < 6; ++step) {
+        QTest::keyClick(&harness.window(), Qt::Key_Backtab);
+    }
+    harness.settle();
+    ASSERT_TRUE(item("row1")->hasActiveFocus());
+    EXPECT_DOUBLE_EQ(scroller->property("contentY").toReal(), 30 - FocusTracker::scrollMargin)
+        << "going back scrolls up just far enough";
+}
