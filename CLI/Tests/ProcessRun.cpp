@@ -6,6 +6,8 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -57,6 +59,24 @@ bool collect(std::vector<Stream> streams) {
     return complete;
 }
 
+// Everything written to a file, read from its start.
+void readWhole(int file, std::string* text) {
+    struct stat status {};
+    if (fstat(file, &status) != 0) {
+        return;
+    }
+    text->resize(static_cast<std::size_t>(status.st_size));
+    std::size_t done = 0;
+    while (done < text->size()) {
+        const ssize_t count = pread(file, text->data() + done, text->size() - done, static_cast<off_t>(done));
+        if (count <= 0) {
+            break;
+        }
+        done += static_cast<std::size_t>(count);
+    }
+    text->resize(done);
+}
+
 } // namespace
 
 ProcessRun runProcess(const std::vector<std::string>& arguments, OutputTarget outputTarget) {
@@ -70,6 +90,11 @@ ProcessRun runProcess(const std::vector<std::string>& arguments, OutputTarget ou
     if (outputPipe[0] >= 0) {
         fcntl(outputPipe[0], F_SETPIPE_SZ, 1 << 20);
     }
+    const int memoryFile =
+        outputTarget == OutputTarget::memoryFile ? memfd_create("output", MFD_CLOEXEC) : -1;
+    if (outputTarget == OutputTarget::memoryFile && memoryFile < 0) {
+        return {};
+    }
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -77,6 +102,9 @@ ProcessRun runProcess(const std::vector<std::string>& arguments, OutputTarget ou
     switch (outputTarget) {
     case OutputTarget::pipe:
         posix_spawn_file_actions_adddup2(&actions, outputPipe[1], STDOUT_FILENO);
+        break;
+    case OutputTarget::memoryFile:
+        posix_spawn_file_actions_adddup2(&actions, memoryFile, STDOUT_FILENO);
         break;
     case OutputTarget::closed:
         posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO);
@@ -108,6 +136,9 @@ ProcessRun runProcess(const std::vector<std::string>& arguments, OutputTarget ou
     }
     if (started != 0) {
         collect(std::move(streams));
+        if (memoryFile >= 0) {
+            close(memoryFile);
+        }
         return run;
     }
     run.finished = collect(std::move(streams));
@@ -117,5 +148,9 @@ ProcessRun runProcess(const std::vector<std::string>& arguments, OutputTarget ou
     int status = 0;
     waitpid(pid, &status, 0);
     run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    if (memoryFile >= 0) {
+        readWhole(memoryFile, &run.output);
+        close(memoryFile);
+    }
     return run;
 }

@@ -3,8 +3,9 @@
 #include <string>
 #include <vector>
 
-// Where a started program's standard output goes.
-enum class OutputTarget { pipe, closed, full };
+// Where a started program's standard output goes. A memory file takes a large output without a reader
+// having to keep pace with the writer.
+enum class OutputTarget { pipe, memoryFile, closed, full };
 
 struct ProcessRun {
     bool finished = false;

@@ -237,7 +237,7 @@ TEST(QuilletCliProcess, AnExportOverTheLimitIsNotReadAndHasItsOwnStatus) {
     for (const std::size_t size : {limit, limit + 1}) {
         SCOPED_TRACE(size);
         ASSERT_TRUE(exportPasteboard().setString(std::string(size, 'x')));
-        const ProcessRun run = runQuilletCli();
+        const ProcessRun run = runQuilletCli(OutputTarget::memoryFile);
         ASSERT_TRUE(run.finished);
         if (size == limit) {
             EXPECT_EQ(run.exitStatus, 0) << run.errorOutput;
