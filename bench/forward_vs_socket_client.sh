@@ -11,6 +11,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source bench/timing.sh
+source bench/desktop.sh
 
 app=${1:-build/release/bin/quillet}
 setUpHome=${2:-$(dirname "$app")/../bench/quillet_set_up_home}
@@ -41,23 +42,15 @@ fail() {
   exit 2
 }
 
-home="$work/home"
-mkdir -p "$home"
-mkdir -m 700 "$home/runtime"
-export HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
-  XDG_STATE_HOME="$home/.local/state" XDG_CACHE_HOME="$home/.cache" XDG_RUNTIME_DIR="$home/runtime"
+useHome "$work/home"
 "$setUpHome" || fail "the home could not be set up"
 
 "$app" --hidden 2>"$work/quillet.log" &
 quilletPid=$!
 socket="$XDG_RUNTIME_DIR/co.ferrowin.Quillet/single-instance.socket"
 # Timed once its launch is over: what is measured is the handing over, not a start still under way.
-for ((i = 0; i < 6000; i++)); do
-  grep -q "Launch task finished" "$work/quillet.log" && break
-  kill -0 "$quilletPid" 2>/dev/null || fail "quillet ended before its launch finished:" "$work/quillet.log"
-  sleep 0.01
-done
-grep -q "Launch task finished" "$work/quillet.log" || fail "quillet did not finish its launch:" "$work/quillet.log"
+waitForLine "$quilletPid" "$work/quillet.log" "Launch task finished" 60 ||
+  fail "quillet did not finish its launch:" "$work/quillet.log"
 
 # A URL of the scheme that no route handles: the running instance answers at once and then ignores it.
 url="quillet://benchmark-forwarded-url"

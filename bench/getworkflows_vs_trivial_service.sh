@@ -9,6 +9,7 @@
 # Exits 1 over budget.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source bench/desktop.sh
 
 app=${1:-build/release/bin/quillet}
 benchFolder=$(dirname "$app")/../bench
@@ -39,22 +40,14 @@ fail() {
   exit 2
 }
 
-home="$work/home"
-mkdir -p "$home"
-mkdir -m 700 "$home/runtime"
-export HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
-  XDG_STATE_HOME="$home/.local/state" XDG_CACHE_HOME="$home/.cache" XDG_RUNTIME_DIR="$home/runtime"
+useHome "$work/home"
 "$benchFolder/quillet_set_up_home" --tagged-workflows "$titles" || fail "the home could not be set up"
 
 "$app" --hidden 2>"$work/quillet.log" &
 quilletPid=$!
 # Timed once its launch is over: what is measured is the call, not a start still under way.
-for ((i = 0; i < 6000; i++)); do
-  grep -q "Launch task finished" "$work/quillet.log" && break
-  kill -0 "$quilletPid" 2>/dev/null || fail "quillet ended before its launch finished:" "$work/quillet.log"
-  sleep 0.01
-done
-grep -q "Launch task finished" "$work/quillet.log" || fail "quillet did not finish its launch:" "$work/quillet.log"
+waitForLine "$quilletPid" "$work/quillet.log" "Launch task finished" 60 ||
+  fail "quillet did not finish its launch:" "$work/quillet.log"
 
 status=0
 "$benchFolder/quillet_getworkflows_benchmark" "$benchFolder/quillet_getworkflows_reference_service" "$titles" \
