@@ -1,6 +1,7 @@
 #include "BenchmarkSupport.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <stdexcept>
@@ -70,6 +71,19 @@ bool grantShortcutsFolder(QString& error) {
 qint64 median(std::vector<qint64> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
+}
+
+void reportStalls(const char* what, const std::vector<qint64>& large, int largeCount,
+                  const std::vector<qint64>& reference, int referenceCount, const char* unit,
+                  qint64 budgetMs) {
+    const qint64 largeMs = median(large);
+    const qint64 referenceMs = median(reference);
+    std::printf(
+        "%s: longest main-thread stall, median %lld ms with %d %s, %lld ms with %d (%.1fx; budget %lld "
+        "ms)\n",
+        what, static_cast<long long>(largeMs), largeCount, unit, static_cast<long long>(referenceMs),
+        referenceCount, referenceMs > 0 ? double(largeMs) / double(referenceMs) : 0.0,
+        static_cast<long long>(budgetMs));
 }
 
 std::vector<QVariantList> realActionLists() {

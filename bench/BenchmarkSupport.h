@@ -30,6 +30,12 @@ std::vector<QVariantList> realActionLists();
 // The middle value (the upper one of an even count); values must not be empty.
 qint64 median(std::vector<qint64> values);
 
+// Prints the medians of the longest main-thread stalls with `largeCount` and `referenceCount` of `unit`,
+// their ratio and the budget, on one line that begins with `what`.
+void reportStalls(const char* what, const std::vector<qint64>& large, int largeCount,
+                  const std::vector<qint64>& reference, int referenceCount, const char* unit,
+                  qint64 budgetMs);
+
 // The count actions of a library's workflow number `workflow`: the real lists, cycled.
 QVariantList cycledActions(const std::vector<QVariantList>& realActions, int workflow, int count);
 

@@ -162,16 +162,6 @@ Figures measure(const std::shared_ptr<DatabaseQueue>& queue, int count) {
     return figures;
 }
 
-void report(const char* what, const std::vector<qint64>& large, const std::vector<qint64>& reference) {
-    const qint64 largeMs = BenchmarkSupport::median(large);
-    const qint64 referenceMs = BenchmarkSupport::median(reference);
-    std::printf("%s: longest main-thread stall, median %lld ms with %d tags, %lld ms with %d (%.1fx; budget "
-                "%lld ms)\n",
-                what, static_cast<long long>(largeMs), largeCount, static_cast<long long>(referenceMs),
-                referenceCount, referenceMs > 0 ? double(largeMs) / double(referenceMs) : 0.0,
-                static_cast<long long>(stallBudgetMs));
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -202,8 +192,10 @@ int main(int argc, char** argv) {
         referenceShow.push_back(small.showStallMs);
         referenceDelete.push_back(small.deleteStallMs);
     }
-    report("showing the list", largeShow, referenceShow);
-    report("deleting one tag", largeDelete, referenceDelete);
+    BenchmarkSupport::reportStalls("showing the list", largeShow, largeCount, referenceShow, referenceCount,
+                                   "tags", stallBudgetMs);
+    BenchmarkSupport::reportStalls("deleting one tag", largeDelete, largeCount, referenceDelete,
+                                   referenceCount, "tags", stallBudgetMs);
     return BenchmarkSupport::median(largeShow) <= stallBudgetMs &&
                    BenchmarkSupport::median(largeDelete) <= stallBudgetMs
                ? 0

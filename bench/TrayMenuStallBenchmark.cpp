@@ -109,16 +109,6 @@ Figures measure(int count) {
     return figures;
 }
 
-void report(const char* what, const std::vector<qint64>& large, const std::vector<qint64>& reference) {
-    const qint64 largeMs = BenchmarkSupport::median(large);
-    const qint64 referenceMs = BenchmarkSupport::median(reference);
-    std::printf("%s: longest main-thread stall, median %lld ms with %d submenus, %lld ms with %d (%.1fx; "
-                "budget %lld ms)\n",
-                what, static_cast<long long>(largeMs), largeCount, static_cast<long long>(referenceMs),
-                referenceCount, referenceMs > 0 ? double(largeMs) / double(referenceMs) : 0.0,
-                static_cast<long long>(stallBudgetMs));
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -147,8 +137,10 @@ int main(int argc, char** argv) {
         referenceShow.push_back(small.showStallMs);
         referenceSubmenu.push_back(small.submenuStallMs);
     }
-    report("showing the menu", largeShow, referenceShow);
-    report("showing a submenu", largeSubmenu, referenceSubmenu);
+    BenchmarkSupport::reportStalls("showing the menu", largeShow, largeCount, referenceShow, referenceCount,
+                                   "submenus", stallBudgetMs);
+    BenchmarkSupport::reportStalls("showing a submenu", largeSubmenu, largeCount, referenceSubmenu,
+                                   referenceCount, "submenus", stallBudgetMs);
     return BenchmarkSupport::median(largeShow) <= stallBudgetMs &&
                    BenchmarkSupport::median(largeSubmenu) <= stallBudgetMs
                ? 0
