@@ -6,6 +6,8 @@
 #include <exception>
 #include <stdexcept>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 
@@ -71,6 +73,21 @@ bool grantShortcutsFolder(QString& error) {
 qint64 median(std::vector<qint64> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
+}
+
+bool runEventsUntil(const std::function<bool()>& done, int settleMs) {
+    const QDeadlineTimer deadline(120000);
+    while (!done()) {
+        if (deadline.hasExpired()) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    const QDeadlineTimer settled(settleMs);
+    while (!settled.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
 }
 
 void reportStalls(const char* what, const std::vector<qint64>& large, int largeCount,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include <QString>
@@ -29,6 +30,9 @@ std::vector<QVariantList> realActionLists();
 
 // The middle value (the upper one of an even count); values must not be empty.
 qint64 median(std::vector<qint64> values);
+
+// Runs the event loop until `done` holds (for at most two minutes), then `settleMs` more; false on time-out.
+bool runEventsUntil(const std::function<bool()>& done, int settleMs);
 
 // Prints the medians of the longest main-thread stalls with `largeCount` and `referenceCount` of `unit`,
 // their ratio and the budget, on one line that begins with `what`.

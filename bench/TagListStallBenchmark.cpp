@@ -7,10 +7,8 @@
 // Usage: quillet_tag_list_benchmark [runs]   (default 5). Exits 1 over budget, 2 when a set-up fails.
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <memory>
 
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QTemporaryDir>
@@ -99,22 +97,6 @@ QuilletDBClient clientOver(const std::shared_ptr<DatabaseQueue>& queue) {
     };
 }
 
-// Runs the event loop until the condition holds, then settleMs more; false on time-out.
-bool runUntil(const std::function<bool()>& done) {
-    const QDeadlineTimer deadline(120000);
-    while (!done()) {
-        if (deadline.hasExpired()) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    const QDeadlineTimer settled(settleMs);
-    while (!settled.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
-
 struct Figures {
     qint64 showStallMs = 0;
     qint64 deleteStallMs = 0;
@@ -139,7 +121,8 @@ Figures measure(const std::shared_ptr<DatabaseQueue>& queue, int count) {
                        {QStringLiteral("workflowID"), workflowID}})) {
         fail(QStringLiteral("the view did not load: ") + harness.errors());
     }
-    if (!runUntil([&] { return !model.isLoading() && model.tags()->count() == count; })) {
+    if (!BenchmarkSupport::runEventsUntil(
+            [&] { return !model.isLoading() && model.tags()->count() == count; }, settleMs)) {
         fail(QStringLiteral("the tags were not shown"));
     }
     figures.showStallMs = meter.longestMs();
@@ -150,7 +133,8 @@ Figures measure(const std::shared_ptr<DatabaseQueue>& queue, int count) {
     const WorkflowTag first = store->state().currentTags.front();
     meter.start();
     store->send(DeleteTag{first});
-    if (!runUntil([&] { return !store->state().deletingTagID && model.tags()->count() == count - 1; })) {
+    if (!BenchmarkSupport::runEventsUntil(
+            [&] { return !store->state().deletingTagID && model.tags()->count() == count - 1; }, settleMs)) {
         fail(QStringLiteral("the tag was not deleted"));
     }
     figures.deleteStallMs = meter.longestMs();

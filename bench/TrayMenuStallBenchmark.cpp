@@ -7,11 +7,9 @@
 // Usage: quillet_tray_menu_benchmark [runs]   (default 5). Exits 1 over budget, 2 when a set-up fails.
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 
 #include <QAction>
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QMenu>
 #include <QTemporaryDir>
 
@@ -46,22 +44,6 @@ QList<TaggedWorkflow> taggedWorkflows(int count) {
     return workflows;
 }
 
-// Runs the event loop until the condition holds, then settleMs more; false on time-out.
-bool runUntil(const std::function<bool()>& done) {
-    const QDeadlineTimer deadline(120000);
-    while (!done()) {
-        if (deadline.hasExpired()) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    const QDeadlineTimer settled(settleMs);
-    while (!settled.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
-
 struct Figures {
     qint64 showStallMs = 0;
     qint64 submenuStallMs = 0;
@@ -78,7 +60,7 @@ Figures measure(int count) {
 
     meter.start();
     item.setMenuPresented(true);
-    if (!runUntil([&] { return item.menu()->isVisible(); })) {
+    if (!BenchmarkSupport::runEventsUntil([&] { return item.menu()->isVisible(); }, settleMs)) {
         fail(QStringLiteral("the menu was not shown"));
     }
     figures.showStallMs = meter.longestMs();
@@ -97,7 +79,7 @@ Figures measure(int count) {
     meter.start();
     item.menu()->setActiveAction(last);
     submenu->popup(item.menu()->geometry().topRight());
-    if (!runUntil([&] { return submenu->isVisible(); })) {
+    if (!BenchmarkSupport::runEventsUntil([&] { return submenu->isVisible(); }, settleMs)) {
         fail(QStringLiteral("the submenu was not shown"));
     }
     figures.submenuStallMs = meter.longestMs();
