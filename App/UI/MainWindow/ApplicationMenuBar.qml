@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import DesktopUI
 import UI.MainWindow
 
 // The window's menu bar, drawn from the application's commands and drawn again whenever they change.
@@ -50,6 +51,8 @@ MenuBar {
         id: menuComponent
 
         Menu {
+            PopupPalette {
+            }
         }
     }
 
@@ -82,10 +85,10 @@ MenuBar {
 
             // The title, then its shortcut at the trailing edge, as desktop menus show them.
             contentItem: RowLayout {
+                // A disabled command takes the palette's disabled text, which stays legible.
                 readonly property color textColour: item.highlighted ? item.palette.highlightedText : item.palette.text
 
                 spacing: 16
-                opacity: item.enabled ? 1 : 0.5
 
                 Image {
                     visible: item.busy
