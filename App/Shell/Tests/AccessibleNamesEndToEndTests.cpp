@@ -129,8 +129,25 @@ TEST_F(AccessibleNamesEndToEnd, EveryControlOfTheMainWindowAsItOpensHasAName) {
     const std::optional<AtSpiObject> mainWindow = window(quillet.processIdentifier(), AppDetails::appName());
     ASSERT_TRUE(mainWindow.has_value()) << "no main window on the accessibility bus";
     const QList<AccessibleTree::Node> home = m_tree.descendants(*mainWindow);
-    EXPECT_EQ(namesOf(home, u"page tab"_s).size(), 3) << "the tab buttons";
+    EXPECT_EQ(namesOf(home, u"page tab"_s), (QStringList{u"Setup"_s, u"Settings"_s, u"About"_s}))
+        << "the tab buttons";
     EXPECT_EQ(unnamedControls(home), QStringList()) << "the window as it opens";
+
+    // A screen reader switches tabs with their press action; each page shows a control of its own then.
+    const struct {
+        QString tab;
+        QString role;
+        QString control;
+    } pages[] = {{u"Settings"_s, u"push button"_s, u"Re-run Migration"_s},
+                 {u"About"_s, u"push button"_s, u"What's New"_s}};
+    for (const auto& page : pages) {
+        const std::optional<AtSpiObject> tab = waitForControl(*mainWindow, u"page tab"_s, page.tab);
+        ASSERT_TRUE(tab.has_value()) << page.tab.toStdString();
+        ASSERT_TRUE(m_tree.doAction(*tab, u"Press"_s)) << page.tab.toStdString() << " takes no press";
+        ASSERT_TRUE(waitForControl(*mainWindow, page.role, page.control).has_value())
+            << page.tab.toStdString() << " shows no " << page.control.toStdString();
+        EXPECT_EQ(unnamedControls(m_tree.descendants(*mainWindow)), QStringList()) << page.tab.toStdString();
+    }
 
     EXPECT_EQ(quillet.terminate(), 0) << quillet.errorOutput().constData();
 }
