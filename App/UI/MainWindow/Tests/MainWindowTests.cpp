@@ -346,6 +346,19 @@ TEST_F(MainWindowTest, TheWindowsMenusDrawInTheDesktopsPaletteAndADisabledComman
     QGuiApplication::setPalette(saved);
 }
 
+// The menus' shortcuts work while every menu is closed, as a user presses them.
+TEST_F(MainWindowTest, CtrlCommaOpensSettingsWithTheMenusClosed) {
+    MainWindow::shared().show(RootViewTab::home);
+    QQuickView* view = window();
+    view->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view));
+    view->grabWindow();
+    ASSERT_EQ(AppState::shared().selectedTab(), RootViewTab::home);
+
+    QTest::keyClick(view, Qt::Key_Comma, Qt::ControlModifier);
+    EXPECT_EQ(AppState::shared().selectedTab(), RootViewTab::settings);
+}
+
 TEST_F(MainWindowTest, StrayWindowsAreOnlyThoseOfOnePointTitledWithTheAppName) {
     struct Case {
         QString title;
