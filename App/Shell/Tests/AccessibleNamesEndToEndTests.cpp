@@ -11,6 +11,8 @@
 #include "Plinth/AppDetails/AppDetails.h"
 #include "Shell/Tests/RunningQuillet.h"
 #include "TestSupport/FakeCommandLineTool.h"
+#include "TestSupport/ShortcutsActions.h"
+#include "TestSupport/ShortcutsLibraryBuilder.h"
 #include "TestSupport/ShortcutsTestEnvironment.h"
 #include "TestSupport/TemporaryHome.h"
 
@@ -108,6 +110,46 @@ protected:
         return found;
     }
 
+    // The stand-in editor showing the workflow, made the active window; the editor's desktop entry tells
+    // Quillet that it is the Shortcuts editor. Answers whether it shows.
+    bool startEditor(QProcess& editor, X11TestWindows& windows, const QString& title,
+                     const QString& workflowID) {
+        const QString applications = TestSupport::currentHome().dataHome() + u"/applications"_s;
+        QDir().mkpath(applications);
+        QFile entry(applications + u"/com.apple.shortcuts.desktop"_s);
+        if (!entry.open(QIODevice::WriteOnly)) {
+            return false;
+        }
+        entry.write("[Desktop Entry]\nType=Application\nName=Shortcuts\nExec=shortcuts-editor\n"
+                    "StartupWMClass=com.apple.shortcuts\n");
+        entry.close();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"GDK_BACKEND"_s, u"x11"_s);
+        editor.setProcessEnvironment(environment);
+        editor.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        editor.start(QStringLiteral(QUILLET_SHORTCUTS_EDITOR),
+                     {u"--title"_s, title, u"--workflow-id"_s, workflowID});
+        if (!editor.waitForStarted()) {
+            return false;
+        }
+        bool found = false;
+        const xcb_window_t editorWindow =
+            run(u"xdotool"_s, {u"search"_s, u"--sync"_s, u"--name"_s, u"^"_s + title + u"$"_s})
+                .split(u'\n')
+                .last()
+                .toUInt(&found);
+        if (found) {
+            windows.setActiveWindow(editorWindow);
+        }
+        return found;
+    }
+
+    static void stopEditor(QProcess& editor) {
+        editor.closeWriteChannel();
+        editor.terminate();
+        editor.waitForFinished();
+    }
+
     AccessibleTree m_tree{QDBusConnection::sessionBus()};
 };
 
@@ -129,8 +171,25 @@ TEST_F(AccessibleNamesEndToEnd, EveryControlOfTheMainWindowAsItOpensHasAName) {
     const std::optional<AtSpiObject> mainWindow = window(quillet.processIdentifier(), AppDetails::appName());
     ASSERT_TRUE(mainWindow.has_value()) << "no main window on the accessibility bus";
     const QList<AccessibleTree::Node> home = m_tree.descendants(*mainWindow);
-    EXPECT_EQ(namesOf(home, u"page tab"_s).size(), 3) << "the tab buttons";
+    EXPECT_EQ(namesOf(home, u"page tab"_s), (QStringList{u"Setup"_s, u"Settings"_s, u"About"_s}))
+        << "the tab buttons";
     EXPECT_EQ(unnamedControls(home), QStringList()) << "the window as it opens";
+
+    // A screen reader switches tabs with their press action; each page shows a control of its own then.
+    const struct {
+        QString tab;
+        QString role;
+        QString control;
+    } pages[] = {{u"Settings"_s, u"push button"_s, u"Re-run Migration"_s},
+                 {u"About"_s, u"push button"_s, u"What's New"_s}};
+    for (const auto& page : pages) {
+        const std::optional<AtSpiObject> tab = waitForControl(*mainWindow, u"page tab"_s, page.tab);
+        ASSERT_TRUE(tab.has_value()) << page.tab.toStdString();
+        ASSERT_TRUE(m_tree.doAction(*tab, u"Press"_s)) << page.tab.toStdString() << " takes no press";
+        ASSERT_TRUE(waitForControl(*mainWindow, page.role, page.control).has_value())
+            << page.tab.toStdString() << " shows no " << page.control.toStdString();
+        EXPECT_EQ(unnamedControls(m_tree.descendants(*mainWindow)), QStringList()) << page.tab.toStdString();
+    }
 
     EXPECT_EQ(quillet.terminate(), 0) << quillet.errorOutput().constData();
 }
@@ -142,13 +201,6 @@ TEST_F(AccessibleNamesEndToEnd, EveryControlOfThePanelAndItsFormHasAName) {
     library.addRow({1, u"Morning Routine"_s, u"WF-1"_s, 0, std::nullopt});
     env.writeLibrary(library);
     env.storeFolderBookmark();
-    const QString applications = TestSupport::currentHome().dataHome() + u"/applications"_s;
-    QDir().mkpath(applications);
-    QFile entry(applications + u"/com.apple.shortcuts.desktop"_s);
-    ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
-    entry.write("[Desktop Entry]\nType=Application\nName=Shortcuts\nExec=shortcuts-editor\n"
-                "StartupWMClass=com.apple.shortcuts\n");
-    entry.close();
     X11TestWindows windows;
     ASSERT_TRUE(windows.isConnected()) << "needs an X display";
     TestSupport::FakeCommandLineTool tool;
@@ -158,21 +210,7 @@ TEST_F(AccessibleNamesEndToEnd, EveryControlOfThePanelAndItsFormHasAName) {
     ASSERT_TRUE(quillet.waitForOutput("Launch task finished")) << quillet.errorOutput().constData();
 
     QProcess editor;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(u"GDK_BACKEND"_s, u"x11"_s);
-    editor.setProcessEnvironment(environment);
-    editor.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    editor.start(QStringLiteral(QUILLET_SHORTCUTS_EDITOR),
-                 {u"--title"_s, u"Morning Routine"_s, u"--workflow-id"_s, u"WF-1"_s});
-    ASSERT_TRUE(editor.waitForStarted());
-    bool found = false;
-    const xcb_window_t editorWindow =
-        run(u"xdotool"_s, {u"search"_s, u"--sync"_s, u"--name"_s, u"^Morning Routine$"_s})
-            .split(u'\n')
-            .last()
-            .toUInt(&found);
-    ASSERT_TRUE(found) << "no editor window";
-    windows.setActiveWindow(editorWindow);
+    ASSERT_TRUE(startEditor(editor, windows, u"Morning Routine"_s, u"WF-1"_s)) << "no editor window";
 
     const std::optional<AtSpiObject> panel =
         window(quillet.processIdentifier(), AppDetails::appName() + u" Tagger"_s);
@@ -190,8 +228,50 @@ TEST_F(AccessibleNamesEndToEnd, EveryControlOfThePanelAndItsFormHasAName) {
                 namesOf(nodes, u"entry"_s).contains(u"Enter submenu name"_s))
         << "the submenu field is read by its prompt";
 
-    editor.closeWriteChannel();
-    editor.terminate();
-    editor.waitForFinished();
+    stopEditor(editor);
+    EXPECT_EQ(quillet.terminate(), 0) << quillet.errorOutput().constData();
+}
+
+// The panel listing the workflow's tags, one for an application in a submenu and one for every application
+// (older releases' Tagger actions, which the first start turns into tags): each row and its delete button
+// have names.
+TEST_F(AccessibleNamesEndToEnd, EveryControlOfThePanelWithTagRowsHasAName) {
+    using TestSupport::ShortcutsActions::appTaggerAction;
+    using TestSupport::ShortcutsActions::globalTaggerAction;
+    TestSupport::ShortcutsTestEnvironment env;
+    TestSupport::ShortcutsLibraryBuilder library;
+    const QString title = u"Morning Routine"_s;
+    library.addWorkflow(
+        title, {appTaggerAction(u"Editor"_s, u"org.example.Editor"_s, u"Tools"_s), globalTaggerAction()});
+    env.writeLibrary(library);
+    env.storeFolderBookmark();
+    X11TestWindows windows;
+    ASSERT_TRUE(windows.isConnected()) << "needs an X display";
+    TestSupport::FakeCommandLineTool tool;
+    RunningQuillet quillet(tool.path());
+    quillet.setEnvironmentValue(u"QT_LINUX_ACCESSIBILITY_ALWAYS_ON"_s, u"1"_s);
+    ASSERT_TRUE(quillet.start()) << quillet.errorOutput().constData();
+    ASSERT_TRUE(quillet.waitForOutput("Launch task finished")) << quillet.errorOutput().constData();
+
+    QProcess editor;
+    ASSERT_TRUE(
+        startEditor(editor, windows, title, TestSupport::ShortcutsLibraryBuilder::workflowIDForTitle(title)))
+        << "no editor window";
+    const std::optional<AtSpiObject> panel =
+        window(quillet.processIdentifier(), AppDetails::appName() + u" Tagger"_s);
+    ASSERT_TRUE(panel.has_value()) << "no panel on the accessibility bus "
+                                   << quillet.errorOutput().constData();
+    // Both rows are listed once both delete buttons show.
+    QList<AccessibleTree::Node> nodes;
+    const bool listed = QTest::qWaitFor(
+        [&] {
+            nodes = m_tree.descendants(*panel);
+            return namesOf(nodes, u"push button"_s).count(u"Delete tag"_s) == 2;
+        },
+        answerMilliseconds);
+    ASSERT_TRUE(listed) << namesOf(nodes, u"push button"_s).join(u", "_s).toStdString();
+    EXPECT_EQ(unnamedControls(nodes), QStringList());
+
+    stopEditor(editor);
     EXPECT_EQ(quillet.terminate(), 0) << quillet.errorOutput().constData();
 }

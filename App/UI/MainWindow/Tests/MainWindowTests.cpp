@@ -1,6 +1,7 @@
 #include <memory>
 
 #include <QGuiApplication>
+#include <QQmlListReference>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QSignalSpy>
@@ -13,13 +14,16 @@
 #include "Concurrency/Testing/TestClockScope.h"
 #include "DatabaseSetup/ShortcutsDB/Permissions/ShortcutsFolderAccess.h"
 #include "DesktopUI/DockIcon.h"
+#include "DesktopUI/Qml/DesktopPalette.h"
 #include "DesktopUI/Testing/QmlHarness.h"
+#include "DesktopUI/Testing/SamplePalettes.h"
 #include "Platform/UserDefaults/UserDefaults.h"
 #include "Platform/Workspace/FakeWorkspace.h"
 #include "Plinth/AppDetails/AppDetails.h"
 #include "State/AppState.h"
 #include "State/Testing/SharedInstancesTesting.h"
 #include "TestSupport/ShortcutsTestEnvironment.h"
+#include "UI/MainWindow/ApplicationCommands.h"
 #include "UI/MainWindow/MainWindow.h"
 
 Q_IMPORT_QML_PLUGIN(DesktopUIPlugin)
@@ -278,6 +282,81 @@ TEST_F(MainWindowTest, TabWalksEachPageWithTheFocusRingAndScrollsToTheFocusedCon
             EXPECT_GT(furthest, 0) << row.page << " scrolled down to its lower controls";
         }
     }
+}
+
+// The window's menus draw with the desktop's palette, as the bar above them does, and a command that cannot
+// run now (Check for Updates without an updater) can still be read on them.
+TEST_F(MainWindowTest, TheWindowsMenusDrawInTheDesktopsPaletteAndADisabledCommandReads) {
+    const QPalette saved = QGuiApplication::palette();
+    const struct {
+        const char* name;
+        QPalette palette;
+    } samples[] = {{"light", SamplePalettes::light()}, {"dark", SamplePalettes::dark()}};
+    for (const auto& sample : samples) {
+        QGuiApplication::setPalette(sample.palette);
+        DesktopPalette::apply();
+        const QPalette drawn = QGuiApplication::palette();
+        QObject owner;
+        ApplicationCommands::Actions actions;
+        actions.isFolderAccessGranted = [] { return true; };
+        QmlHarness harness;
+        QQuickItem* bar =
+            harness.loadQml("import UI.MainWindow\nApplicationMenuBar {}\n",
+                            {{QStringLiteral("commands"),
+                              QVariant::fromValue<QObject*>(new ApplicationCommands({}, actions, &owner))}});
+        ASSERT_NE(bar, nullptr) << harness.errors().toStdString();
+
+        QQmlListReference menus(bar, "menus");
+        ASSERT_GE(menus.count(), 3) << sample.name;
+        QObjectList shownMenus;
+        for (qsizetype index = 0; index < menus.count(); ++index) {
+            shownMenus << menus.at(index);
+            auto* palette = menus.at(index)->property("palette").value<QObject*>();
+            ASSERT_NE(palette, nullptr);
+            EXPECT_EQ(palette->property("window").value<QColor>(), drawn.color(QPalette::Window))
+                << sample.name << " menu " << index;
+            EXPECT_EQ(palette->property("base").value<QColor>(), drawn.color(QPalette::Base))
+                << sample.name << " menu " << index;
+        }
+        const QColor face = drawn.color(QPalette::Base);
+        int disabled = 0;
+        for (QQuickItem* command : bar->findChildren<QQuickItem*>(QStringLiteral("command"))) {
+            if (!shownMenus.contains(command->property("menu").value<QObject*>())) {
+                continue;
+            }
+            auto* row = command->property("contentItem").value<QQuickItem*>();
+            ASSERT_NE(row, nullptr);
+            const QString title = command->property("text").toString();
+            QQuickItem* label = nullptr;
+            for (QQuickItem* child : row->childItems()) {
+                label = child->property("text").toString() == title ? child : label;
+            }
+            ASSERT_NE(label, nullptr) << title.toStdString();
+            QColor seen = label->property("color").value<QColor>();
+            seen.setAlphaF(seen.alphaF() * static_cast<float>(row->opacity()));
+            const bool enabled = command->isEnabled();
+            disabled += enabled ? 0 : 1;
+            EXPECT_GE(DesktopPalette::contrast(seen, face), enabled
+                                                                ? DesktopPalette::minimumTextContrast
+                                                                : DesktopPalette::minimumDisabledTextContrast)
+                << sample.name << " " << title.toStdString();
+        }
+        EXPECT_GE(disabled, 1) << sample.name << ": Check for Updates stands disabled";
+    }
+    QGuiApplication::setPalette(saved);
+}
+
+// The menus' shortcuts work while every menu is closed, as a user presses them.
+TEST_F(MainWindowTest, CtrlCommaOpensSettingsWithTheMenusClosed) {
+    MainWindow::shared().show(RootViewTab::home);
+    QQuickView* view = window();
+    view->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view));
+    view->grabWindow();
+    ASSERT_EQ(AppState::shared().selectedTab(), RootViewTab::home);
+
+    QTest::keyClick(view, Qt::Key_Comma, Qt::ControlModifier);
+    EXPECT_EQ(AppState::shared().selectedTab(), RootViewTab::settings);
 }
 
 TEST_F(MainWindowTest, StrayWindowsAreOnlyThoseOfOnePointTitledWithTheAppName) {
