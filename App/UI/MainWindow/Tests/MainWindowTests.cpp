@@ -13,6 +13,7 @@
 #include "Concurrency/Testing/TestClockScope.h"
 #include "DatabaseSetup/ShortcutsDB/Permissions/ShortcutsFolderAccess.h"
 #include "DesktopUI/DockIcon.h"
+#include "DesktopUI/Qml/WindowFrameSaver.h"
 #include "DesktopUI/Testing/QmlHarness.h"
 #include "Platform/UserDefaults/UserDefaults.h"
 #include "Platform/Workspace/FakeWorkspace.h"
@@ -310,12 +311,41 @@ TEST_F(MainWindowTest, ABuiltAgainWindowTakesItsSavedFrame) {
     MainWindow::shared().show(RootViewTab::about);
     window()->setPosition(210, 140);
     QCoreApplication::processEvents();
+    m_clock->advance(WindowFrameSaver::settleDelay);
     EXPECT_EQ(Platform::UserDefaults::standard()->stringForKey(MainWindow::frameKey),
               QStringLiteral("210 140 620 500"));
 
     MainWindow::resetSharedForTesting();
     MainWindow::shared().show();
     EXPECT_EQ(window()->geometry(), QRect(210, 140, 620, 500));
+}
+
+TEST_F(MainWindowTest, TheFrameIsWrittenOnceAfterItSettlesAndAtOnceWhenTheWindowCloses) {
+    QStringList writes;
+    const QObject context;
+    QObject::connect(Platform::UserDefaults::standard().get(), &Platform::UserDefaults::valueChanged,
+                     &context, [&writes](const QString& key) {
+                         if (key == MainWindow::frameKey) {
+                             writes << Platform::UserDefaults::standard()->stringForKey(key).value_or(
+                                 QString());
+                         }
+                     });
+    // Built, placed, framed and resized for another tab: every coordinate changes.
+    MainWindow::shared().show();
+    QCoreApplication::processEvents();
+    MainWindow::shared().show(RootViewTab::about);
+    window()->setPosition(200, 100);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(writes.isEmpty());
+    m_clock->advance(WindowFrameSaver::settleDelay);
+    EXPECT_EQ(writes, QStringList{QStringLiteral("200 100 620 500")});
+
+    window()->setPosition(230, 120);
+    QCoreApplication::processEvents();
+    window()->close();
+    EXPECT_EQ(writes, (QStringList{QStringLiteral("200 100 620 500"), QStringLiteral("230 120 620 500")}));
+    m_clock->advance(WindowFrameSaver::settleDelay * 2);
+    EXPECT_EQ(writes.size(), 2);
 }
 
 TEST_F(MainWindowTest, AnUnreadableOrOffScreenSavedFrameIsIgnored) {
