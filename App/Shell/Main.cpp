@@ -45,7 +45,7 @@ Main::Main(const ShortcutsWorkflowDependencies& workflows, Platform::StatusItem:
     // it.
     AccessibilityPermissionsKey::setLiveValue(
         {[] { return ShortcutsInspectorState::shared().status(); },
-         [] { ShortcutsInspectorState::shared().checkAccessibilityPermissions(); },
+         [] { return ShortcutsInspectorState::shared().checkAccessibilityPermissions(); },
          [] { ShortcutsInspectorState::shared().requestAccessibilityPermissions(); }});
 
     RunWorkflowRouter::setShared(
