@@ -348,6 +348,34 @@ TEST_F(MainWindowTest, TheFrameIsWrittenOnceAfterItSettlesAndAtOnceWhenTheWindow
     EXPECT_EQ(writes.size(), 2);
 }
 
+TEST_F(MainWindowTest, TheFirstOpenMakesOnlyThePageItShowsAndAPageOnceMadeIsKept) {
+    const auto page = [](const char* name) {
+        return QmlHarness::findBelow(window()->contentItem(), QString::fromLatin1(name));
+    };
+    MainWindow::shared().show(RootViewTab::home);
+    EXPECT_NE(page("homeTab"), nullptr);
+    EXPECT_EQ(page("settingsPage"), nullptr);
+    EXPECT_EQ(page("aboutPage"), nullptr);
+
+    MainWindow::shared().show(RootViewTab::settings);
+    QQuickItem* settings = page("settingsPage");
+    ASSERT_NE(settings, nullptr);
+    EXPECT_TRUE(settings->isVisible());
+    // Laid out as a shown frame is.
+    QCoreApplication::processEvents();
+    window()->grabWindow();
+    EXPECT_EQ(settings->width(), window()->width()) << "the page takes the window's width";
+    EXPECT_EQ(page("aboutPage"), nullptr);
+
+    // Choosing a tab in the window makes its page too; the pages made stay.
+    AppState::shared().setSelectedTab(RootViewTab::about);
+    ASSERT_NE(page("aboutPage"), nullptr);
+    EXPECT_TRUE(page("aboutPage")->isVisible());
+    MainWindow::shared().show(RootViewTab::home);
+    EXPECT_EQ(page("settingsPage"), settings);
+    EXPECT_FALSE(settings->isVisible());
+}
+
 TEST_F(MainWindowTest, AnUnreadableOrOffScreenSavedFrameIsIgnored) {
     for (const QString& saved : {QStringLiteral("a b c d"), QStringLiteral("1 2 3"),
                                  QStringLiteral("-90000 -90000 620 500"), QStringLiteral("10 10 0 0")}) {
