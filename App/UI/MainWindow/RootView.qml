@@ -71,10 +71,19 @@ Pane {
                 trayHostMissing: root.model.trayHostMissing
             }
 
-            SettingsPage {
+            // Made when first chosen, then kept.
+            Loader {
+                active: root.model.madePages[1]
+
+                sourceComponent: SettingsPage {
+                }
             }
 
-            AboutPage {
+            Loader {
+                active: root.model.madePages[2]
+
+                sourceComponent: AboutPage {
+                }
             }
         }
     }

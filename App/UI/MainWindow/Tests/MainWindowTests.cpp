@@ -15,6 +15,7 @@
 #include "DatabaseSetup/ShortcutsDB/Permissions/ShortcutsFolderAccess.h"
 #include "DesktopUI/DockIcon.h"
 #include "DesktopUI/Qml/DesktopPalette.h"
+#include "DesktopUI/Qml/WindowFrameSaver.h"
 #include "DesktopUI/Testing/QmlHarness.h"
 #include "DesktopUI/Testing/SamplePalettes.h"
 #include "Platform/UserDefaults/UserDefaults.h"
@@ -389,12 +390,69 @@ TEST_F(MainWindowTest, ABuiltAgainWindowTakesItsSavedFrame) {
     MainWindow::shared().show(RootViewTab::about);
     window()->setPosition(210, 140);
     QCoreApplication::processEvents();
+    m_clock->advance(WindowFrameSaver::settleDelay);
     EXPECT_EQ(Platform::UserDefaults::standard()->stringForKey(MainWindow::frameKey),
               QStringLiteral("210 140 620 500"));
 
     MainWindow::resetSharedForTesting();
     MainWindow::shared().show();
     EXPECT_EQ(window()->geometry(), QRect(210, 140, 620, 500));
+}
+
+TEST_F(MainWindowTest, TheFrameIsWrittenOnceAfterItSettlesAndAtOnceWhenTheWindowCloses) {
+    QStringList writes;
+    const QObject context;
+    QObject::connect(Platform::UserDefaults::standard().get(), &Platform::UserDefaults::valueChanged,
+                     &context, [&writes](const QString& key) {
+                         if (key == MainWindow::frameKey) {
+                             writes << Platform::UserDefaults::standard()->stringForKey(key).value_or(
+                                 QString());
+                         }
+                     });
+    // Built, placed, framed and resized for another tab: every coordinate changes.
+    MainWindow::shared().show();
+    QCoreApplication::processEvents();
+    MainWindow::shared().show(RootViewTab::about);
+    window()->setPosition(200, 100);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(writes.isEmpty());
+    m_clock->advance(WindowFrameSaver::settleDelay);
+    EXPECT_EQ(writes, QStringList{QStringLiteral("200 100 620 500")});
+
+    window()->setPosition(230, 120);
+    QCoreApplication::processEvents();
+    window()->close();
+    EXPECT_EQ(writes, (QStringList{QStringLiteral("200 100 620 500"), QStringLiteral("230 120 620 500")}));
+    m_clock->advance(WindowFrameSaver::settleDelay * 2);
+    EXPECT_EQ(writes.size(), 2);
+}
+
+TEST_F(MainWindowTest, TheFirstOpenMakesOnlyThePageItShowsAndAPageOnceMadeIsKept) {
+    const auto page = [](const char* name) {
+        return QmlHarness::findBelow(window()->contentItem(), QString::fromLatin1(name));
+    };
+    MainWindow::shared().show(RootViewTab::home);
+    EXPECT_NE(page("homeTab"), nullptr);
+    EXPECT_EQ(page("settingsPage"), nullptr);
+    EXPECT_EQ(page("aboutPage"), nullptr);
+
+    MainWindow::shared().show(RootViewTab::settings);
+    QQuickItem* settings = page("settingsPage");
+    ASSERT_NE(settings, nullptr);
+    EXPECT_TRUE(settings->isVisible());
+    // Laid out as a shown frame is.
+    QCoreApplication::processEvents();
+    window()->grabWindow();
+    EXPECT_EQ(settings->width(), window()->width()) << "the page takes the window's width";
+    EXPECT_EQ(page("aboutPage"), nullptr);
+
+    // Choosing a tab in the window makes its page too; the pages made stay.
+    AppState::shared().setSelectedTab(RootViewTab::about);
+    ASSERT_NE(page("aboutPage"), nullptr);
+    EXPECT_TRUE(page("aboutPage")->isVisible());
+    MainWindow::shared().show(RootViewTab::home);
+    EXPECT_EQ(page("settingsPage"), settings);
+    EXPECT_FALSE(settings->isVisible());
 }
 
 TEST_F(MainWindowTest, AnUnreadableOrOffScreenSavedFrameIsIgnored) {
