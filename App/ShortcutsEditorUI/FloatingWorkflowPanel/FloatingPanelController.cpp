@@ -127,6 +127,7 @@ void FloatingPanelController::takeKeyboard() {
     // Qt asks with the time of the last event it saw, which the X server ignores once the keyboard moved
     // later (as when it was just handed back); this request carries the current time.
     Platform::activateWindow(m_panel->winId());
+    emit keyboardTaken();
 }
 
 void FloatingPanelController::handBackKeyboard() {

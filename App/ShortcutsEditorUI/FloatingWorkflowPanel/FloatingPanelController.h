@@ -50,6 +50,10 @@ public:
     // The panel's frame in bottom-left screen coordinates.
     QRectF frame() const;
 
+signals:
+    // The user clicked into one of its fields: the panel asked for the keyboard.
+    void keyboardTaken();
+
 private:
     void setupPanel();
     void positionPanel();
