@@ -97,8 +97,8 @@ bool xdotool(const QStringList& arguments) {
 }
 
 // A press and release of the first button at a point of an X window. The server takes the move before the
-// press, as both come over one connection; xdotool's wait for the move would never end where the pointer
-// already is.
+// press, as both come over one connection; xdotool's wait for the move lasts until it gives up where the
+// pointer already is.
 bool clickAt(WId window, QPoint point) {
     return xdotool({u"mousemove"_s, u"--window"_s, QString::number(window), QString::number(point.x()),
                     QString::number(point.y()), u"click"_s, u"1"_s});
