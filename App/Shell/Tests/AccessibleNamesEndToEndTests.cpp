@@ -144,6 +144,22 @@ protected:
         return found;
     }
 
+    // Quillet started on the library, granted, with the stand-in editor showing the workflow; m_panel is the
+    // panel as the accessibility bus shows it.
+    void startBesideTheEditor(const TestSupport::ShortcutsLibraryBuilder& library, const QString& title,
+                              const QString& workflowID) {
+        m_env.writeLibrary(library);
+        m_env.storeFolderBookmark();
+        ASSERT_TRUE(m_windows.isConnected()) << "needs an X display";
+        m_quillet.setEnvironmentValue(u"QT_LINUX_ACCESSIBILITY_ALWAYS_ON"_s, u"1"_s);
+        ASSERT_TRUE(m_quillet.start()) << m_quillet.errorOutput().constData();
+        ASSERT_TRUE(m_quillet.waitForOutput("Launch task finished")) << m_quillet.errorOutput().constData();
+        ASSERT_TRUE(startEditor(m_editor, m_windows, title, workflowID)) << "no editor window";
+        m_panel = window(m_quillet.processIdentifier(), AppDetails::appName() + u" Tagger"_s);
+        ASSERT_TRUE(m_panel.has_value())
+            << "no panel on the accessibility bus " << m_quillet.errorOutput().constData();
+    }
+
     static void stopEditor(QProcess& editor) {
         editor.closeWriteChannel();
         editor.terminate();
@@ -151,6 +167,12 @@ protected:
     }
 
     AccessibleTree m_tree{QDBusConnection::sessionBus()};
+    TestSupport::ShortcutsTestEnvironment m_env;
+    X11TestWindows m_windows;
+    TestSupport::FakeCommandLineTool m_tool;
+    RunningQuillet m_quillet{m_tool.path()};
+    QProcess m_editor;
+    std::optional<AtSpiObject> m_panel;
 };
 
 } // namespace
@@ -158,17 +180,15 @@ protected:
 // The main window as a new user's launch opens it: its menus, tab buttons and setup page have no control
 // without a name.
 TEST_F(AccessibleNamesEndToEnd, EveryControlOfTheMainWindowAsItOpensHasAName) {
-    TestSupport::ShortcutsTestEnvironment env;
     TestSupport::ShortcutsLibraryBuilder library;
     library.addRow({1, u"Resize Images"_s, u"WF-1"_s, 0, std::nullopt});
-    env.writeLibrary(library);
-    TestSupport::FakeCommandLineTool tool;
-    RunningQuillet quillet(tool.path());
-    quillet.setEnvironmentValue(u"QT_LINUX_ACCESSIBILITY_ALWAYS_ON"_s, u"1"_s);
-    ASSERT_TRUE(quillet.start()) << quillet.errorOutput().constData();
-    ASSERT_TRUE(quillet.waitForOutput("Showing the main window")) << quillet.errorOutput().constData();
+    m_env.writeLibrary(library);
+    m_quillet.setEnvironmentValue(u"QT_LINUX_ACCESSIBILITY_ALWAYS_ON"_s, u"1"_s);
+    ASSERT_TRUE(m_quillet.start()) << m_quillet.errorOutput().constData();
+    ASSERT_TRUE(m_quillet.waitForOutput("Showing the main window")) << m_quillet.errorOutput().constData();
 
-    const std::optional<AtSpiObject> mainWindow = window(quillet.processIdentifier(), AppDetails::appName());
+    const std::optional<AtSpiObject> mainWindow =
+        window(m_quillet.processIdentifier(), AppDetails::appName());
     ASSERT_TRUE(mainWindow.has_value()) << "no main window on the accessibility bus";
     const QList<AccessibleTree::Node> home = m_tree.descendants(*mainWindow);
     EXPECT_EQ(namesOf(home, u"page tab"_s), (QStringList{u"Setup"_s, u"Settings"_s, u"About"_s}))
@@ -191,45 +211,29 @@ TEST_F(AccessibleNamesEndToEnd, EveryControlOfTheMainWindowAsItOpensHasAName) {
         EXPECT_EQ(unnamedControls(m_tree.descendants(*mainWindow)), QStringList()) << page.tab.toStdString();
     }
 
-    EXPECT_EQ(quillet.terminate(), 0) << quillet.errorOutput().constData();
+    EXPECT_EQ(m_quillet.terminate(), 0) << m_quillet.errorOutput().constData();
 }
 
 // The panel beside the editor, its form to add a tag open, has no control without a name.
 TEST_F(AccessibleNamesEndToEnd, EveryControlOfThePanelAndItsFormHasAName) {
-    TestSupport::ShortcutsTestEnvironment env;
     TestSupport::ShortcutsLibraryBuilder library;
     library.addRow({1, u"Morning Routine"_s, u"WF-1"_s, 0, std::nullopt});
-    env.writeLibrary(library);
-    env.storeFolderBookmark();
-    X11TestWindows windows;
-    ASSERT_TRUE(windows.isConnected()) << "needs an X display";
-    TestSupport::FakeCommandLineTool tool;
-    RunningQuillet quillet(tool.path());
-    quillet.setEnvironmentValue(u"QT_LINUX_ACCESSIBILITY_ALWAYS_ON"_s, u"1"_s);
-    ASSERT_TRUE(quillet.start()) << quillet.errorOutput().constData();
-    ASSERT_TRUE(quillet.waitForOutput("Launch task finished")) << quillet.errorOutput().constData();
-
-    QProcess editor;
-    ASSERT_TRUE(startEditor(editor, windows, u"Morning Routine"_s, u"WF-1"_s)) << "no editor window";
-
-    const std::optional<AtSpiObject> panel =
-        window(quillet.processIdentifier(), AppDetails::appName() + u" Tagger"_s);
-    ASSERT_TRUE(panel.has_value()) << "no panel on the accessibility bus "
-                                   << quillet.errorOutput().constData();
-    const std::optional<AtSpiObject> add = waitForControl(*panel, u"push button"_s, u"Add to an app"_s);
+    ASSERT_NO_FATAL_FAILURE(startBesideTheEditor(library, u"Morning Routine"_s, u"WF-1"_s));
+    const AtSpiObject& panel = *m_panel;
+    const std::optional<AtSpiObject> add = waitForControl(panel, u"push button"_s, u"Add to an app"_s);
     ASSERT_TRUE(add.has_value());
-    EXPECT_EQ(unnamedControls(m_tree.descendants(*panel)), QStringList());
+    EXPECT_EQ(unnamedControls(m_tree.descendants(panel)), QStringList());
 
     ASSERT_TRUE(m_tree.doAction(*add, u"Press"_s));
-    ASSERT_TRUE(waitForControl(*panel, u"push button"_s, u"Save"_s).has_value()) << "the form opens";
-    const QList<AccessibleTree::Node> nodes = m_tree.descendants(*panel);
+    ASSERT_TRUE(waitForControl(panel, u"push button"_s, u"Save"_s).has_value()) << "the form opens";
+    const QList<AccessibleTree::Node> nodes = m_tree.descendants(panel);
     EXPECT_EQ(unnamedControls(nodes), QStringList());
     EXPECT_TRUE(namesOf(nodes, u"text"_s).contains(u"Enter submenu name"_s) ||
                 namesOf(nodes, u"entry"_s).contains(u"Enter submenu name"_s))
         << "the submenu field is read by its prompt";
 
-    stopEditor(editor);
-    EXPECT_EQ(quillet.terminate(), 0) << quillet.errorOutput().constData();
+    stopEditor(m_editor);
+    EXPECT_EQ(m_quillet.terminate(), 0) << m_quillet.errorOutput().constData();
 }
 
 // The panel listing the workflow's tags, one for an application in a submenu and one for every application
@@ -238,40 +242,24 @@ TEST_F(AccessibleNamesEndToEnd, EveryControlOfThePanelAndItsFormHasAName) {
 TEST_F(AccessibleNamesEndToEnd, EveryControlOfThePanelWithTagRowsHasAName) {
     using TestSupport::ShortcutsActions::appTaggerAction;
     using TestSupport::ShortcutsActions::globalTaggerAction;
-    TestSupport::ShortcutsTestEnvironment env;
     TestSupport::ShortcutsLibraryBuilder library;
     const QString title = u"Morning Routine"_s;
     library.addWorkflow(
         title, {appTaggerAction(u"Editor"_s, u"org.example.Editor"_s, u"Tools"_s), globalTaggerAction()});
-    env.writeLibrary(library);
-    env.storeFolderBookmark();
-    X11TestWindows windows;
-    ASSERT_TRUE(windows.isConnected()) << "needs an X display";
-    TestSupport::FakeCommandLineTool tool;
-    RunningQuillet quillet(tool.path());
-    quillet.setEnvironmentValue(u"QT_LINUX_ACCESSIBILITY_ALWAYS_ON"_s, u"1"_s);
-    ASSERT_TRUE(quillet.start()) << quillet.errorOutput().constData();
-    ASSERT_TRUE(quillet.waitForOutput("Launch task finished")) << quillet.errorOutput().constData();
-
-    QProcess editor;
-    ASSERT_TRUE(
-        startEditor(editor, windows, title, TestSupport::ShortcutsLibraryBuilder::workflowIDForTitle(title)))
-        << "no editor window";
-    const std::optional<AtSpiObject> panel =
-        window(quillet.processIdentifier(), AppDetails::appName() + u" Tagger"_s);
-    ASSERT_TRUE(panel.has_value()) << "no panel on the accessibility bus "
-                                   << quillet.errorOutput().constData();
+    ASSERT_NO_FATAL_FAILURE(startBesideTheEditor(
+        library, title, TestSupport::ShortcutsLibraryBuilder::workflowIDForTitle(title)));
+    const AtSpiObject& panel = *m_panel;
     // Both rows are listed once both delete buttons show.
     QList<AccessibleTree::Node> nodes;
     const bool listed = QTest::qWaitFor(
         [&] {
-            nodes = m_tree.descendants(*panel);
+            nodes = m_tree.descendants(panel);
             return namesOf(nodes, u"push button"_s).count(u"Delete tag"_s) == 2;
         },
         answerMilliseconds);
     ASSERT_TRUE(listed) << namesOf(nodes, u"push button"_s).join(u", "_s).toStdString();
     EXPECT_EQ(unnamedControls(nodes), QStringList());
 
-    stopEditor(editor);
-    EXPECT_EQ(quillet.terminate(), 0) << quillet.errorOutput().constData();
+    stopEditor(m_editor);
+    EXPECT_EQ(m_quillet.terminate(), 0) << m_quillet.errorOutput().constData();
 }
