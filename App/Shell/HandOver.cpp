@@ -1,5 +1,6 @@
 #include "HandOver.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include <QDeadlineTimer>
@@ -10,34 +11,31 @@
 
 namespace HandOver {
 
-namespace {
-
-using Platform::SingleInstanceClient;
-
-SingleInstanceClient::Result send(const QString& folder, const LaunchOptions& options) {
-    const auto request = options.urls.isEmpty() ? Platform::SingleInstanceRequest::reopen()
-                                                : Platform::SingleInstanceRequest::openURLs(options.urls);
-    return SingleInstanceClient::send(folder, request);
-}
-
-} // namespace
-
 void printLine(const QString& line) {
     std::fprintf(stderr, "quillet: %s\n", qUtf8Printable(line));
 }
 
-std::optional<int> toRunningInstance(const QString& folder, const LaunchOptions& options) {
-    switch (send(folder, options)) {
+std::optional<int> toRunningInstance(const QString& folder, const LaunchOptions& options,
+                                     std::chrono::milliseconds patience) {
+    using Platform::SingleInstanceClient;
+    const auto request = options.urls.isEmpty() ? Platform::SingleInstanceRequest::reopen()
+                                                : Platform::SingleInstanceRequest::openURLs(options.urls);
+    switch (SingleInstanceClient::send(
+        folder, request, static_cast<int>(std::max<std::chrono::milliseconds::rep>(patience.count(), 1)))) {
     case SingleInstanceClient::Result::Delivered:
         return 0;
     case SingleInstanceClient::Result::Refused:
         printLine(QStringLiteral("the running instance refused the request"));
         return 3;
     case SingleInstanceClient::Result::NoInstance:
+        return std::nullopt;
     case SingleInstanceClient::Result::Failed:
-        break;
+        // Not sent again, nor handled by a start of our own: it may have arrived, and the running instance
+        // keeps the instance lock.
+        printLine(QStringLiteral("the running instance did not answer"));
+        return 4;
     }
-    return std::nullopt;
+    return 4;
 }
 
 std::optional<int> beforeStarting(int argc, char** argv) {
@@ -71,7 +69,8 @@ listenOrHandOver(const QString& folder, const LaunchOptions& options,
         case StartResult::AnotherInstanceRunning:
             break;
         }
-        if (const auto status = toRunningInstance(folder, options)) {
+        const auto remaining = std::chrono::milliseconds(std::max<qint64>(deadline.remainingTime(), 0));
+        if (const auto status = toRunningInstance(folder, options, remaining)) {
             return status;
         }
         if (deadline.hasExpired()) {
