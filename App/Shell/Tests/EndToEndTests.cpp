@@ -205,9 +205,12 @@ TEST_F(EndToEndTest, ASecondStartHandsItsURLsToTheRunningApplicationWhichRunsAnd
     EXPECT_EQ(exportText(), std::nullopt) << "termination leaves no export behind";
 }
 
+// A suite of its own, so each stays within the time limit of one test under the sanitizers.
+class StartRaceEndToEnd : public EndToEndTest {};
+
 // Two starts at once, neither finding an instance answering: the one that takes the instance lock runs,
 // and the other hands its reopen to it, whichever of the two is ahead.
-TEST_F(EndToEndTest, TwoFirstStartsAtOnceLeaveOneRunningWhichTheOtherAsksToReopen) {
+TEST_F(StartRaceEndToEnd, TwoFirstStartsAtOnceLeaveOneRunningWhichTheOtherAsksToReopen) {
     m_env.storeFolderBookmark();
     RunningQuillet quillet(m_tool.path());
     int forwarded = -1;
