@@ -103,6 +103,30 @@ void reportStalls(const char* what, const std::vector<qint64>& large, int largeC
         static_cast<long long>(budgetMs));
 }
 
+bool compareStalls(int runs, const StallComparison& comparison,
+                   const std::function<StallFigures(int count)>& measure) {
+    std::vector<qint64> largeShow, largeAction, referenceShow, referenceAction;
+    for (int run = 0; run < runs; ++run) {
+        const StallFigures small = measure(comparison.referenceCount);
+        const StallFigures big = measure(comparison.largeCount);
+        std::printf("run %d: %s %lld ms / %lld ms, %s %lld ms / %lld ms (%d / %d %s)\n", run + 1,
+                    comparison.show, static_cast<long long>(big.showStallMs),
+                    static_cast<long long>(small.showStallMs), comparison.action,
+                    static_cast<long long>(big.actionStallMs), static_cast<long long>(small.actionStallMs),
+                    comparison.largeCount, comparison.referenceCount, comparison.unit);
+        std::fflush(stdout);
+        largeShow.push_back(big.showStallMs);
+        largeAction.push_back(big.actionStallMs);
+        referenceShow.push_back(small.showStallMs);
+        referenceAction.push_back(small.actionStallMs);
+    }
+    reportStalls(comparison.show, largeShow, comparison.largeCount, referenceShow, comparison.referenceCount,
+                 comparison.unit, comparison.budgetMs);
+    reportStalls(comparison.action, largeAction, comparison.largeCount, referenceAction,
+                 comparison.referenceCount, comparison.unit, comparison.budgetMs);
+    return median(largeShow) <= comparison.budgetMs && median(largeAction) <= comparison.budgetMs;
+}
+
 std::vector<QVariantList> realActionLists() {
     std::vector<QVariantList> lists;
     for (const auto& entry : TestSupport::RealWorkflows::entries()) {

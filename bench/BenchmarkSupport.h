@@ -40,6 +40,28 @@ void reportStalls(const char* what, const std::vector<qint64>& large, int largeC
                   const std::vector<qint64>& reference, int referenceCount, const char* unit,
                   qint64 budgetMs);
 
+// The two longest stalls of one measurement: while something shows, then while the user acts on it.
+struct StallFigures {
+    qint64 showStallMs = 0;
+    qint64 actionStallMs = 0;
+};
+
+// What a stall comparison measures and reports: the two stalls by name, the sizes and their unit, the budget.
+struct StallComparison {
+    const char* show;
+    const char* action;
+    int largeCount;
+    int referenceCount;
+    const char* unit;
+    qint64 budgetMs;
+};
+
+// Measures the reference size, then the large one, `runs` times over (alternating, so that whatever else the
+// machine does weighs on both alike), prints each run and both stalls' medians; answers whether the large
+// size's medians are within the budget.
+bool compareStalls(int runs, const StallComparison& comparison,
+                   const std::function<StallFigures(int count)>& measure);
+
 // The count actions of a library's workflow number `workflow`: the real lists, cycled.
 QVariantList cycledActions(const std::vector<QVariantList>& realActions, int workflow, int count);
 

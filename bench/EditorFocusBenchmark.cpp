@@ -7,10 +7,15 @@
 // Reference, in the same run and the same process: 100 changes between two other applications, which
 // quillet follows for its menu only.
 //
+// It also times the panel's first and later show, from the editor window's activation to the panel's window
+// viewable, against a minimal Qt Quick window (quillet_panel_reference_window) that shows while a window of
+// another application is active, activated the same way, alternately. Budget: at most 1.3×.
+//
 // Usage, on a display: xvfb-run -a quillet_editor_focus_benchmark [runs [path/to/quillet]]
 //        (default: 5 runs of the quillet built beside this benchmark)
 // Exits 1 over budget, 2 when a set-up fails.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -23,6 +28,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -45,9 +51,16 @@ namespace {
 
 constexpr int changes = 100;
 constexpr qint64 stallBudgetMs = 50;
+constexpr double showBudget = 1.3;
+// quillet registers for the editor's events half a second after its activation and shows the panel from the
+// first reading after that: the part of a show beyond this wait is told apart.
+constexpr double designedWaitMs = 500;
+constexpr int timedShows = 20;
 constexpr int answerMs = 20000;
 const QString editorID = QStringLiteral("com.apple.shortcuts");
 const QString viewerIDs[] = {QStringLiteral("org.example.viewer"), QStringLiteral("org.example.reader")};
+// The application whose window the reference window follows.
+const QString notesID = QStringLiteral("org.example.notes");
 
 [[noreturn]] void fail(const QString& message) {
     std::fprintf(stderr, "editor_focus: %s\n", qPrintable(message));
@@ -115,6 +128,14 @@ public:
             m_nameAtom = reply->atom;
         }
         std::free(reply);
+        const QByteArray pid = "_NET_WM_PID";
+        reply = xcb_intern_atom_reply(
+            m_connection,
+            xcb_intern_atom(m_connection, 0, static_cast<uint16_t>(pid.size()), pid.constData()), nullptr);
+        if (reply) {
+            m_pidAtom = reply->atom;
+        }
+        std::free(reply);
     }
     ~WindowLooks() { xcb_disconnect(m_connection); }
     WindowLooks(const WindowLooks&) = delete;
@@ -141,9 +162,47 @@ public:
         return text;
     }
 
+    // A viewable top-level window of the process whose title ends so; none while there is none. The
+    // questions go out together, so a look costs about one round trip, whatever the number of windows.
+    std::optional<xcb_window_t> viewableWindowOf(qint64 pid, const QString& titleEnd) const {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+        xcb_query_tree_reply_t* tree =
+            xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, root), nullptr);
+        if (!tree) {
+            return std::nullopt;
+        }
+        const xcb_window_t* children = xcb_query_tree_children(tree);
+        const int count = xcb_query_tree_children_length(tree);
+        std::vector<xcb_get_window_attributes_cookie_t> attributes;
+        std::vector<xcb_get_property_cookie_t> pids;
+        for (int index = 0; index < count; ++index) {
+            attributes.push_back(xcb_get_window_attributes(m_connection, children[index]));
+            pids.push_back(
+                xcb_get_property(m_connection, 0, children[index], m_pidAtom, XCB_ATOM_CARDINAL, 0, 1));
+        }
+        std::optional<xcb_window_t> found;
+        for (int index = 0; index < count; ++index) {
+            xcb_get_window_attributes_reply_t* looks = xcb_get_window_attributes_reply(
+                m_connection, attributes[static_cast<size_t>(index)], nullptr);
+            xcb_get_property_reply_t* owner =
+                xcb_get_property_reply(m_connection, pids[static_cast<size_t>(index)], nullptr);
+            const bool candidate = looks && looks->map_state == XCB_MAP_STATE_VIEWABLE && owner &&
+                                   xcb_get_property_value_length(owner) == 4 &&
+                                   *static_cast<const uint32_t*>(xcb_get_property_value(owner)) == pid;
+            std::free(looks);
+            std::free(owner);
+            if (!found && candidate && title(children[index]).endsWith(titleEnd)) {
+                found = children[index];
+            }
+        }
+        std::free(tree);
+        return found;
+    }
+
 private:
     xcb_connection_t* m_connection;
     xcb_atom_t m_nameAtom = XCB_ATOM_NONE;
+    xcb_atom_t m_pidAtom = XCB_ATOM_NONE;
 };
 
 // quillet as a user runs it, in the benchmark's home, on its bus and display.
@@ -216,6 +275,9 @@ struct Desktop {
     std::shared_ptr<Platform::AtSpiAccessibility> accessibility;
     QProcess trayer;
     QProcess editor;
+    QProcess referenceWindow;
+    std::unique_ptr<QProcess> notesProcess;
+    xcb_window_t notes = XCB_WINDOW_NONE;
     std::vector<std::unique_ptr<QProcess>> viewerProcesses;
     xcb_window_t editorWindow = XCB_WINDOW_NONE;
     std::vector<xcb_window_t> viewers;
@@ -263,10 +325,26 @@ struct Desktop {
             }
             viewers.push_back(windows.createWindow(process->processId(), id.toUtf8(), id.toUtf8()));
         }
-        windows.setClientList({editorWindow, viewers[0], viewers[1]});
+        writeDesktopEntry(notesID, "Name=Notes\nExec=true\n");
+        notesProcess = std::make_unique<QProcess>();
+        notesProcess->start(QStringLiteral("cat"), {});
+        if (!notesProcess->waitForStarted()) {
+            fail(QStringLiteral("no notes process"));
+        }
+        notes = windows.createWindow(notesProcess->processId(), notesID.toUtf8(), notesID.toUtf8());
+        windows.setClientList({editorWindow, viewers[0], viewers[1], notes});
         windows.setActiveWindow(viewers[0]);
+        referenceWindow.setProcessChannelMode(QProcess::ForwardedChannels);
+        referenceWindow.start(QStringLiteral(QUILLET_PANEL_REFERENCE_PATH), {QString::number(notes)});
+        if (!referenceWindow.waitForStarted()) {
+            fail(QStringLiteral("the reference window did not start"));
+        }
     }
     ~Desktop() {
+        referenceWindow.terminate();
+        referenceWindow.waitForFinished();
+        notesProcess->closeWriteChannel();
+        notesProcess->waitForFinished();
         editor.closeWriteChannel();
         editor.waitForFinished();
         for (const auto& process : viewerProcesses) {
@@ -286,8 +364,13 @@ struct Session {
 
     bool panelShown() const { return panel != XCB_WINDOW_NONE && desktop.looks.isViewable(panel); }
 
-    void bringToFront(xcb_window_t window, const QString& id, const std::function<bool()>& shows) {
+    // Brings the window to the front and waits until quillet's export names its application and `shows`
+    // holds; answers the milliseconds from the activation until `shows` first held.
+    double bringToFront(xcb_window_t window, const QString& id, const std::function<bool()>& shows) {
+        QElapsedTimer sinceActivation;
+        sinceActivation.start();
         desktop.windows.setActiveWindow(window);
+        std::optional<double> shownAfter;
         // Said before waitUntil() gives up, with what is seen instead.
         const QDeadlineTimer deadline(answerMs - 1000);
         waitUntil(
@@ -299,16 +382,21 @@ struct Session {
                                   (panelShown() ? QStringLiteral("shown: ") : QStringLiteral("hidden: ")) +
                                       desktop.looks.title(panel) + QString::number(panel)));
                 }
-                return quillet.exportedActiveApp() == id && shows();
+                if (!shownAfter && shows()) {
+                    shownAfter = static_cast<double>(sinceActivation.nsecsElapsed()) / 1e6;
+                }
+                return shownAfter && quillet.exportedActiveApp() == id;
             },
             id + QStringLiteral(" in front"));
+        return *shownAfter;
     }
 
     // A viewer in front, the editor behind it showing the next workflow (its title at once, its identifier
     // 300 ms later), then the editor back in front, waited for until the panel shows beside it. quillet
     // reads the editor window first once it has registered for its events, half a second after the
-    // activation: by then the window has its identifier too.
-    void changeEditorFocusAndWorkflow() {
+    // activation: by then the window has its identifier too. Answers the milliseconds from the editor's
+    // activation to the panel's window viewable.
+    double changeEditorFocusAndWorkflow() {
         bringToFront(desktop.viewers[0], viewerIDs[0], [&] { return !panelShown(); });
         workflow = (workflow + 1) % (changes + 1);
         desktop.editor.write((QStringLiteral("open ") + identifier(workflow) + QLatin1Char(' ') +
@@ -316,21 +404,29 @@ struct Session {
                                  .toUtf8());
         waitUntil([&] { return desktop.looks.title(desktop.editorWindow) == title(workflow); },
                   QStringLiteral("the editor's next workflow"));
-        bringToFront(desktop.editorWindow, editorID, [&] {
+        return bringToFront(desktop.editorWindow, editorID, [&] {
             if (panel == XCB_WINDOW_NONE) {
                 // The panel's window, made at its first showing.
-                const auto found =
-                    searchWindow({QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
-                                  QStringLiteral("--pid"), QString::number(quillet.processIdentifier()),
-                                  QStringLiteral("--name"), QStringLiteral("Tagger$")});
-                if (!found) {
-                    fail(quillet.isRunning() ? QStringLiteral("quillet showed no panel")
-                                             : QStringLiteral("quillet ended"));
+                if (!quillet.isRunning()) {
+                    fail(QStringLiteral("quillet ended"));
                 }
-                panel = *found;
+                panel = desktop.looks.viewableWindowOf(quillet.processIdentifier(), QStringLiteral("Tagger"))
+                            .value_or(XCB_WINDOW_NONE);
             }
             return panelShown();
         });
+    }
+
+    // The panel's reference: a viewer in front, then the notes window, waited for until the reference window
+    // shows; answers the milliseconds from the notes window's activation to the reference window viewable.
+    double showReferenceWindow() {
+        const qint64 referencePid = desktop.referenceWindow.processId();
+        const auto referenceShown = [&] {
+            return desktop.looks.viewableWindowOf(referencePid, QStringLiteral("Reference panel"))
+                .has_value();
+        };
+        bringToFront(desktop.viewers[0], viewerIDs[0], [&] { return !referenceShown(); });
+        return bringToFront(desktop.notes, notesID, referenceShown);
     }
 
     // The reference: one viewer in front, then the other.
@@ -410,10 +506,12 @@ int main(int argc, char** argv) {
                            quillet.bundleIdentifier() + QStringLiteral(".Intents"),
                            QStringLiteral("IntentMetadata")});
     Session session{desktop, quillet};
-    // The first showing of the panel and of each application is not part of what is measured.
+    // The first showing of the panel and of each application is not part of the stalls measured; the
+    // panel's and the reference window's first shows are timed.
     session.changeFocus(0);
     session.changeFocus(1);
-    session.changeEditorFocusAndWorkflow();
+    const double referenceFirstShow = session.showReferenceWindow();
+    const double panelFirstShow = session.changeEditorFocusAndWorkflow();
 
     std::vector<qint64> stalls;
     std::vector<qint64> references;
@@ -437,6 +535,29 @@ int main(int argc, char** argv) {
         stalls.push_back(stall);
         references.push_back(reference);
     }
+    // In microseconds, as the median is taken of whole numbers.
+    std::vector<qint64> panelShows;
+    std::vector<qint64> referenceShows;
+    for (int show = 0; show < timedShows; ++show) {
+        referenceShows.push_back(std::llround(session.showReferenceWindow() * 1000));
+        panelShows.push_back(std::llround(session.changeEditorFocusAndWorkflow() * 1000));
+    }
+    const double panelLaterShow = static_cast<double>(BenchmarkSupport::median(panelShows)) / 1000;
+    const double referenceLaterShow = static_cast<double>(BenchmarkSupport::median(referenceShows)) / 1000;
+    const bool showsWithinBudget = panelFirstShow <= showBudget * referenceFirstShow &&
+                                   panelLaterShow <= showBudget * referenceLaterShow;
+    std::printf(
+        "panel show, activation to window viewable: first %.0f ms against %.0f ms for a minimal Qt Quick "
+        "window (%.2f×); later %.0f ms against %.0f ms (%.2f×; medians of %d alternate shows); budget "
+        "%.1f× %s\n",
+        panelFirstShow, referenceFirstShow, panelFirstShow / referenceFirstShow, panelLaterShow,
+        referenceLaterShow, panelLaterShow / referenceLaterShow, timedShows, showBudget,
+        showsWithinBudget ? "within budget" : "OVER BUDGET");
+    std::printf("  beyond the designed %.0f ms wait: first %.0f ms (%.2f×), later %.0f ms (%.2f×)\n",
+                designedWaitMs, panelFirstShow - designedWaitMs,
+                (panelFirstShow - designedWaitMs) / referenceFirstShow, panelLaterShow - designedWaitMs,
+                (panelLaterShow - designedWaitMs) / referenceLaterShow);
+    std::fflush(stdout);
     measureIdleCost(session);
     const qint64 stallMs = BenchmarkSupport::median(stalls);
     const qint64 referenceMs = BenchmarkSupport::median(references);
@@ -446,5 +567,5 @@ int main(int argc, char** argv) {
         "(%.2fx)\n",
         changes, static_cast<long long>(stallMs), runs, static_cast<long long>(stallBudgetMs), changes,
         static_cast<long long>(referenceMs), referenceMs > 0 ? double(stallMs) / double(referenceMs) : 0.0);
-    return stallMs <= stallBudgetMs ? 0 : 1;
+    return stallMs <= stallBudgetMs && showsWithinBudget ? 0 : 1;
 }

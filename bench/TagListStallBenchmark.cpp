@@ -97,12 +97,7 @@ QuilletDBClient clientOver(const std::shared_ptr<DatabaseQueue>& queue) {
     };
 }
 
-struct Figures {
-    qint64 showStallMs = 0;
-    qint64 deleteStallMs = 0;
-};
-
-Figures measure(const std::shared_ptr<DatabaseQueue>& queue, int count) {
+BenchmarkSupport::StallFigures measure(const std::shared_ptr<DatabaseQueue>& queue, int count) {
     Reducer::DependencyValues dependencies;
     dependencies.set<QuilletDBClientKey>(clientOver(queue));
     // The editor shows the workflow, so that the delete is carried out rather than withdrawn.
@@ -112,7 +107,7 @@ Figures measure(const std::shared_ptr<DatabaseQueue>& queue, int count) {
     WorkflowTaggingModel model(store);
     QmlHarness harness(QSize(300, 600));
     StallMeter meter;
-    Figures figures;
+    BenchmarkSupport::StallFigures figures;
 
     meter.start();
     if (!harness.load(QStringLiteral("ShortcutsEditorUI.FloatingWorkflowPanel.Tagging"),
@@ -137,7 +132,7 @@ Figures measure(const std::shared_ptr<DatabaseQueue>& queue, int count) {
             [&] { return !store->state().deletingTagID && model.tags()->count() == count - 1; }, settleMs)) {
         fail(QStringLiteral("the tag was not deleted"));
     }
-    figures.deleteStallMs = meter.longestMs();
+    figures.actionStallMs = meter.longestMs();
     // Put back for the next run.
     queue->write([&first](DatabaseConnection& db) {
         db.execute(QStringLiteral("INSERT INTO workflow_tags VALUES (?, ?, ?, ?, ?, ?, ?)"),
@@ -161,27 +156,8 @@ int main(int argc, char** argv) {
 
     const auto large = writeTags(root.filePath(QStringLiteral("large.sqlite")), largeCount);
     const auto reference = writeTags(root.filePath(QStringLiteral("reference.sqlite")), referenceCount);
-    std::vector<qint64> largeShow, largeDelete, referenceShow, referenceDelete;
-    for (int run = 0; run < runs; ++run) {
-        // Alternating, so that whatever else the machine does weighs on both alike.
-        const Figures small = measure(reference, referenceCount);
-        const Figures big = measure(large, largeCount);
-        std::printf("run %d: show %lld ms / %lld ms, delete %lld ms / %lld ms (%d / %d tags)\n", run + 1,
-                    static_cast<long long>(big.showStallMs), static_cast<long long>(small.showStallMs),
-                    static_cast<long long>(big.deleteStallMs), static_cast<long long>(small.deleteStallMs),
-                    largeCount, referenceCount);
-        std::fflush(stdout);
-        largeShow.push_back(big.showStallMs);
-        largeDelete.push_back(big.deleteStallMs);
-        referenceShow.push_back(small.showStallMs);
-        referenceDelete.push_back(small.deleteStallMs);
-    }
-    BenchmarkSupport::reportStalls("showing the list", largeShow, largeCount, referenceShow, referenceCount,
-                                   "tags", stallBudgetMs);
-    BenchmarkSupport::reportStalls("deleting one tag", largeDelete, largeCount, referenceDelete,
-                                   referenceCount, "tags", stallBudgetMs);
-    return BenchmarkSupport::median(largeShow) <= stallBudgetMs &&
-                   BenchmarkSupport::median(largeDelete) <= stallBudgetMs
-               ? 0
-               : 1;
+    const bool withinBudget = BenchmarkSupport::compareStalls(
+        runs, {"showing the list", "deleting one tag", largeCount, referenceCount, "tags", stallBudgetMs},
+        [&](int count) { return measure(count == largeCount ? large : reference, count); });
+    return withinBudget ? 0 : 1;
 }

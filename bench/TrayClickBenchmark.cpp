@@ -1,6 +1,8 @@
 // Times the menu-bar item's menu from the input that opens it to the menu painted on screen, by the hot key
 // and by a click on the tray icon, against a plain Qt menu of as many items popped up at the same place, in
 // alternate runs, for 20 to 5,000 workflows of the application in front. Budget: at most 1.3× the plain menu.
+// Also printed: the same plain menu opened by a click on a plain Qt tray icon in the same tray, whose input
+// takes the tray host's path as the tray click does.
 // Needs a display with a tray host; tray_menu_vs_plain_menu.sh runs it on Xvfb with trayer.
 // Usage: quillet_tray_click_benchmark [runs]   Exits 1 over budget, 2 when the set-up fails.
 #include <cstdio>
@@ -171,15 +173,21 @@ int main(int argc, char** argv) {
 
     int workflows = 0;
     StatusItem item(QStringLiteral("Quillet"), [&workflows] { return workflowMenu(workflows); });
+    // A second reference for the click: a plain Qt tray icon in the same tray whose click pops the plain
+    // menu, so that the tray host's share of a click is in both.
+    QSystemTrayIcon plainIcon(item.trayIcon()->icon());
+    plainIcon.show();
     HotKeyRegistry::shared()->onKeyUp(QStringLiteral("showWorkflowMenu"),
                                       [&item] { item.setMenuPresented(true); });
     const QDeadlineTimer trayDeadline(10000);
     while ((!QSystemTrayIcon::isSystemTrayAvailable() || !item.trayIcon()->geometry().isValid() ||
-            item.trayIcon()->geometry().width() <= 1) &&
+            item.trayIcon()->geometry().width() <= 1 || !plainIcon.geometry().isValid() ||
+            plainIcon.geometry().width() <= 1) &&
            !trayDeadline.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     }
-    if (!QSystemTrayIcon::isSystemTrayAvailable() || !item.trayIcon()->geometry().isValid()) {
+    if (!QSystemTrayIcon::isSystemTrayAvailable() || !item.trayIcon()->geometry().isValid() ||
+        !plainIcon.geometry().isValid()) {
         return fail("no tray host shows the icon");
     }
     // Docking takes a few turns after the tray answered; the icon is clicked where it ended up.
@@ -188,11 +196,18 @@ int main(int argc, char** argv) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     const QPoint iconCenter = item.trayIcon()->geometry().center();
+    const QPoint plainIconCenter = plainIcon.geometry().center();
     const QPoint away(20, 400);
 
     QMenu plainMenu;
     QObject::connect(&plainMenu, &QMenu::aboutToShow, &plainMenu,
                      [&plainMenu, &workflows] { fillPlainMenu(plainMenu, workflows); });
+    QObject::connect(&plainIcon, &QSystemTrayIcon::activated, &plainMenu,
+                     [&plainMenu, &plainIcon](QSystemTrayIcon::ActivationReason reason) {
+                         if (reason == QSystemTrayIcon::Trigger) {
+                             plainMenu.popup(plainIcon.geometry().bottomLeft() + QPoint(0, 1));
+                         }
+                     });
     PaintClock clock;
     clock.watch(item.menu());
     clock.watch(&plainMenu);
@@ -203,6 +218,7 @@ int main(int argc, char** argv) {
         std::vector<qint64> hotKey;
         std::vector<qint64> click;
         std::vector<qint64> plain;
+        std::vector<qint64> plainClick;
         int missed = 0;
         // The first complete run warms up and is not counted. A simulated input can race the menu it opens
         // (a modifier's release, a late pointer event) and close it before it is painted; such a run is
@@ -230,12 +246,21 @@ int main(int argc, char** argv) {
             plainMenu.popup(away);
             const qint64 byPlainMenu = clock.waitForPaint();
             closeMenu(plainMenu);
-            if (byHotKey < 0 || byClick < 0 || byPlainMenu < 0) {
+
+            waitFor(QApplication::doubleClickInterval() + 50);
+            clock.start();
+            mouse.press(plainIconCenter);
+            const qint64 byPlainClick = clock.waitForPaint();
+            mouse.release();
+            waitFor(30);
+            closeMenu(plainMenu);
+            if (byHotKey < 0 || byClick < 0 || byPlainMenu < 0 || byPlainClick < 0) {
                 // On a loaded machine an input can be lost; the run is told and not counted.
                 std::fprintf(stderr, "%d workflows, attempt %d: %s showed no menu\n", size, attempt,
-                             byHotKey < 0  ? "the hot key"
-                             : byClick < 0 ? "the tray click"
-                                           : "the plain menu");
+                             byHotKey < 0      ? "the hot key"
+                             : byClick < 0     ? "the tray click"
+                             : byPlainMenu < 0 ? "the plain menu"
+                                               : "the plain tray icon's click");
                 ++missed;
                 continue;
             }
@@ -243,6 +268,7 @@ int main(int argc, char** argv) {
                 hotKey.push_back(byHotKey);
                 click.push_back(byClick);
                 plain.push_back(byPlainMenu);
+                plainClick.push_back(byPlainClick);
             }
             warm = true;
         }
@@ -252,13 +278,16 @@ int main(int argc, char** argv) {
         const double plainMs = BenchmarkSupport::median(plain) / 1e6;
         const double hotKeyMs = BenchmarkSupport::median(hotKey) / 1e6;
         const double clickMs = BenchmarkSupport::median(click) / 1e6;
+        const double plainClickMs = BenchmarkSupport::median(plainClick) / 1e6;
         const bool within = hotKeyMs <= budget * plainMs && clickMs <= budget * plainMs;
         withinBudget = withinBudget && within;
         std::printf(
             "%5d workflows: hot key %.1f ms (%.2f×), tray click %.1f ms (%.2f×), plain Qt menu %.1f ms "
-            "(medians of %d alternate runs, %d made again; budget %.1f×) %s\n",
+            "(medians of %d alternate runs, %d made again; budget %.1f×) %s; a plain Qt tray icon's menu by "
+            "click %.1f ms, the tray click %.2f× that\n",
             size, hotKeyMs, hotKeyMs / plainMs, clickMs, clickMs / plainMs, plainMs,
-            static_cast<int>(plain.size()), missed, budget, within ? "within budget" : "OVER BUDGET");
+            static_cast<int>(plain.size()), missed, budget, within ? "within budget" : "OVER BUDGET",
+            plainClickMs, clickMs / plainClickMs);
         std::fflush(stdout);
     }
     HotKeyRegistry::resetSharedForTesting();

@@ -44,19 +44,14 @@ QList<TaggedWorkflow> taggedWorkflows(int count) {
     return workflows;
 }
 
-struct Figures {
-    qint64 showStallMs = 0;
-    qint64 submenuStallMs = 0;
-};
-
-Figures measure(int count) {
+BenchmarkSupport::StallFigures measure(int count) {
     const QList<TaggedWorkflow> workflows = taggedWorkflows(count);
     Platform::StatusItem item(QStringLiteral("Quillet"), [&workflows] {
         return Platform::MenuModel{
             WorkflowSectionView(QStringLiteral("Text Editor"), workflows).menuItem([](const QString&) {})};
     });
     StallMeter meter;
-    Figures figures;
+    BenchmarkSupport::StallFigures figures;
 
     meter.start();
     item.setMenuPresented(true);
@@ -82,7 +77,7 @@ Figures measure(int count) {
     if (!BenchmarkSupport::runEventsUntil([&] { return submenu->isVisible(); }, settleMs)) {
         fail(QStringLiteral("the submenu was not shown"));
     }
-    figures.submenuStallMs = meter.longestMs();
+    figures.actionStallMs = meter.longestMs();
     if (submenu->actions().isEmpty()) {
         fail(QStringLiteral("the submenu is empty"));
     }
@@ -104,27 +99,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
 
-    std::vector<qint64> largeShow, largeSubmenu, referenceShow, referenceSubmenu;
-    for (int run = 0; run < runs; ++run) {
-        // Alternating, so that whatever else the machine does weighs on both alike.
-        const Figures small = measure(referenceCount);
-        const Figures big = measure(largeCount);
-        std::printf("run %d: menu %lld ms / %lld ms, submenu %lld ms / %lld ms (%d / %d submenus)\n", run + 1,
-                    static_cast<long long>(big.showStallMs), static_cast<long long>(small.showStallMs),
-                    static_cast<long long>(big.submenuStallMs), static_cast<long long>(small.submenuStallMs),
-                    largeCount, referenceCount);
-        std::fflush(stdout);
-        largeShow.push_back(big.showStallMs);
-        largeSubmenu.push_back(big.submenuStallMs);
-        referenceShow.push_back(small.showStallMs);
-        referenceSubmenu.push_back(small.submenuStallMs);
-    }
-    BenchmarkSupport::reportStalls("showing the menu", largeShow, largeCount, referenceShow, referenceCount,
-                                   "submenus", stallBudgetMs);
-    BenchmarkSupport::reportStalls("showing a submenu", largeSubmenu, largeCount, referenceSubmenu,
-                                   referenceCount, "submenus", stallBudgetMs);
-    return BenchmarkSupport::median(largeShow) <= stallBudgetMs &&
-                   BenchmarkSupport::median(largeSubmenu) <= stallBudgetMs
-               ? 0
-               : 1;
+    const bool withinBudget = BenchmarkSupport::compareStalls(
+        runs,
+        {"showing the menu", "showing a submenu", largeCount, referenceCount, "submenus", stallBudgetMs},
+        measure);
+    return withinBudget ? 0 : 1;
 }

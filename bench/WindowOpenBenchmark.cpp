@@ -1,7 +1,8 @@
 // The main window's first and second open, each timed from the show request to its first frame on screen,
 // against a minimal Qt Quick window (one rectangle with a line of text) opened the same way, each start in a
-// fresh process, alternately in one run. The first open builds the QML engine and the window; the second
-// shows the window the first built, after it was closed. Budget: at most 1.3× the reference for each.
+// fresh process, alternately in one run, both drawn with the renderer quillet chooses for the display. The
+// first open builds the QML engine and the window; the second shows the window the first built, after it
+// was closed. Budget: at most 1.3× the reference for each.
 //
 // Usage, on a display: xvfb-run -a quillet_window_open_benchmark [runs]   (default 10)
 // Exits 1 over budget, 2 when a set-up fails.
@@ -20,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include "DesktopUI/Qml/SceneGraphBackend.h"
 #include "UI/MainWindow/MainWindow.h"
 #include "bench/BenchmarkSupport.h"
 
@@ -78,6 +80,8 @@ void close(QQuickWindow* window) {
 // One process's first and second open of the window `which`: prints "<first ms> <second ms>".
 [[noreturn]] void measure(int argc, char** argv, const QString& which) {
     QApplication application(argc, argv);
+    // Both windows draw as quillet's windows draw on this display.
+    SceneGraphBackend::chooseForThisDisplay();
     std::unique_ptr<QQuickView> reference;
     std::function<void()> show;
     std::function<QQuickWindow*()> window;

@@ -6,9 +6,11 @@
 #include <QByteArray>
 
 #include "ApplicationMonitoring/WorkspaceNotificationManager.h"
+#include "DatabaseSetup/QuilletDB/QuilletDB.h"
 #include "DatabaseSetup/ShortcutsDB/Permissions/ShortcutsFolderAccess.h"
 #include "DatabaseSetup/WorkflowDatabaseManager.h"
 #include "DatabaseSetup/WorkflowStateManager.h"
+#include "Intents/WorkflowTitlesCache.h"
 #include "Plinth/AppDetails/AppDetails.h"
 #include "Plinth/Localization/Localized.h"
 #include "Plinth/StringExtensions/TextOrder.h"
@@ -78,6 +80,38 @@ Kelto_Release_GetWorkflows::liveCheckedWorkflowLists(WorkflowListType type) {
     if (!ShortcutsFolderAccess::shared().isGranted()) {
         co_return ListsOrFailure::failure(ListFailure::noFolderAccess);
     }
+    co_return readLists(type, applicationOf(type));
+}
+
+Concurrency::Task<Kelto_Release_GetWorkflows::TitlesOrFailure>
+Kelto_Release_GetWorkflows::liveCheckedTitles(WorkflowListType type) {
+    if (!ShortcutsFolderAccess::shared().isGranted()) {
+        co_return TitlesOrFailure::failure(ListFailure::noFolderAccess);
+    }
+    static WorkflowTitlesCache cache;
+    const QString application = applicationOf(type);
+    // Read before the lists: a change made while they are read leaves the entry behind.
+    const quint64 changes = QuilletDB::changeCount();
+    if (std::optional<QStringList> titles = cache.find(type, application, changes)) {
+        co_return TitlesOrFailure::success(std::move(*titles));
+    }
+    const ListsOrFailure lists = readLists(type, application);
+    if (lists.isFailure()) {
+        co_return TitlesOrFailure::failure(lists.error());
+    }
+    QStringList titles = sortedFullTitles(lists.value());
+    cache.store(type, application, changes, titles);
+    co_return TitlesOrFailure::success(std::move(titles));
+}
+
+QString Kelto_Release_GetWorkflows::applicationOf(WorkflowListType type) {
+    return type == WorkflowListType::active
+               ? WorkspaceNotificationManager::shared()->currentActiveApp().bundleID
+               : QString();
+}
+
+Kelto_Release_GetWorkflows::ListsOrFailure Kelto_Release_GetWorkflows::readLists(WorkflowListType type,
+                                                                                 const QString& application) {
     WorkflowDatabaseManager& database = WorkflowDatabaseManager::shared();
     // Left unsorted: sortedFullTitles orders them by the full title the answer holds.
     constexpr auto asRead = WorkflowDatabaseManager::Order::asRead;
@@ -87,18 +121,17 @@ Kelto_Release_GetWorkflows::liveCheckedWorkflowLists(WorkflowListType type) {
         workflows = database.readAllTaggedWorkflows(asRead);
         break;
     case WorkflowListType::active:
-        workflows = database.readWorkflowsFor(
-            WorkspaceNotificationManager::shared()->currentActiveApp().bundleID, asRead);
+        workflows = database.readWorkflowsFor(application, asRead);
         break;
     case WorkflowListType::global:
         workflows = database.readGlobalWorkflows(asRead);
         break;
     }
-    co_return workflows ? ListsOrFailure::success(*workflows)
-                        : ListsOrFailure::failure(ListFailure::queryFailed);
+    return workflows ? ListsOrFailure::success(*workflows)
+                     : ListsOrFailure::failure(ListFailure::queryFailed);
 }
 
-IntentDefinition Kelto_Release_GetWorkflows::definition(CheckedWorkflowLists workflowLists) {
+IntentDefinition Kelto_Release_GetWorkflows::definition(CheckedTitles titles) {
     return {QStringLiteral("Kelto_Release_GetWorkflows"),
             QStringLiteral("GetWorkflows"),
             title(),
@@ -106,17 +139,32 @@ IntentDefinition Kelto_Release_GetWorkflows::definition(CheckedWorkflowLists wor
             {workflowListTypeParameter()},
             {parameterSummary()},
             IntentDefinition::ResultType::texts,
-            [workflowLists](IntentArguments arguments) -> Concurrency::Task<IntentOutcome> {
+            [titles](IntentArguments arguments) -> Concurrency::Task<IntentOutcome> {
                 // The registry lets only the raw values of the options through.
                 const WorkflowListType type =
                     IntentEnumeration<WorkflowListType>::fromRawValue(arguments.value(parameterName))
                         .value_or(WorkflowListType::active);
-                const ListsOrFailure workflows = co_await workflowLists(type);
-                if (workflows.isFailure()) {
-                    co_return IntentOutcome::failure(failure(workflows.error()));
+                const TitlesOrFailure answer = co_await titles(type);
+                if (answer.isFailure()) {
+                    co_return IntentOutcome::failure(failure(answer.error()));
                 }
-                co_return IntentOutcome::success(sortedFullTitles(workflows.value()));
+                co_return IntentOutcome::success(answer.value());
             }};
+}
+
+IntentDefinition Kelto_Release_GetWorkflows::definition(CheckedWorkflowLists workflowLists) {
+    return definition(sortedTitles(std::move(workflowLists)));
+}
+
+Kelto_Release_GetWorkflows::CheckedTitles
+Kelto_Release_GetWorkflows::sortedTitles(CheckedWorkflowLists workflowLists) {
+    return [workflowLists](WorkflowListType type) -> Concurrency::Task<TitlesOrFailure> {
+        const ListsOrFailure lists = co_await workflowLists(type);
+        if (lists.isFailure()) {
+            co_return TitlesOrFailure::failure(lists.error());
+        }
+        co_return TitlesOrFailure::success(sortedFullTitles(lists.value()));
+    };
 }
 
 QString Kelto_Release_GetWorkflows::title() {

@@ -23,6 +23,9 @@ public:
     enum class ListFailure { noFolderAccess, queryFailed };
     using ListsOrFailure = Result<QList<TaggedWorkflow>, ListFailure>;
     using CheckedWorkflowLists = std::function<Concurrency::Task<ListsOrFailure>(WorkflowListType)>;
+    // The answer itself: the sorted full titles of a group, or why they could not be read.
+    using TitlesOrFailure = Result<QStringList, ListFailure>;
+    using CheckedTitles = std::function<Concurrency::Task<TitlesOrFailure>(WorkflowListType)>;
 
     // The default list type over the live lists.
     Kelto_Release_GetWorkflows();
@@ -42,9 +45,16 @@ public:
     static Concurrency::Task<QList<TaggedWorkflow>> liveWorkflowLists(WorkflowListType type);
     // The same groups read afresh from the tag database, failing without folder access or on a failed query.
     static Concurrency::Task<ListsOrFailure> liveCheckedWorkflowLists(WorkflowListType type);
+    // Their sorted titles, kept from one call to the next until the tags or the library change (or the
+    // application in front, for its group); the folder access is checked at every call.
+    static Concurrency::Task<TitlesOrFailure> liveCheckedTitles(WorkflowListType type);
 
     // The intent as other programs call it: a failure to read the lists answers an error naming the reason.
+    static Platform::AppIntents::IntentDefinition definition(CheckedTitles titles);
+    // The same over lists, sorted at every call.
     static Platform::AppIntents::IntentDefinition definition(CheckedWorkflowLists workflowLists);
+    // The titles of the lists, sorted at every call.
+    static CheckedTitles sortedTitles(CheckedWorkflowLists workflowLists);
 
     static QString title();
     static Platform::AppIntents::IntentParameter workflowListTypeParameter();
@@ -53,5 +63,9 @@ public:
     static Platform::AppIntents::IntentFailure failure(ListFailure reason);
 
 private:
+    // The application whose group the type names: the one in front for `active`, else none.
+    static QString applicationOf(WorkflowListType type);
+    static ListsOrFailure readLists(WorkflowListType type, const QString& application);
+
     WorkflowLists m_workflowLists;
 };

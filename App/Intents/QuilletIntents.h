@@ -17,9 +17,12 @@ QString busName();
 QString objectPath();
 QString interfaceName();
 
+Platform::AppIntents::IntentRegistry registry(Kelto_Release_GetWorkflows::CheckedTitles titles,
+                                              std::shared_ptr<const InstalledAppCatalogue> catalogue);
+// Over lists sorted at every call.
 Platform::AppIntents::IntentRegistry registry(Kelto_Release_GetWorkflows::CheckedWorkflowLists workflowLists,
                                               std::shared_ptr<const InstalledAppCatalogue> catalogue);
-// Over the live lists and the shared catalogue.
+// Over the live titles and the shared catalogue.
 Platform::AppIntents::IntentRegistry liveRegistry();
 
 } // namespace QuilletIntents

@@ -6,6 +6,7 @@
 #include "DatabaseSetup/ShortcutsDB/ShortcutsDB.h"
 #include "DatabaseSetup/WorkflowDatabaseManager.h"
 #include "DatabaseSetup/WorkflowStateManager.h"
+#include "DesktopUI/Qml/SceneGraphBackend.h"
 #include "Platform/StatusItem/TrayHostWatcher.h"
 #include "Platform/UserDefaults/UserDefaults.h"
 #include "Platform/UserDefaults/UserDefaultsFileWatcher.h"
@@ -27,6 +28,8 @@ Main::Main(const ShortcutsWorkflowDependencies& workflows, Platform::StatusItem:
     : m_menu(std::move(menu))
     , m_defaultsWatcher(
           std::make_unique<Platform::UserDefaultsFileWatcher>(Platform::UserDefaults::standard())) {
+    // Before any window: they all draw with the backend chosen for this display.
+    SceneGraphBackend::chooseForThisDisplay();
     QLOG_INFO(QStringLiteral("Creating shared instances"));
     AppState::shared();
     WorkspaceNotificationManager::shared();
@@ -45,7 +48,7 @@ Main::Main(const ShortcutsWorkflowDependencies& workflows, Platform::StatusItem:
     // it.
     AccessibilityPermissionsKey::setLiveValue(
         {[] { return ShortcutsInspectorState::shared().status(); },
-         [] { ShortcutsInspectorState::shared().checkAccessibilityPermissions(); },
+         [] { return ShortcutsInspectorState::shared().checkAccessibilityPermissions(); },
          [] { ShortcutsInspectorState::shared().requestAccessibilityPermissions(); }});
 
     RunWorkflowRouter::setShared(

@@ -16,6 +16,7 @@
 #include "Plinth/ErrorTracking/ErrorTrackingManager.h"
 #include "Shell/LiveDependencies.h"
 #include "Shell/URLHost.h"
+#include "ShortcutsEditorUI/Inspector/ShortcutsInspectorState.h"
 #include "State/AppState.h"
 #include "UI/MainWindow/MainWindow.h"
 #include "URLSchemeHandling/RunWorkflowRouter.h"
@@ -79,6 +80,10 @@ Task<void> MainDelegate::launch(bool launchedHidden) {
         co_await migration.performMigration(false);
     }
     co_await Concurrency::sleep(launchPause);
+    // The editor companion reads the Accessibility permission off the main thread; the decision waits for
+    // its answer.
+    co_await ShortcutsInspectorState::shared().checkAccessibilityPermissions();
+    AppState::shared().updateAllPermissionsGranted();
     MainWindow& window = MainWindow::shared();
     // Something needs the user; and without a tray host the window is the only way in, hidden launch or not.
     if (!AppState::shared().allPermissionsGranted() || !m_hasTrayHost()) {

@@ -55,8 +55,9 @@ std::shared_ptr<Reducer::Store<State, SetupFeature::Action>> previewStore(const 
                                                       },
                                                       [] {}});
                 values.set<AutomationPermissionsKey>({[automation] { return automation; }, [] {}, [] {}});
-                values.set<AccessibilityPermissionsKey>(
-                    {[accessibility] { return accessibility; }, [] {}, [] {}});
+                values.set<AccessibilityPermissionsKey>({[accessibility] { return accessibility; },
+                                                         []() -> Concurrency::Task<void> { co_return; },
+                                                         [] {}});
                 const bool runner = state.needsAutomationPermissions;
                 values.set<UserDefaultsClientKey>({[runner] { return runner; }});
             },

@@ -87,6 +87,9 @@ Error errorOf(const std::exception& exception) {
     return Error(QStringLiteral("Exception"), 0, QString::fromUtf8(exception.what()));
 }
 
+// Process-wide, so that a fresh shared instance never meets an answer kept for the one before.
+quint64 changesSoFar = 0;
+
 // The next use after a grant opens the database again and attaches the Shortcuts database anew.
 [[maybe_unused]] const bool resetAtEveryGrant = ShortcutsFolderAccess::addGrantReaction(
     ShortcutsFolderAccess::GrantReactionStage::startAnew, [] { QuilletDB::shared().resetDatabaseQueue(); });
@@ -104,7 +107,9 @@ void QuilletDB::resetSharedForTesting() {
 QuilletDB::QuilletDB()
     : m_databaseFolder(databaseFolderPath())
     , m_databasePath(m_databaseFolder + QLatin1Char('/') + AppDetails::appName() + QStringLiteral(".sqlite"))
-    , m_shortcutsDatabasePath(QDir::homePath() + QStringLiteral("/Library/Shortcuts/Shortcuts.sqlite")) {}
+    , m_shortcutsDatabasePath(QDir::homePath() + QStringLiteral("/Library/Shortcuts/Shortcuts.sqlite")) {
+    ++changesSoFar;
+}
 
 QuilletDB::~QuilletDB() = default;
 
@@ -246,6 +251,7 @@ bool QuilletDB::attachChangedLibrary() {
 }
 
 void QuilletDB::resetDatabaseQueue() {
+    ++changesSoFar;
     m_dbQueue.reset();
     m_attachedFile.reset();
     m_readOnly = false;
@@ -350,5 +356,11 @@ bool QuilletDB::workflowTagExists(const QString& workflowID, const std::optional
 }
 
 void QuilletDB::setTaggedWorkflowsDidChange(bool value) {
+    // Counted before the observers hear of it: whatever they read is read under the new count.
+    ++changesSoFar;
     m_taggedWorkflowsDidChange.set(value);
+}
+
+quint64 QuilletDB::changeCount() {
+    return changesSoFar;
 }

@@ -81,6 +81,9 @@ public:
     // A change flag: its value carries no meaning, only its changes do.
     bool taggedWorkflowsDidChange() const { return m_taggedWorkflowsDidChange.get(); }
     void setTaggedWorkflowsDidChange(bool value);
+    // Goes up at every setting of the change flag, every reset of the queue and every new shared instance,
+    // for the whole process: an answer read under one count is current while the count stays.
+    static quint64 changeCount();
     bool isAttached() const { return m_attachedFile.has_value(); }
     // Whether the open database could be opened only for reading, so that tags cannot be changed now.
     bool isReadOnly() const { return m_readOnly; }

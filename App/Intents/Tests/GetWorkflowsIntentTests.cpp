@@ -1,8 +1,11 @@
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "ApplicationMonitoring/WorkspaceNotificationManager.h"
 #include "Concurrency/Testing/TestClockScope.h"
 #include "DatabaseSetup/QuilletDB/QuilletDB.h"
+#include "DatabaseSetup/ShortcutsDB/Permissions/ShortcutsFolderAccess.h"
 #include "DatabaseSetup/WorkflowStateManager.h"
 #include "Intents/Kelto_Release_GetWorkflows.h"
 #include "Platform/AppIntents/IntentRegistry.h"
@@ -246,5 +249,128 @@ TEST_F(LiveWorkflowListsTest, AFailedQueryIsAFailureOnlyForTheCheckedSource) {
         EXPECT_EQ(liveTitles(type), QStringList());
         ASSERT_TRUE(checked(type).isFailure());
         EXPECT_EQ(checked(type).error(), Kelto_Release_GetWorkflows::ListFailure::queryFailed);
+    }
+}
+
+namespace {
+
+QStringList keptTitles(WorkflowListType type) {
+    const auto task = Kelto_Release_GetWorkflows::liveCheckedTitles(type);
+    EXPECT_TRUE(task.isFinished());
+    if (!task.isFinished() || task.value().isFailure()) {
+        ADD_FAILURE() << "no titles for "
+                      << IntentEnumeration<WorkflowListType>::rawValue(type).toStdString();
+        return {QStringLiteral("<failed>")};
+    }
+    return task.value().value();
+}
+
+Kelto_Release_GetWorkflows::ListFailure keptFailure(WorkflowListType type) {
+    const auto task = Kelto_Release_GetWorkflows::liveCheckedTitles(type);
+    EXPECT_TRUE(task.isFinished());
+    EXPECT_TRUE(task.value().isFailure());
+    return task.value().isFailure() ? task.value().error() : Kelto_Release_GetWorkflows::ListFailure{};
+}
+
+} // namespace
+
+TEST_F(LiveWorkflowListsTest, KeptTitlesFollowTheTagsTheLibraryAndTheApplicationInFront) {
+    ShortcutsLibraryBuilder library;
+    const qint64 resize = library.addWorkflow(QStringLiteral("Resize"), {});
+    const qint64 bake = library.addWorkflow(QStringLiteral("bake"), {});
+    ASSERT_TRUE(publishGrantedLibrary(m_env, library));
+    const WorkflowTag resizeTag = tagWorkflow(library, resize, editor);
+    ASSERT_TRUE(resizeTag.id.has_value());
+    m_env.clock().runUntilIdle();
+
+    // Each step changes what one of the groups holds; every group is asked before and after it.
+    const struct {
+        const char* step;
+        std::function<void()> change;
+        QStringList tagged;
+        QStringList active;
+        QStringList global;
+    } rows[] = {
+        {"as tagged", [] {}, {QStringLiteral("Resize")}, {QStringLiteral("Resize")}, {}},
+        {"a tag written",
+         [&] { tagWorkflow(library, bake, std::nullopt); },
+         {QStringLiteral("Resize"), QStringLiteral("bake")},
+         {QStringLiteral("Resize")},
+         {QStringLiteral("bake")}},
+        {"a title changed in the library, as the folder watcher reports it",
+         [&] {
+             ShortcutsLibraryBuilder::renameWorkflow(m_env.libraryPath(), resize, QStringLiteral("Crop"));
+             QuilletDB::shared().refreshShortcutsAttachment();
+         },
+         {QStringLiteral("Crop"), QStringLiteral("bake")},
+         {QStringLiteral("Crop")},
+         {QStringLiteral("bake")}},
+        {"another application in front",
+         [&] {
+             m_workspace->activate(Platform::FakeWorkspace::application(viewer, QStringLiteral("Viewer")));
+             m_env.clock().runUntilIdle();
+         },
+         {QStringLiteral("Crop"), QStringLiteral("bake")},
+         {},
+         {QStringLiteral("bake")}},
+        {"a tag deleted",
+         [&] { QuilletDB::shared().deleteWorkflowTag(resizeTag.id.value_or(-1)); },
+         {QStringLiteral("bake")},
+         {},
+         {QStringLiteral("bake")}},
+    };
+    for (const auto& row : rows) {
+        row.change();
+        EXPECT_EQ(keptTitles(WorkflowListType::tagged), row.tagged) << row.step;
+        EXPECT_EQ(keptTitles(WorkflowListType::active), row.active) << row.step;
+        EXPECT_EQ(keptTitles(WorkflowListType::global), row.global) << row.step;
+        for (const auto type : IntentEnumeration<WorkflowListType>::allCases()) {
+            EXPECT_EQ(keptTitles(type), checkedTitles(type)) << row.step << ", asked again";
+        }
+    }
+}
+
+TEST_F(LiveWorkflowListsTest, KeptTitlesAreAnsweredWithoutAQueryUntilAChangeAndNeverWithoutAccess) {
+    ShortcutsLibraryBuilder library;
+    const qint64 resize = library.addWorkflow(QStringLiteral("Resize"), {});
+    ASSERT_TRUE(publishGrantedLibrary(m_env, library));
+    tagWorkflow(library, resize, std::nullopt);
+    m_env.clock().runUntilIdle();
+    for (const auto type : IntentEnumeration<WorkflowListType>::allCases()) {
+        keptTitles(type);
+    }
+
+    // Behind the application's back: a query would fail now, but nothing told of a change.
+    QuilletDB::shared().dbQueue()->write(
+        [](DatabaseConnection& db) { db.execute(QStringLiteral("DROP TABLE workflow_tags")); });
+    EXPECT_EQ(keptTitles(WorkflowListType::global), QStringList{QStringLiteral("Resize")});
+    EXPECT_EQ(checked(WorkflowListType::global).error(),
+              Kelto_Release_GetWorkflows::ListFailure::queryFailed);
+
+    // A change of the library makes every group read afresh.
+    QuilletDB::shared().refreshShortcutsAttachment();
+    for (const auto type : IntentEnumeration<WorkflowListType>::allCases()) {
+        EXPECT_EQ(keptFailure(type), Kelto_Release_GetWorkflows::ListFailure::queryFailed)
+            << IntentEnumeration<WorkflowListType>::rawValue(type).toStdString();
+    }
+}
+
+TEST_F(LiveWorkflowListsTest, KeptTitlesAreNeverAnsweredWithoutAccess) {
+    ShortcutsLibraryBuilder library;
+    const qint64 resize = library.addWorkflow(QStringLiteral("Resize"), {});
+    ASSERT_TRUE(publishGrantedLibrary(m_env, library));
+    tagWorkflow(library, resize, std::nullopt);
+    m_env.clock().runUntilIdle();
+    for (const auto type : {WorkflowListType::tagged, WorkflowListType::global}) {
+        EXPECT_EQ(keptTitles(type), QStringList{QStringLiteral("Resize")});
+    }
+
+    ShortcutsFolderAccess::shared().setBookmarkBase64(std::nullopt);
+    ShortcutsFolderAccess::shared().setBookmarkURL(std::nullopt);
+    m_env.clock().runUntilIdle();
+    ASSERT_FALSE(ShortcutsFolderAccess::shared().isGranted());
+    for (const auto type : IntentEnumeration<WorkflowListType>::allCases()) {
+        EXPECT_EQ(keptFailure(type), Kelto_Release_GetWorkflows::ListFailure::noFolderAccess)
+            << IntentEnumeration<WorkflowListType>::rawValue(type).toStdString();
     }
 }

@@ -2,7 +2,9 @@
 
 #include <QDBusArgument>
 #include <QDBusObjectPath>
+#include <QDBusPendingCall>
 #include <QDBusVariant>
+#include <QTest>
 
 namespace {
 
@@ -10,8 +12,6 @@ const QString watcherName = QStringLiteral("org.kde.StatusNotifierWatcher");
 const QString itemPath = QStringLiteral("/StatusNotifierItem");
 const QString menuInterface = QStringLiteral("com.canonical.dbusmenu");
 constexpr int callTimeoutMilliseconds = 10000;
-// Calls wait with the event loop running: the item may ask the watcher something before it answers.
-constexpr QDBus::CallMode callMode = QDBus::BlockWithGui;
 
 // One child of a menu layout: (id, properties, children).
 StatusNotifierHost::MenuEntry readEntry(const QDBusArgument& argument) {
@@ -56,11 +56,22 @@ void StatusNotifierHost::RegisterStatusNotifierHost(const QString&) {
     emit StatusNotifierHostRegistered();
 }
 
+// Waits with the event loop running, since the item may ask the watcher something before it answers. The
+// wait is our own: Qt 6.4's blocking call with events looks for the reply before it listens for it, so a
+// reply arriving in between leaves it waiting forever.
+QDBusMessage StatusNotifierHost::call(const QDBusMessage& message) {
+    const QDBusPendingCall pending = m_connection.asyncCall(message, callTimeoutMilliseconds);
+    if (!QTest::qWaitFor([&] { return pending.isFinished(); }, callTimeoutMilliseconds)) {
+        return QDBusMessage::createError(QDBusError::Timeout, QStringLiteral("No answer in time"));
+    }
+    return pending.reply();
+}
+
 std::optional<QString> StatusNotifierHost::menuPath(const QString& item) {
     QDBusMessage get = QDBusMessage::createMethodCall(
         item, itemPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     get.setArguments({QStringLiteral("org.kde.StatusNotifierItem"), QStringLiteral("Menu")});
-    const QDBusMessage reply = m_connection.call(get, callMode, callTimeoutMilliseconds);
+    const QDBusMessage reply = call(get);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
         return std::nullopt;
     }
@@ -76,9 +87,9 @@ QDBusMessage StatusNotifierHost::callMenu(const QString& item, const QString& me
         return QDBusMessage::createError(QStringLiteral("org.freedesktop.DBus.Error.UnknownObject"),
                                          QStringLiteral("The item exports no menu"));
     }
-    QDBusMessage call = QDBusMessage::createMethodCall(item, *path, menuInterface, method);
-    call.setArguments(arguments);
-    return m_connection.call(call, callMode, callTimeoutMilliseconds);
+    QDBusMessage message = QDBusMessage::createMethodCall(item, *path, menuInterface, method);
+    message.setArguments(arguments);
+    return call(message);
 }
 
 std::optional<QList<StatusNotifierHost::MenuEntry>> StatusNotifierHost::openMenu(const QString& item) {

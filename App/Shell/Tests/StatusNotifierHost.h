@@ -51,6 +51,7 @@ signals:
     void StatusNotifierHostRegistered();
 
 private:
+    QDBusMessage call(const QDBusMessage& message);
     QDBusMessage callMenu(const QString& item, const QString& method, const QVariantList& arguments);
     std::optional<QString> menuPath(const QString& item);
 

@@ -71,7 +71,7 @@ ShortcutsInspectorState::ShortcutsInspectorState(Dependencies dependencies, QObj
     connect(this, &ShortcutsInspectorState::activeShortcutsWindowIdentifierChanged, this,
             &ShortcutsInspectorState::snapshotChanged);
 
-    checkAccessibilityPermissions();
+    m_startUpTrustCheck = checkAccessibilityPermissions();
     m_statusObservation.start(this, &ShortcutsInspectorState::statusChanged, this, [this] {
         if (m_dependencies.statusDidChange) {
             m_dependencies.statusDidChange();
@@ -126,8 +126,16 @@ void ShortcutsInspectorState::setFloatingPanelPosition(QPointF position) {
 }
 
 // The Setup page checks every second: the permission is logged when it changes, not at each check.
-void ShortcutsInspectorState::checkAccessibilityPermissions() {
-    applyTrust(m_dependencies.accessibility->isProcessTrusted());
+Task<void> ShortcutsInspectorState::checkAccessibilityPermissions() {
+    return readAndApplyTrust().boundTo(this);
+}
+
+Task<void> ShortcutsInspectorState::readAndApplyTrust() {
+    const auto readTrust = [accessibility = m_dependencies.accessibility] {
+        return accessibility->isProcessTrusted();
+    };
+    const bool trusted = co_await Concurrency::runOnWorker(readTrust);
+    applyTrust(trusted);
 }
 
 void ShortcutsInspectorState::applyTrust(bool trusted) {
@@ -262,11 +270,7 @@ Task<void> ShortcutsInspectorState::handleApplicationEvent(WorkspaceApplicationE
 }
 
 Task<void> ShortcutsInspectorState::handleActivation(Platform::RunningApplication app) {
-    const auto readTrust = [accessibility = m_dependencies.accessibility] {
-        return accessibility->isProcessTrusted();
-    };
-    const bool trusted = co_await Concurrency::runOnWorker(readTrust);
-    applyTrust(trusted);
+    co_await readAndApplyTrust();
     if (status() == ShortcutsInspectorStatus::permissionDenied()) {
         QLOG_WARNING(QStringLiteral("Shortcuts activated but accessibility permissions not granted"));
         co_return;
@@ -289,7 +293,8 @@ bool ShortcutsInspectorState::isFollowing(const Platform::RunningApplication& ap
 }
 
 void ShortcutsInspectorState::startMonitoring(const Platform::RunningApplication& app) {
-    checkAccessibilityPermissions();
+    // Right after the user's request, which read the permission the same way.
+    applyTrust(m_dependencies.accessibility->isProcessTrusted());
     if (status() == ShortcutsInspectorStatus::permissionDenied() ||
         !m_dependencies.accessibility->isProcessTrusted()) {
         QLOG_WARNING(QStringLiteral("Cannot start monitoring: accessibility permissions not granted"));

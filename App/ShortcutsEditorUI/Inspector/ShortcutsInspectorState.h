@@ -79,7 +79,9 @@ public:
     // workflow whose identifier follows later: for this long the editor's identity is not trusted.
     static constexpr double identitySettleSeconds = 1.0;
 
-    void checkAccessibilityPermissions();
+    // Reads the permission on a worker and applies it when the answer comes: the main thread never waits
+    // on the session bus, which a busy desktop or an accessibility bus still starting answers slowly.
+    Concurrency::Task<void> checkAccessibilityPermissions();
     void requestAccessibilityPermissions();
 
     // Reads the focused editor window again, publishes it as any record, and answers the workflow it
@@ -117,6 +119,7 @@ private:
     Concurrency::Task<void> checkInitialApplicationState();
     Concurrency::Task<void> handleActivation(Platform::RunningApplication app);
     void applyTrust(bool trusted);
+    Concurrency::Task<void> readAndApplyTrust();
     bool isFollowing(const Platform::RunningApplication& app) const;
     void beginMonitoring(const Platform::RunningApplication& app);
     Concurrency::Task<std::optional<QString>> reread();
@@ -145,4 +148,5 @@ private:
         m_windowInfoTasks;
     Concurrency::RearmingObservation m_statusObservation;
     Concurrency::Task<void> m_initialStateTask;
+    Concurrency::Task<void> m_startUpTrustCheck;
 };

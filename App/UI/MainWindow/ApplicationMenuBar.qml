@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import DesktopUI
 import UI.MainWindow
 
 // The window's menu bar, drawn from the application's commands and drawn again whenever they change.
@@ -13,6 +14,13 @@ MenuBar {
     function rebuild() {
         while (count > 0)
             takeMenu(0).destroy();
+        // Off at once: a destroyed shortcut lingers until the event loop deletes it, making the new one
+        // ambiguous.
+        for (let s = 0; s < shortcuts.length; ++s) {
+            shortcuts[s].enabled = false;
+            shortcuts[s].destroy();
+        }
+        const made = [];
         const menus = root.commandMenus;
         for (let m = 0; m < menus.length; ++m) {
             const menu = menuComponent.createObject(root, {
@@ -22,10 +30,10 @@ MenuBar {
             let widest = 0;
             for (let i = 0; i < items.length; ++i) {
                 if (items[i].separator) {
-                    menu.addItem(separatorComponent.createObject(root));
+                    menu.addItem(separatorComponent.createObject(menu));
                     continue;
                 }
-                const item = itemComponent.createObject(root, {
+                const item = itemComponent.createObject(menu, {
                         "menuIndex": m,
                         "itemIndex": i,
                         "text": items[i].title,
@@ -35,12 +43,23 @@ MenuBar {
                     });
                 widest = Math.max(widest, item.implicitWidth);
                 menu.addItem(item);
+                if (items[i].shortcut !== "" && items[i].enabled)
+                    made.push(shortcutComponent.createObject(root, {
+                                "sequence": items[i].shortcut,
+                                "menuIndex": m,
+                                "itemIndex": i
+                            }));
             }
             // As wide as its longest command, never cut short.
             menu.width = Math.max(menu.implicitWidth, widest + menu.leftPadding + menu.rightPadding);
             addMenu(menu);
         }
+        shortcuts = made;
     }
+
+    // The commands' shortcuts belong to the bar, which is in the window: a closed menu's entries are in
+    // none, and a shortcut there never fires.
+    property var shortcuts: []
 
     objectName: "applicationMenuBar"
     Component.onCompleted: rebuild()
@@ -50,6 +69,8 @@ MenuBar {
         id: menuComponent
 
         Menu {
+            PopupPalette {
+            }
         }
     }
 
@@ -62,6 +83,17 @@ MenuBar {
 
     // Qt 6.4's qmllint does not see the file's ids inside a component; they resolve at run time.
     // qmllint disable unqualified
+    Component {
+        id: shortcutComponent
+
+        Shortcut {
+            required property int menuIndex
+            required property int itemIndex
+
+            onActivated: root.commands.trigger(menuIndex, itemIndex)
+        }
+    }
+
     Component {
         id: itemComponent
 
@@ -82,10 +114,10 @@ MenuBar {
 
             // The title, then its shortcut at the trailing edge, as desktop menus show them.
             contentItem: RowLayout {
+                // A disabled command takes the palette's disabled text, which stays legible.
                 readonly property color textColour: item.highlighted ? item.palette.highlightedText : item.palette.text
 
                 spacing: 16
-                opacity: item.enabled ? 1 : 0.5
 
                 Image {
                     visible: item.busy
@@ -107,12 +139,6 @@ MenuBar {
                     text: item.shortcutText
                     color: parent.textColour
                 }
-            }
-
-            Shortcut {
-                sequence: item.shortcutText
-                enabled: item.shortcutText !== "" && item.enabled
-                onActivated: item.triggered()
             }
         }
     }

@@ -74,9 +74,13 @@ MainWindow::MainWindow(QObject* parent)
         } else {
             DockIcon::hide();
         }
+    })
+    , m_frameSaver(frameKey, [this]() -> std::optional<QRect> {
+        return m_window ? std::optional(m_window->geometry()) : std::nullopt;
     }) {}
 
 MainWindow::~MainWindow() {
+    m_frameSaver.flush();
     // The view goes before the models its items read.
     m_window.reset();
 }
@@ -193,7 +197,7 @@ void MainWindow::build() {
                 m_frameMargins = m_window->frameMargins();
                 resizeTo(AppState::shared().selectedTab());
             }
-            saveFrame();
+            m_frameSaver.frameChanged();
         });
     }
     connect(&AppState::shared(), &AppState::selectedTabChanged, this,
@@ -220,19 +224,13 @@ void MainWindow::resizeTo(RootViewTab tab) {
     m_window->setGeometry(fitted);
 }
 
-void MainWindow::saveFrame() const {
-    if (!m_window) {
-        return;
-    }
-    WindowFrameAutosave::save(frameKey, m_window->geometry());
-}
-
 std::optional<QRect> MainWindow::savedFrame() const {
     return WindowFrameAutosave::restore(frameKey);
 }
 
 void MainWindow::closed() {
     QLOG_INFO(QStringLiteral("Main window closed"));
+    m_frameSaver.flush();
     // The window's own close ends first; the release-notes window may still be open.
     Concurrency::delayedTask(dockIconDelay, [this] { m_dockIconRule(); }).boundTo(this);
 }

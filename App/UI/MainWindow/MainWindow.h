@@ -9,6 +9,7 @@
 #include <QRect>
 #include <QString>
 
+#include "DesktopUI/Qml/WindowFrameSaver.h"
 #include "UI/MainWindow/RootViewTab.h"
 #include "WorkflowRunner/ShortcutsWorkflowDependencies.h"
 
@@ -19,8 +20,8 @@ class RootViewModel;
 // kept for the process; closing only hides it. Each tab has its own window size, taken whenever the tab
 // changes with the window's top edge and horizontal centre kept, as far as the screen has room for it and
 // the window manager's frame: a screen too small for a tab gets a shorter window whose page scrolls. Its
-// frame is kept in the user defaults under its name. Showing it shows the Dock icon; closing it applies the
-// Dock-icon rule 0.1 s later. Main thread.
+// frame is kept in the user defaults under its name once it has settled. Showing it shows the Dock icon;
+// closing it applies the Dock-icon rule 0.1 s later. Main thread.
 class MainWindow : public QObject {
     Q_OBJECT
 
@@ -66,7 +67,6 @@ private:
     void build();
     // The frame rule: the tab's size, top edge and horizontal centre kept.
     void resizeTo(RootViewTab tab);
-    void saveFrame() const;
     std::optional<QRect> savedFrame() const;
     void closed();
 
@@ -75,6 +75,8 @@ private:
     bool m_trayHostMissing = false;
     // The window manager's frame around the window, as last fitted with.
     QMargins m_frameMargins;
+    // Written once the window has settled after moves and resizes, and at once when it closes.
+    WindowFrameSaver m_frameSaver;
     RootViewModel* m_model = nullptr;
     std::unique_ptr<QQuickView> m_window;
 };

@@ -51,6 +51,8 @@ Pane {
                     icon.color: palette.buttonText
                     icon.width: 16
                     icon.height: 16
+                    // A screen reader switches tabs with the press action, which Qt 6.4 does not offer on tabs.
+                    Accessible.onPressAction: root.model.selectedIndex = index
                 }
             }
             // qmllint enable unqualified
@@ -69,10 +71,19 @@ Pane {
                 trayHostMissing: root.model.trayHostMissing
             }
 
-            SettingsPage {
+            // Made when first chosen, then kept.
+            Loader {
+                active: root.model.madePages[1]
+
+                sourceComponent: SettingsPage {
+                }
             }
 
-            AboutPage {
+            Loader {
+                active: root.model.madePages[2]
+
+                sourceComponent: AboutPage {
+                }
             }
         }
     }

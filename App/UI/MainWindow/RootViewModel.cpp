@@ -13,6 +13,9 @@ RootViewModel::RootViewModel(SetupModel* setup, TaggerActionRemovalModel* cleanu
     , m_cleanup(cleanup)
     , m_commands(commands) {
     connect(&AppState::shared(), &AppState::selectedTabChanged, this, &RootViewModel::selectedIndexChanged);
+    m_madePages.fill(false, allRootViewTabs().size());
+    makeSelectedPage();
+    connect(&AppState::shared(), &AppState::selectedTabChanged, this, &RootViewModel::makeSelectedPage);
     connect(&ShortcutsFolderAccess::shared(), &ShortcutsFolderAccess::isGrantedChanged, this,
             &RootViewModel::tabLabelsChanged);
     // The Help menu offers to remove the grant only while there is one.
@@ -46,6 +49,14 @@ QStringList RootViewModel::tabSymbols() const {
         symbols << tabInfo(tab, false).systemImage;
     }
     return symbols;
+}
+
+void RootViewModel::makeSelectedPage() {
+    const int index = selectedIndex();
+    if (index >= 0 && index < m_madePages.size() && !m_madePages[index]) {
+        m_madePages[index] = true;
+        emit madePagesChanged();
+    }
 }
 
 void RootViewModel::setTrayHostMissing(bool missing) {

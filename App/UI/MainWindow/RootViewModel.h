@@ -9,7 +9,7 @@
 #include "UI/MainWindow/HomeTab/TaggerActionRemovalModel.h"
 
 // What the root view binds to: the tabs and which one is selected (kept in the shared application state,
-// written only when it changes), and the models of the Home page. Main thread.
+// written only when it changes), the pages made so far, and the models of the Home page. Main thread.
 class RootViewModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -21,6 +21,7 @@ class RootViewModel : public QObject {
     Q_PROPERTY(TaggerActionRemovalModel* cleanup READ cleanup CONSTANT)
     Q_PROPERTY(ApplicationCommands* commands READ commands CONSTANT)
     Q_PROPERTY(bool trayHostMissing READ trayHostMissing NOTIFY trayHostMissingChanged)
+    Q_PROPERTY(QList<bool> madePages READ madePages NOTIFY madePagesChanged)
 
 public:
     RootViewModel(SetupModel* setup, TaggerActionRemovalModel* cleanup, ApplicationCommands* commands,
@@ -35,15 +36,22 @@ public:
     ApplicationCommands* commands() const { return m_commands; }
     bool trayHostMissing() const { return m_trayHostMissing; }
     void setTrayHostMissing(bool missing);
+    // For each tab, whether its page is made: the selected tab's, and each one selected since, which is
+    // kept. A window's first open makes only the page it shows.
+    QList<bool> madePages() const { return m_madePages; }
 
 signals:
     void selectedIndexChanged();
     void tabLabelsChanged();
     void trayHostMissingChanged();
+    void madePagesChanged();
 
 private:
+    void makeSelectedPage();
+
     SetupModel* m_setup;
     TaggerActionRemovalModel* m_cleanup;
     ApplicationCommands* m_commands;
     bool m_trayHostMissing = false;
+    QList<bool> m_madePages;
 };

@@ -50,6 +50,22 @@ double leastContrast(const QPalette& palette, QPalette::ColorGroup group, const 
     return least;
 }
 
+// The smallest step from the colour towards the target that reaches the contrast; the target at worst.
+QColor movedTowards(const QPalette& palette, QPalette::ColorGroup group, const QColor& colour,
+                    const QColor& target, double minimum, const QList<QColor>& tints = {}) {
+    if (leastContrast(palette, group, colour, tints) >= minimum) {
+        return colour;
+    }
+    const QColor original = over(colour, palette.color(group, QPalette::Window));
+    for (int step = 1; step < 20; ++step) {
+        const QColor candidate = mixed(original, target, step / 20.0);
+        if (leastContrast(palette, group, candidate, tints) >= minimum) {
+            return candidate;
+        }
+    }
+    return target;
+}
+
 // The Qt Quick Controls style keeps palettes of its own that ignore the application's; a window's palette
 // is the one public way to reach every control and popup in it.
 class WindowPaletteFilter : public QObject {
@@ -112,19 +128,8 @@ double DesktopPalette::contrast(const QColor& foreground, const QColor& backgrou
 
 QColor DesktopPalette::readableOn(const QPalette& palette, QPalette::ColorGroup group, const QColor& colour,
                                   const QList<QColor>& tints) {
-    if (leastContrast(palette, group, colour, tints) >= minimumTextContrast) {
-        return colour;
-    }
-    // The smallest step towards the text colour that reads; the text colour itself at worst.
-    const QColor original = over(colour, palette.color(group, QPalette::Window));
-    const QColor text = palette.color(group, QPalette::WindowText);
-    for (int step = 1; step < 20; ++step) {
-        const QColor candidate = mixed(original, text, step / 20.0);
-        if (leastContrast(palette, group, candidate, tints) >= minimumTextContrast) {
-            return candidate;
-        }
-    }
-    return text;
+    return movedTowards(palette, group, colour, palette.color(group, QPalette::WindowText),
+                        minimumTextContrast, tints);
 }
 
 bool DesktopPalette::isDark(const QPalette& palette) {
@@ -138,6 +143,12 @@ QPalette DesktopPalette::readable(const QPalette& palette) {
              {QPalette::PlaceholderText, QPalette::Link, QPalette::LinkVisited}) {
             result.setColor(group, role, readableOn(palette, group, palette.color(group, role)));
         }
+    }
+    // Disabled text still looks disabled, but can be read; it moves towards the enabled text.
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+        result.setColor(QPalette::Disabled, role,
+                        movedTowards(palette, QPalette::Disabled, palette.color(QPalette::Disabled, role),
+                                     palette.color(QPalette::Active, role), minimumDisabledTextContrast));
     }
     return result;
 }
@@ -160,7 +171,11 @@ void DesktopPalette::apply() {
 }
 
 void DesktopPalette::applyTo(QQuickWindow& window) {
-    QObject* windowPalette = window.property("palette").value<QObject*>();
+    applyTo(static_cast<QObject&>(window));
+}
+
+void DesktopPalette::applyTo(QObject& paletteHolder) {
+    QObject* windowPalette = paletteHolder.property("palette").value<QObject*>();
     if (windowPalette == nullptr) {
         return;
     }

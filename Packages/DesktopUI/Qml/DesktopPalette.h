@@ -14,12 +14,15 @@ public:
 
     // The least contrast of secondary text and links against the window and field backgrounds.
     static constexpr double minimumTextContrast = 4.5;
+    // The least contrast of disabled text: fainter than enabled text, yet legible.
+    static constexpr double minimumDisabledTextContrast = 3.0;
 
     // How far apart two colours are as the eye sees them, from 1 (equal) to 21 (black on white); a
     // translucent foreground is seen over the background.
     static double contrast(const QColor& foreground, const QColor& background);
     // The palette with the placeholder (secondary) text and link colours of its active and inactive groups
-    // moved towards its text colour until they reach minimumTextContrast on the window and base colours.
+    // moved towards its text colour until they reach minimumTextContrast on the window and base colours, and
+    // its disabled text moved towards the enabled text until it reaches minimumDisabledTextContrast.
     static QPalette readable(const QPalette& palette);
     // The colour moved towards the group's text colour until it reaches minimumTextContrast on the window and
     // base colours, bare and with each tint laid over them; the text colour itself at worst.
@@ -31,6 +34,8 @@ public:
     // Quick window as it is shown, so Qt Quick Controls, SystemPalette and widgets all read the same
     // colours. Idempotent.
     static void apply();
-    // Gives the window, and so every control and popup in it, the application's palette.
+    // Gives the window, and so every control in it, the application's palette.
     static void applyTo(QQuickWindow& window);
+    // Gives the object with a Qt Quick palette (a popup) the application's palette, every group and role.
+    static void applyTo(QObject& paletteHolder);
 };

@@ -48,7 +48,12 @@ bool FocusTracker::showsRing(const QQuickItem* item) {
         return false;
     }
     const QVariant visualFocus = item->property(visualFocusProperty);
-    return visualFocus.isValid() ? visualFocus.toBool() : item->hasActiveFocus();
+    if (visualFocus.isValid()) {
+        return visualFocus.toBool();
+    }
+    // A plain item is a control when Tab reaches it (a link drawn as text); a focus scope left holding the
+    // focus after its focused child went (a loader that swapped its page) is none.
+    return item->hasActiveFocus() && item->activeFocusOnTab();
 }
 
 void FocusTracker::followFocusItem() {

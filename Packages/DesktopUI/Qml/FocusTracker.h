@@ -8,8 +8,9 @@
 #include <QtQml/qqmlregistration.h>
 
 // Follows the item that holds a window's keyboard focus. Its target is the control the focus ring goes
-// around: none for a text field (its cursor shows the focus), a menu entry (the menu highlights it) or a
-// control the pointer focused; each new target is scrolled into sight in every scroll view that holds it.
+// around: none for a text field (its cursor shows the focus), a menu entry (the menu highlights it), a
+// control the pointer focused or an item Tab does not stop at; each new target is scrolled into sight in
+// every scroll view that holds it.
 // Main thread.
 class FocusTracker : public QObject {
     Q_OBJECT

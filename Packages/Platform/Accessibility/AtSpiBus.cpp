@@ -1,5 +1,8 @@
 #include "AtSpiBus.h"
 
+#include <array>
+#include <utility>
+
 #include <QDBusArgument>
 #include <QDBusObjectPath>
 #include <QDBusReply>
@@ -19,6 +22,11 @@ const QString busPath = QStringLiteral("/org/a11y/bus");
 const QString propertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
 const QString statusInterface = QStringLiteral("org.a11y.Status");
 const QString enabledProperty = QStringLiteral("IsEnabled");
+// The events the handler receives, from any sender and any object: (interface, signal).
+const std::array<std::pair<QString, QString>, 2> eventSignals = {{
+    {QStringLiteral("org.a11y.atspi.Event.Window"), QStringLiteral("Activate")},
+    {QStringLiteral("org.a11y.atspi.Event.Object"), QStringLiteral("PropertyChange")},
+}};
 
 QString uniqueConnectionName() {
     static std::atomic<int> counter{0};
@@ -34,8 +42,19 @@ AtSpiBus::AtSpiBus(QDBusConnection sessionBus, QObject* parent)
 
 AtSpiBus::~AtSpiBus() {
     if (m_connected) {
-        QDBusConnection::disconnectFromBus(m_connectionName);
+        closeBus();
     }
+}
+
+void AtSpiBus::closeBus() {
+    // The events are unhooked first, while this object is whole: a connection closed with hooks naming it
+    // has QtDBus's thread reach for it while it is being destroyed.
+    QDBusConnection bus(m_connectionName);
+    for (const auto& [interface, name] : eventSignals) {
+        bus.disconnect(QString(), QString(), interface, name, this, SLOT(receiveEvent(QDBusMessage)));
+    }
+    QDBusConnection::disconnectFromBus(m_connectionName);
+    m_connected = false;
 }
 
 std::optional<bool> AtSpiBus::isEnabled() {
@@ -152,8 +171,7 @@ std::optional<QDBusConnection> AtSpiBus::accessibilityBus() {
         if (bus.isConnected()) {
             return bus;
         }
-        QDBusConnection::disconnectFromBus(m_connectionName);
-        m_connected = false;
+        closeBus();
     }
     if (!m_session.isConnected()) {
         reportOnce(QStringLiteral("No session bus: accessibility is unavailable"));
@@ -172,16 +190,14 @@ std::optional<QDBusConnection> AtSpiBus::accessibilityBus() {
     if (!bus.isConnected()) {
         reportOnce(
             QStringLiteral("The accessibility bus cannot be reached (%1)").arg(bus.lastError().name()));
-        QDBusConnection::disconnectFromBus(m_connectionName);
-        m_connected = false;
+        closeBus();
         return std::nullopt;
     }
     m_reported = false;
     // Any sender, any object: the handler tells the applications apart.
-    bus.connect(QString(), QString(), QStringLiteral("org.a11y.atspi.Event.Window"),
-                QStringLiteral("Activate"), this, SLOT(receiveEvent(QDBusMessage)));
-    bus.connect(QString(), QString(), QStringLiteral("org.a11y.atspi.Event.Object"),
-                QStringLiteral("PropertyChange"), this, SLOT(receiveEvent(QDBusMessage)));
+    for (const auto& [interface, name] : eventSignals) {
+        bus.connect(QString(), QString(), interface, name, this, SLOT(receiveEvent(QDBusMessage)));
+    }
     return bus;
 }
 

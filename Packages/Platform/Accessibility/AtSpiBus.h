@@ -67,6 +67,8 @@ private slots:
 private:
     // The accessibility bus, connected when first needed and again after it went away.
     std::optional<QDBusConnection> accessibilityBus();
+    // Unhooks the events and lets the connection go; the lock is held or no other thread is left.
+    void closeBus();
     void reportOnce(const QString& message);
 
     QDBusConnection m_session;

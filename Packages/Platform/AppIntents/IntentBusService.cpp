@@ -1,5 +1,6 @@
 #include "IntentBusService.h"
 
+#include <QDBusArgument>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QJsonDocument>
@@ -157,10 +158,21 @@ Concurrency::Task<void> IntentBusService::answerIntent(QDBusMessage call, QDBusC
                               .arg(call.member(), outcome.error().name, outcome.error().message));
         connection.send(call.createErrorReply(outcome.error().name, outcome.error().message));
     } else if (outcome.value()) {
-        connection.send(call.createReply(QVariant(*outcome.value())));
+        connection.send(call.createReply(replyArgument(*outcome.value())));
     } else {
         connection.send(call.createReply());
     }
+}
+
+QVariant IntentBusService::replyArgument(const QStringList& texts) {
+    // Sharing the data means holding the same texts: a list changed since would have been copied first.
+    if (!m_convertedArgument.isValid() || !m_convertedTexts.isSharedWith(texts)) {
+        QDBusArgument converted;
+        converted << texts;
+        m_convertedTexts = texts;
+        m_convertedArgument = QVariant::fromValue(converted);
+    }
+    return m_convertedArgument;
 }
 
 } // namespace Platform::AppIntents

@@ -3,6 +3,8 @@
 #include <QDBusConnection>
 #include <QDBusVirtualObject>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 
 #include "Concurrency/Task.h"
 #include "Platform/AppIntents/IntentRegistry.h"
@@ -36,6 +38,9 @@ public:
 private:
     void answer(const QDBusMessage& call, const QDBusConnection& connection);
     Concurrency::Task<void> answerIntent(QDBusMessage call, QDBusConnection connection);
+    // The texts as the reply carries them. An intent that keeps its answer gives the same list again: that
+    // one is converted for the bus once, and later replies copy the converted texts.
+    QVariant replyArgument(const QStringList& texts);
 
     const IntentRegistry m_registry;
     const QString m_interfaceName;
@@ -43,6 +48,9 @@ private:
     std::optional<QDBusConnection> m_connection;
     QString m_serviceName;
     QString m_objectPath;
+    // Held so that its data cannot be reused by another list while the conversion stands for it.
+    QStringList m_convertedTexts;
+    QVariant m_convertedArgument;
 };
 
 } // namespace Platform::AppIntents

@@ -113,6 +113,28 @@ std::optional<QString> openPrivateFile(const QString& path, int flags, bool make
     return failure;
 }
 
+// A temporary file beside the target, locked until its descriptor closes so that
+// removeAbandonedTemporaryFiles leaves the write alone; mkostemp gives it mode 0600, so the contents are
+// never readable by others in between. Another process's clean-up may take the new file in the moment
+// before the lock: then the file is gone, and another is made.
+int createLockedTemporaryFile(const QByteArray& prefix, QByteArray& path) {
+    constexpr int attempts = 16;
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        path = prefix + "XXXXXX";
+        const int descriptor = ::mkostemp(path.data(), O_CLOEXEC);
+        if (descriptor < 0) {
+            return -1;
+        }
+        struct stat status = {};
+        if (::flock(descriptor, LOCK_EX) == 0 && ::fstat(descriptor, &status) == 0 && status.st_nlink > 0) {
+            return descriptor;
+        }
+        ::close(descriptor);
+    }
+    errno = EAGAIN;
+    return -1;
+}
+
 } // namespace
 
 std::optional<QString> makeFolders(const QString& path) {
@@ -188,14 +210,12 @@ std::optional<QString> writeAtomically(const QString& path, const QByteArray& by
     }
     const QByteArray targetPath = QFile::encodeName(target.absoluteFilePath());
     const QByteArray folder = QFile::encodeName(target.absolutePath());
-    // mkostemp creates the file with mode 0600, so the contents are never readable by others in between.
-    QByteArray temporaryPath = folder + "/" + temporaryPrefix(target.fileName()) + "XXXXXX";
-    const int descriptor = ::mkostemp(temporaryPath.data(), O_CLOEXEC);
+    QByteArray temporaryPath;
+    const int descriptor =
+        createLockedTemporaryFile(folder + "/" + temporaryPrefix(target.fileName()), temporaryPath);
     if (descriptor < 0) {
         return describe(QStringLiteral("Unable to create a temporary file in"), folder, errno);
     }
-    // Held until the descriptor closes, so that removeAbandonedTemporaryFiles leaves this write alone.
-    ::flock(descriptor, LOCK_EX);
 
     std::optional<QString> failure;
     if (!writeAll(descriptor, bytes)) {

@@ -28,6 +28,9 @@ bool isLineBreakScalar(char16_t unit) {
 }
 
 Kind kindOf(QStringView character) {
+    if (character.isEmpty()) {
+        return Kind::other;
+    }
     if (isLineBreakScalar(character.front().unicode())) {
         return Kind::lineBreak;
     }

@@ -44,9 +44,14 @@ VantryChangelogWindowController::VantryChangelogWindowController(VantryControlle
     , m_appIcon(std::move(appIcon))
     , m_onWillShow(std::move(onWillShow))
     , m_onDidClose(std::move(onDidClose))
-    , m_visibleScreenFrame(primaryScreenFrame) {}
+    , m_visibleScreenFrame(primaryScreenFrame)
+    , m_frameSaver(frameKey, [this]() -> std::optional<QRect> {
+        return m_window ? std::optional(m_window->geometry()) : std::nullopt;
+    }) {}
 
-VantryChangelogWindowController::~VantryChangelogWindowController() = default;
+VantryChangelogWindowController::~VantryChangelogWindowController() {
+    m_frameSaver.flush();
+}
 
 void VantryChangelogWindowController::setVisibleScreenFrame(
     std::function<std::optional<QRect>()> visibleScreenFrame) {
@@ -142,7 +147,11 @@ bool VantryChangelogWindowController::build() {
         window->resize(content.size());
     }
     connect(window.get(), &QWindow::visibleChanged, this, [this](bool visible) {
-        if (!visible && m_onDidClose) {
+        if (visible) {
+            return;
+        }
+        m_frameSaver.flush();
+        if (m_onDidClose) {
             m_onDidClose();
         }
     });
@@ -154,7 +163,10 @@ bool VantryChangelogWindowController::build() {
                 m_frameMargins = m_window->frameMargins();
                 fitWithFrame();
             }
-            saveFrame();
+            // Placing the window before it shows is not the user's frame.
+            if (m_window && m_window->isVisible()) {
+                m_frameSaver.frameChanged();
+            }
         });
     }
     m_presentation = presentation;
@@ -169,13 +181,6 @@ void VantryChangelogWindowController::fitWithFrame() {
     m_window->setMinimumSize(content.size());
     m_window->setMaximumSize(content.size());
     m_window->setGeometry(content);
-}
-
-void VantryChangelogWindowController::saveFrame() const {
-    if (!m_window || !m_window->isVisible()) {
-        return;
-    }
-    WindowFrameAutosave::save(frameKey, m_window->geometry());
 }
 
 std::optional<QRect> VantryChangelogWindowController::savedFrame() const {

@@ -10,6 +10,7 @@
 #include <QRect>
 #include <QUrl>
 
+#include "DesktopUI/Qml/WindowFrameSaver.h"
 #include "Vantry/VantryUI/ChangelogWindowPresentation.h"
 
 class QQuickView;
@@ -17,7 +18,8 @@ class VantryController;
 
 // The "What's New" window, titled with the configured title: built on the first show() that finds loaded
 // notes, then kept and shown again, never rebuilt. It takes its size as far as the screen has room (a
-// shorter window scrolls its notes), wholly on screen; its frame is kept under "What's New". Main thread.
+// shorter window scrolls its notes), wholly on screen; its frame is kept under "What's New" once it has
+// settled. Main thread.
 class VantryChangelogWindowController : public QObject {
     Q_OBJECT
 
@@ -46,7 +48,6 @@ private:
     bool build();
     // Its size and place again, within the screen with the window manager's frame around it.
     void fitWithFrame();
-    void saveFrame() const;
     std::optional<QRect> savedFrame() const;
 
     QPointer<ChangelogWindowPresentation> m_presentation;
@@ -55,6 +56,8 @@ private:
     std::function<void()> m_onWillShow;
     std::function<void()> m_onDidClose;
     std::function<std::optional<QRect>()> m_visibleScreenFrame;
+    // Written once the window has settled after moves, and at once when it closes.
+    WindowFrameSaver m_frameSaver;
     std::unique_ptr<QQuickView> m_window;
     // The window manager's frame around the window, as last fitted with.
     QMargins m_frameMargins;

@@ -149,11 +149,17 @@ TEST_F(InspectorStateTest, ActivationWithoutTrustIsDeniedAndMakesNoInspector) {
     EXPECT_EQ(state->status(), ShortcutsInspectorStatus::permissionDenied());
     const int reports = statusReports;
     accessibility->setTrusted(true);
-    state->checkAccessibilityPermissions();
+    // The report follows the change in a later turn.
+    std::optional<int> reportsAtTheChange;
+    const QObject context;
+    QObject::connect(state.get(), &ShortcutsInspectorState::statusChanged, &context,
+                     [this, &reportsAtTheChange] { reportsAtTheChange = statusReports; });
+    const Task<void> check = state->checkAccessibilityPermissions();
+    clock->runUntilIdle();
+    EXPECT_TRUE(check.isFinished());
     EXPECT_EQ(state->status(), ShortcutsInspectorStatus::idle());
     EXPECT_TRUE(log.contains(QStringLiteral("Accessibility permissions granted")));
-    EXPECT_EQ(statusReports, reports);
-    clock->runUntilIdle();
+    EXPECT_EQ(reportsAtTheChange, reports);
     EXPECT_EQ(statusReports, reports + 1);
 }
 
@@ -166,6 +172,7 @@ TEST_F(InspectorStateTest, APermissionIsLoggedWhenItChangesNotAtEveryCheck) {
         accessibility->setTrusted(trusted);
         clock->advance(1);
         state->checkAccessibilityPermissions();
+        clock->runUntilIdle();
     }
     EXPECT_EQ(log.messages("ShortcutsInspectorState"),
               (QStringList{QStringLiteral("Accessibility permissions not granted"),
@@ -173,6 +180,32 @@ TEST_F(InspectorStateTest, APermissionIsLoggedWhenItChangesNotAtEveryCheck) {
                            QStringLiteral("Accessibility permissions not granted"),
                            QStringLiteral("Accessibility permissions granted")}));
     EXPECT_EQ(state->status(), ShortcutsInspectorStatus::idle());
+}
+
+// The live read waits on the session bus: a start-up or a check of the Setup page never makes the main
+// thread wait for it.
+TEST_F(InspectorStateTest, ThePermissionIsReadOffTheMainThreadAndAppliedWhenTheAnswerComes) {
+    struct Case {
+        const char* name;
+        bool trusted;
+        ShortcutsInspectorStatus expected;
+    };
+    const QList<Case> cases{{"trusted", true, ShortcutsInspectorStatus::idle()},
+                            {"not trusted", false, ShortcutsInspectorStatus::permissionDenied()}};
+    for (const Case& c : cases) {
+        accessibility->setTrusted(c.trusted);
+        make();
+        EXPECT_EQ(state->status(), c.expected) << c.name;
+        accessibility->setTrusted(!c.trusted);
+        const Task<void> check = state->checkAccessibilityPermissions();
+        EXPECT_EQ(state->status(), c.expected) << c.name << ": the answer has not come back yet";
+        clock->runUntilIdle();
+        EXPECT_TRUE(check.isFinished()) << c.name;
+        EXPECT_NE(state->status(), c.expected) << c.name;
+        EXPECT_EQ(accessibility->trustReadsOnMainThread(), 0) << c.name;
+        state.reset();
+        clock->runUntilIdle();
+    }
 }
 
 TEST_F(InspectorStateTest, RecordsShowAndHideThePanelAndDeactivationKeepsTitleAndIdentifier) {

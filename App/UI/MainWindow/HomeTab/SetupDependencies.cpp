@@ -35,7 +35,7 @@ AccessibilityPermissionsKey::Value AccessibilityPermissionsKey::liveValue() {
     if (const auto& installed = installedAccessibilityClient()) {
         return *installed;
     }
-    return {[] { return ShortcutsInspectorStatus{}; }, [] {}, [] {}};
+    return {[] { return ShortcutsInspectorStatus{}; }, []() -> Concurrency::Task<void> { co_return; }, [] {}};
 }
 
 void AccessibilityPermissionsKey::setLiveValue(Value client) {

@@ -44,8 +44,8 @@ struct AutomationPermissionsKey {
 // The accessibility permission as the following of the Shortcuts editor sees it.
 struct AccessibilityPermissionsClient {
     std::function<ShortcutsInspectorStatus()> status;
-    // Evaluates the permission again and updates the status.
-    std::function<void()> checkAccessibilityPermissions;
+    // Evaluates the permission again and updates the status; finishes once the status is updated.
+    std::function<Concurrency::Task<void>()> checkAccessibilityPermissions;
     // Asks the desktop to turn accessibility on.
     std::function<void()> requestAccessibilityPermissions;
 };

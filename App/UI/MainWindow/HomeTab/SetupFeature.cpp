@@ -21,7 +21,7 @@ Effect load() {
     return Effect::run([folder, automation, accessibility](Send<Action> send) -> Task<void> {
         // The services are called in a turn of the main thread of their own, never inside a reduction.
         co_await Concurrency::yield();
-        accessibility.checkAccessibilityPermissions();
+        co_await accessibility.checkAccessibilityPermissions();
         PermissionStatesLoaded loaded{folder.status(), automation.status(), accessibility.status()};
         if (!Concurrency::isCancelled()) {
             send(std::move(loaded));

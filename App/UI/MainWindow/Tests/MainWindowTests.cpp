@@ -1,6 +1,7 @@
 #include <memory>
 
 #include <QGuiApplication>
+#include <QQmlListReference>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QSignalSpy>
@@ -13,13 +14,17 @@
 #include "Concurrency/Testing/TestClockScope.h"
 #include "DatabaseSetup/ShortcutsDB/Permissions/ShortcutsFolderAccess.h"
 #include "DesktopUI/DockIcon.h"
+#include "DesktopUI/Qml/DesktopPalette.h"
+#include "DesktopUI/Qml/WindowFrameSaver.h"
 #include "DesktopUI/Testing/QmlHarness.h"
+#include "DesktopUI/Testing/SamplePalettes.h"
 #include "Platform/UserDefaults/UserDefaults.h"
 #include "Platform/Workspace/FakeWorkspace.h"
 #include "Plinth/AppDetails/AppDetails.h"
 #include "State/AppState.h"
 #include "State/Testing/SharedInstancesTesting.h"
 #include "TestSupport/ShortcutsTestEnvironment.h"
+#include "UI/MainWindow/ApplicationCommands.h"
 #include "UI/MainWindow/MainWindow.h"
 
 Q_IMPORT_QML_PLUGIN(DesktopUIPlugin)
@@ -280,6 +285,81 @@ TEST_F(MainWindowTest, TabWalksEachPageWithTheFocusRingAndScrollsToTheFocusedCon
     }
 }
 
+// The window's menus draw with the desktop's palette, as the bar above them does, and a command that cannot
+// run now (Check for Updates without an updater) can still be read on them.
+TEST_F(MainWindowTest, TheWindowsMenusDrawInTheDesktopsPaletteAndADisabledCommandReads) {
+    const QPalette saved = QGuiApplication::palette();
+    const struct {
+        const char* name;
+        QPalette palette;
+    } samples[] = {{"light", SamplePalettes::light()}, {"dark", SamplePalettes::dark()}};
+    for (const auto& sample : samples) {
+        QGuiApplication::setPalette(sample.palette);
+        DesktopPalette::apply();
+        const QPalette drawn = QGuiApplication::palette();
+        QObject owner;
+        ApplicationCommands::Actions actions;
+        actions.isFolderAccessGranted = [] { return true; };
+        QmlHarness harness;
+        QQuickItem* bar =
+            harness.loadQml("import UI.MainWindow\nApplicationMenuBar {}\n",
+                            {{QStringLiteral("commands"),
+                              QVariant::fromValue<QObject*>(new ApplicationCommands({}, actions, &owner))}});
+        ASSERT_NE(bar, nullptr) << harness.errors().toStdString();
+
+        QQmlListReference menus(bar, "menus");
+        ASSERT_GE(menus.count(), 3) << sample.name;
+        QObjectList shownMenus;
+        for (qsizetype index = 0; index < menus.count(); ++index) {
+            shownMenus << menus.at(index);
+            auto* palette = menus.at(index)->property("palette").value<QObject*>();
+            ASSERT_NE(palette, nullptr);
+            EXPECT_EQ(palette->property("window").value<QColor>(), drawn.color(QPalette::Window))
+                << sample.name << " menu " << index;
+            EXPECT_EQ(palette->property("base").value<QColor>(), drawn.color(QPalette::Base))
+                << sample.name << " menu " << index;
+        }
+        const QColor face = drawn.color(QPalette::Base);
+        int disabled = 0;
+        for (QQuickItem* command : bar->findChildren<QQuickItem*>(QStringLiteral("command"))) {
+            if (!shownMenus.contains(command->property("menu").value<QObject*>())) {
+                continue;
+            }
+            auto* row = command->property("contentItem").value<QQuickItem*>();
+            ASSERT_NE(row, nullptr);
+            const QString title = command->property("text").toString();
+            QQuickItem* label = nullptr;
+            for (QQuickItem* child : row->childItems()) {
+                label = child->property("text").toString() == title ? child : label;
+            }
+            ASSERT_NE(label, nullptr) << title.toStdString();
+            QColor seen = label->property("color").value<QColor>();
+            seen.setAlphaF(seen.alphaF() * static_cast<float>(row->opacity()));
+            const bool enabled = command->isEnabled();
+            disabled += enabled ? 0 : 1;
+            EXPECT_GE(DesktopPalette::contrast(seen, face), enabled
+                                                                ? DesktopPalette::minimumTextContrast
+                                                                : DesktopPalette::minimumDisabledTextContrast)
+                << sample.name << " " << title.toStdString();
+        }
+        EXPECT_GE(disabled, 1) << sample.name << ": Check for Updates stands disabled";
+    }
+    QGuiApplication::setPalette(saved);
+}
+
+// The menus' shortcuts work while every menu is closed, as a user presses them.
+TEST_F(MainWindowTest, CtrlCommaOpensSettingsWithTheMenusClosed) {
+    MainWindow::shared().show(RootViewTab::home);
+    QQuickView* view = window();
+    view->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view));
+    view->grabWindow();
+    ASSERT_EQ(AppState::shared().selectedTab(), RootViewTab::home);
+
+    QTest::keyClick(view, Qt::Key_Comma, Qt::ControlModifier);
+    EXPECT_EQ(AppState::shared().selectedTab(), RootViewTab::settings);
+}
+
 TEST_F(MainWindowTest, StrayWindowsAreOnlyThoseOfOnePointTitledWithTheAppName) {
     struct Case {
         QString title;
@@ -310,12 +390,69 @@ TEST_F(MainWindowTest, ABuiltAgainWindowTakesItsSavedFrame) {
     MainWindow::shared().show(RootViewTab::about);
     window()->setPosition(210, 140);
     QCoreApplication::processEvents();
+    m_clock->advance(WindowFrameSaver::settleDelay);
     EXPECT_EQ(Platform::UserDefaults::standard()->stringForKey(MainWindow::frameKey),
               QStringLiteral("210 140 620 500"));
 
     MainWindow::resetSharedForTesting();
     MainWindow::shared().show();
     EXPECT_EQ(window()->geometry(), QRect(210, 140, 620, 500));
+}
+
+TEST_F(MainWindowTest, TheFrameIsWrittenOnceAfterItSettlesAndAtOnceWhenTheWindowCloses) {
+    QStringList writes;
+    const QObject context;
+    QObject::connect(Platform::UserDefaults::standard().get(), &Platform::UserDefaults::valueChanged,
+                     &context, [&writes](const QString& key) {
+                         if (key == MainWindow::frameKey) {
+                             writes << Platform::UserDefaults::standard()->stringForKey(key).value_or(
+                                 QString());
+                         }
+                     });
+    // Built, placed, framed and resized for another tab: every coordinate changes.
+    MainWindow::shared().show();
+    QCoreApplication::processEvents();
+    MainWindow::shared().show(RootViewTab::about);
+    window()->setPosition(200, 100);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(writes.isEmpty());
+    m_clock->advance(WindowFrameSaver::settleDelay);
+    EXPECT_EQ(writes, QStringList{QStringLiteral("200 100 620 500")});
+
+    window()->setPosition(230, 120);
+    QCoreApplication::processEvents();
+    window()->close();
+    EXPECT_EQ(writes, (QStringList{QStringLiteral("200 100 620 500"), QStringLiteral("230 120 620 500")}));
+    m_clock->advance(WindowFrameSaver::settleDelay * 2);
+    EXPECT_EQ(writes.size(), 2);
+}
+
+TEST_F(MainWindowTest, TheFirstOpenMakesOnlyThePageItShowsAndAPageOnceMadeIsKept) {
+    const auto page = [](const char* name) {
+        return QmlHarness::findBelow(window()->contentItem(), QString::fromLatin1(name));
+    };
+    MainWindow::shared().show(RootViewTab::home);
+    EXPECT_NE(page("homeTab"), nullptr);
+    EXPECT_EQ(page("settingsPage"), nullptr);
+    EXPECT_EQ(page("aboutPage"), nullptr);
+
+    MainWindow::shared().show(RootViewTab::settings);
+    QQuickItem* settings = page("settingsPage");
+    ASSERT_NE(settings, nullptr);
+    EXPECT_TRUE(settings->isVisible());
+    // Laid out as a shown frame is.
+    QCoreApplication::processEvents();
+    window()->grabWindow();
+    EXPECT_EQ(settings->width(), window()->width()) << "the page takes the window's width";
+    EXPECT_EQ(page("aboutPage"), nullptr);
+
+    // Choosing a tab in the window makes its page too; the pages made stay.
+    AppState::shared().setSelectedTab(RootViewTab::about);
+    ASSERT_NE(page("aboutPage"), nullptr);
+    EXPECT_TRUE(page("aboutPage")->isVisible());
+    MainWindow::shared().show(RootViewTab::home);
+    EXPECT_EQ(page("settingsPage"), settings);
+    EXPECT_FALSE(settings->isVisible());
 }
 
 TEST_F(MainWindowTest, AnUnreadableOrOffScreenSavedFrameIsIgnored) {

@@ -76,6 +76,23 @@ TEST(DesktopPaletteTest, SecondaryTextAndLinksReadOnWindowsAndFieldsInEveryPalet
     }
 }
 
+TEST(DesktopPaletteTest, DisabledTextReadsYetStaysFainterThanText) {
+    for (const NamedPalette& sample : samples()) {
+        const QPalette readable = DesktopPalette::readable(sample.palette);
+        for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+            for (const QPalette::ColorRole background : {QPalette::Window, QPalette::Base}) {
+                const QColor behind = readable.color(QPalette::Disabled, background);
+                const double disabled =
+                    DesktopPalette::contrast(readable.color(QPalette::Disabled, role), behind);
+                EXPECT_GE(disabled, DesktopPalette::minimumDisabledTextContrast)
+                    << sample.name << " role " << role << " on " << background;
+                EXPECT_LT(disabled, DesktopPalette::contrast(readable.color(QPalette::Active, role), behind))
+                    << sample.name << " role " << role << " on " << background;
+            }
+        }
+    }
+}
+
 TEST(DesktopPaletteTest, TheSampleSchemesNeedTheMend) {
     // Qt's derived secondary text on light grey, and the dark scheme's blue link on dark grey, do not read.
     const QPalette light = SamplePalettes::light();
@@ -84,6 +101,10 @@ TEST(DesktopPaletteTest, TheSampleSchemesNeedTheMend) {
     const QPalette dark = SamplePalettes::dark();
     EXPECT_LT(DesktopPalette::contrast(dark.color(QPalette::Link), dark.color(QPalette::Window)),
               DesktopPalette::minimumTextContrast);
+    // The light scheme's disabled grey on white fields is hard to make out.
+    EXPECT_LT(DesktopPalette::contrast(light.color(QPalette::Disabled, QPalette::Text),
+                                       light.color(QPalette::Disabled, QPalette::Base)),
+              DesktopPalette::minimumDisabledTextContrast);
 }
 
 TEST(DesktopPaletteTest, AReadablePaletteIsKeptAsItIs) {

@@ -118,3 +118,41 @@ TEST_F(FocusRingTest, TheFocusedControlIsScrolledIntoSightWithAMargin) {
     EXPECT_DOUBLE_EQ(scroller->property("contentY").toReal(), 30 - FocusTracker::scrollMargin)
         << "going back scrolls up just far enough";
 }
+
+// The Home page turns from the setup to the how-to under the keyboard focus: the focus stays with the
+// loader that held the setup's button. A loader is no control and wears no ring around the whole page.
+TEST(FocusRingScopeTest, AFocusScopeLeftHoldingTheFocusWearsNoRing) {
+    QmlHarness harness{QSize(320, 200)};
+    QQuickItem* root = harness.loadQml(R"(
+import QtQuick
+import QtQuick.Controls
+import DesktopUI
+
+Item {
+    property bool setupComplete: false
+    Loader {
+        objectName: "page"
+        width: 300
+        focus: true
+        sourceComponent: parent.setupComplete ? howTo : setup
+    }
+    Component { id: setup; Button { objectName: "grant"; text: "Grant" } }
+    Component { id: howTo; Text { text: "How to use Quillet" } }
+    FocusRing {}
+}
+)");
+    ASSERT_NE(root, nullptr) << harness.errors().toStdString();
+    harness.window().requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&harness.window()));
+    QQuickItem* grant = harness.find(QStringLiteral("grant"));
+    QTest::keyClick(&harness.window(), Qt::Key_Tab);
+    harness.settle();
+    ASSERT_TRUE(grant->hasActiveFocus());
+    ASSERT_TRUE(FocusTracker::showsRing(grant)) << "the button wears it";
+
+    root->setProperty("setupComplete", true);
+    harness.settle();
+    QQuickItem* page = harness.find(QStringLiteral("page"));
+    ASSERT_EQ(harness.window().activeFocusItem(), page);
+    EXPECT_FALSE(FocusTracker::showsRing(page));
+}

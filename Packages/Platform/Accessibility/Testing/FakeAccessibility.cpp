@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include <QCoreApplication>
+#include <QThread>
+
 namespace Platform {
 
 // Application elements are number 0 of their process; other elements get numbers from 1 up.
@@ -164,7 +167,16 @@ int FakeAccessibility::post(const AXUIElement& element, const QString& notificat
 
 bool FakeAccessibility::isProcessTrusted() {
     const std::lock_guard lock(m_lock);
+    if (QCoreApplication::instance() != nullptr &&
+        QThread::currentThread() == QCoreApplication::instance()->thread()) {
+        ++m_trustReadsOnMainThread;
+    }
     return m_trusted;
+}
+
+int FakeAccessibility::trustReadsOnMainThread() const {
+    const std::lock_guard lock(m_lock);
+    return m_trustReadsOnMainThread;
 }
 
 bool FakeAccessibility::isProcessTrustedWithOptions(bool prompt) {

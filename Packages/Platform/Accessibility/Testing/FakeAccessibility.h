@@ -36,6 +36,8 @@ public:
     void setTrusted(bool trusted);
     void setTrustAfterPrompt(bool trusted);
     int promptCount() const;
+    // Reads of the trust made on the main thread: the live read waits on the session bus.
+    int trustReadsOnMainThread() const;
 
     // Applications: the element of a process whose application was added reads as the test set it; any
     // other process's element answers AXError::cannotComplete, as for an application that is not there.
@@ -93,6 +95,7 @@ private:
     mutable std::recursive_mutex m_lock;
     bool m_trusted = false;
     std::optional<bool> m_trustAfterPrompt;
+    int m_trustReadsOnMainThread = 0;
     int m_promptCount = 0;
     QSet<qint64> m_applications;
     int m_nextElementNumber = 1;

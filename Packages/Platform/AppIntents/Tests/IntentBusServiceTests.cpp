@@ -1,3 +1,5 @@
+#include <functional>
+
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
@@ -67,6 +69,41 @@ TEST_F(IntentBusServiceTest, EachIntentIsAMethodWithTextArgumentsAndAnswersItsRe
     EXPECT_TRUE(xml.contains(QStringLiteral("<arg name=\"tag\" type=\"s\" direction=\"in\"/>")))
         << xml.toStdString();
     EXPECT_TRUE(xml.contains(QStringLiteral("<method name=\"IntentMetadata\">"))) << xml.toStdString();
+}
+
+TEST_F(IntentBusServiceTest, AKeptListIsAnsweredAsItIsAtEachCall) {
+    IntentBusService service(m_sample.registry(), interfaceName);
+    ASSERT_EQ(service.publish(m_bus.connect(), serviceName, objectPath),
+              IntentBusService::PublishResult::published);
+    // Each step leaves the kept list as it was, changes it in place, replaces it, or answers another list
+    // in between.
+    const struct {
+        const char* step;
+        std::function<void()> change;
+        QString shade;
+        QStringList answer;
+    } rows[] = {
+        {"first", [] {}, QStringLiteral("light"), {QStringLiteral("Ivory"), QStringLiteral("Sky")}},
+        {"again", [] {}, QStringLiteral("light"), {QStringLiteral("Ivory"), QStringLiteral("Sky")}},
+        {"changed in place",
+         [&] { m_sample.lightColours.append(QStringLiteral("\u00C9cru \u226B Sand")); },
+         QStringLiteral("light"),
+         {QStringLiteral("Ivory"), QStringLiteral("Sky"), QStringLiteral("\u00C9cru \u226B Sand")}},
+        {"replaced",
+         [&] { m_sample.lightColours = {QStringLiteral("Linen")}; },
+         QStringLiteral("light"),
+         {QStringLiteral("Linen")}},
+        {"another list", [] {}, QStringLiteral("dark"), {QStringLiteral("Navy")}},
+        {"the kept one after it", [] {}, QStringLiteral("light"), {QStringLiteral("Linen")}},
+        {"emptied", [&] { m_sample.lightColours.clear(); }, QStringLiteral("light"), {}},
+    };
+    for (const auto& row : rows) {
+        row.change();
+        const QDBusMessage answer = call(QStringLiteral("Colours"), {row.shade});
+        ASSERT_EQ(answer.type(), QDBusMessage::ReplyMessage) << row.step;
+        EXPECT_EQ(answer.signature(), QStringLiteral("as")) << row.step;
+        EXPECT_EQ(answer.arguments().value(0).toStringList(), row.answer) << row.step;
+    }
 }
 
 TEST_F(IntentBusServiceTest, FailuresAndBadCallsAnswerADBusErrorNamingTheReason) {

@@ -19,27 +19,26 @@ IntentRegistry SampleIntents::registry() {
                                   {QStringLiteral("dark"), QStringLiteral("dark colours")}};
                           },
                           true};
-    registry.add(
-        {QStringLiteral("Sample_Colours"),
-         QStringLiteral("Colours"),
-         QStringLiteral("Get Colours"),
-         std::nullopt,
-         {shade},
-         {{{},
-           QStringLiteral("colours ${shade}"),
-           QStringLiteral("Get ${shade}"),
-           {QStringLiteral("shade")}}},
-         IntentDefinition::ResultType::texts,
-         [this](IntentArguments arguments) -> Concurrency::Task<IntentOutcome> {
-             if (arguments.value(QStringLiteral("shade")) == QLatin1String("dark")) {
-                 if (lightsOut) {
-                     co_return IntentOutcome::failure({QStringLiteral("org.example.Error.LightsOut"),
-                                                       QStringLiteral("The lights are out")});
-                 }
-                 co_return IntentOutcome::success(QStringList{QStringLiteral("Navy")});
-             }
-             co_return IntentOutcome::success(QStringList{QStringLiteral("Ivory"), QStringLiteral("Sky")});
-         }});
+    registry.add({QStringLiteral("Sample_Colours"),
+                  QStringLiteral("Colours"),
+                  QStringLiteral("Get Colours"),
+                  std::nullopt,
+                  {shade},
+                  {{{},
+                    QStringLiteral("colours ${shade}"),
+                    QStringLiteral("Get ${shade}"),
+                    {QStringLiteral("shade")}}},
+                  IntentDefinition::ResultType::texts,
+                  [this](IntentArguments arguments) -> Concurrency::Task<IntentOutcome> {
+                      if (arguments.value(QStringLiteral("shade")) == QLatin1String("dark")) {
+                          if (lightsOut) {
+                              co_return IntentOutcome::failure({QStringLiteral("org.example.Error.LightsOut"),
+                                                                QStringLiteral("The lights are out")});
+                          }
+                          co_return IntentOutcome::success(QStringList{QStringLiteral("Navy")});
+                      }
+                      co_return IntentOutcome::success(lightColours);
+                  }});
     IntentParameter text{QStringLiteral("text"),
                          QStringLiteral("text"),
                          QStringLiteral("Text"),

@@ -1,3 +1,6 @@
+#include <atomic>
+#include <thread>
+
 #include <sys/stat.h>
 
 #include <QDir>
@@ -9,6 +12,7 @@
 #include "Platform/Files/AtomicFile.h"
 #include "TestSupport/TemporaryHome.h"
 
+using Platform::Files::removeAbandonedTemporaryFiles;
 using Platform::Files::writeAtomically;
 
 namespace {
@@ -61,6 +65,32 @@ TEST(AtomicFile, AFailedReplaceLeavesNoTemporaryFile) {
     EXPECT_TRUE(error->startsWith(QStringLiteral("Unable to replace ") + path)) << error->toStdString();
     EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
     EXPECT_TRUE(QFileInfo(path).isDir());
+}
+
+TEST(AtomicFile, EveryWriteLandsWhileAnotherProgramCleansUpAbandonedTemporaryFiles) {
+    // Another program opening the same settings cleans up beside the file; a write it catches between
+    // creating its temporary file and locking it must not be lost.
+    const QString path = TestSupport::currentHome().path() + QStringLiteral("/settings.plist");
+    std::atomic<bool> writing = true;
+    std::thread cleaner([&] {
+        while (writing) {
+            removeAbandonedTemporaryFiles(path);
+        }
+    });
+    int failures = 0;
+    QString firstFailure;
+    for (int write = 0; write < 400; ++write) {
+        if (const auto error = writeAtomically(path, QByteArray::number(write), 0600)) {
+            firstFailure = failures++ == 0 ? *error : firstFailure;
+        }
+    }
+    writing = false;
+    cleaner.join();
+    EXPECT_EQ(failures, 0) << firstFailure.toStdString();
+    EXPECT_EQ(contentsOf(path), "399");
+    EXPECT_EQ(QDir(QFileInfo(path).path())
+                  .entryList({QStringLiteral(".settings.plist.*")}, QDir::Files | QDir::Hidden),
+              QStringList());
 }
 
 TEST(AtomicFile, AFileInPlaceOfTheFolderIsAnError) {

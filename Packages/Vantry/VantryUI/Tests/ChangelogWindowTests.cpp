@@ -12,6 +12,7 @@
 
 #include "Concurrency/Testing/TestClockScope.h"
 #include "DesktopUI/Qml/ViewEngine.h"
+#include "DesktopUI/Qml/WindowFrameSaver.h"
 #include "DesktopUI/Testing/QmlHarness.h"
 #include "Platform/UserDefaults/UserDefaults.h"
 #include "Platform/Workspace/RecordingURLOpener.h"
@@ -300,15 +301,24 @@ TEST_F(ChangelogWindowTest, TheNotesScrollWithTheKeys) {
     EXPECT_TRUE(windows().isVisible());
 }
 
-TEST_F(ChangelogWindowTest, TheFrameIsKeptUnderWhatsNew) {
+TEST_F(ChangelogWindowTest, TheFrameIsKeptUnderWhatsNewOnceItSettlesAndAtTheClose) {
     loadNotes();
     windows().show();
+    const auto kept = [] {
+        return Platform::UserDefaults::standard()->stringForKey(QStringLiteral("NSWindow Frame What's New"));
+    };
     windows().windowForTesting()->setPosition(QPoint(320, 140));
     QCoreApplication::processEvents();
-    const auto saved =
-        Platform::UserDefaults::standard()->stringForKey(QStringLiteral("NSWindow Frame What's New"));
+    clock->advance(WindowFrameSaver::settleDelay);
+    const auto saved = kept();
     ASSERT_TRUE(saved.has_value()) << windows().windowForTesting()->position().x();
     EXPECT_TRUE(saved->startsWith(QStringLiteral("320 140 650 600")));
+
+    // A move just before the close is kept by the close, without waiting.
+    windows().windowForTesting()->setPosition(QPoint(330, 150));
+    QCoreApplication::processEvents();
+    windows().windowForTesting()->close();
+    EXPECT_EQ(kept(), QStringLiteral("330 150 650 600"));
 }
 
 TEST_F(ChangelogWindowTest, OnAScreenTooShortTheWindowTakesWhatFitsAndItsNotesScroll) {

@@ -65,8 +65,9 @@ protected:
                      [] {}});
                 values.set<AutomationPermissionsKey>(
                     {[statuses] { return statuses->automation; }, [] {}, [] {}});
-                values.set<AccessibilityPermissionsKey>(
-                    {[statuses] { return statuses->accessibility; }, [] {}, [] {}});
+                values.set<AccessibilityPermissionsKey>({[statuses] { return statuses->accessibility; },
+                                                         []() -> Concurrency::Task<void> { co_return; },
+                                                         [] {}});
                 values.set<UserDefaultsClientKey>({[statuses] { return statuses->useAppleScriptRunner; }});
             }));
         m_setup = std::make_unique<SetupModel>(store);

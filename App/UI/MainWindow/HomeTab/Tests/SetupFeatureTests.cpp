@@ -46,7 +46,10 @@ std::function<void(Reducer::DependencyValues&)> over(const std::shared_ptr<FakeS
              }});
         values.set<AccessibilityPermissionsKey>(
             {[services] { return services->accessibility; },
-             [services] { services->calls << QStringLiteral("accessibility.check"); },
+             [services]() -> Concurrency::Task<void> {
+                 services->calls << QStringLiteral("accessibility.check");
+                 co_return;
+             },
              [services] { services->calls << QStringLiteral("accessibility.request"); }});
         values.set<UserDefaultsClientKey>({[services] { return services->useAppleScriptRunner; }});
     };
