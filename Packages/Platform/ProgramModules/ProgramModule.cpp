@@ -42,8 +42,9 @@ ProgramModule ProgramModule::load(const std::filesystem::path& folder,
     }
     const auto path = (folder / relativePath).lexically_normal();
     // Every symbol is bound now, so a module that cannot run fails here with the loader's reason rather
-    // than later in the middle of a call.
-    void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // than later in the middle of a call. Nothing unloads it, not even a dlclose() elsewhere: its threads,
+    // thread-local blocks and objects may outlive whoever loaded it, up to the leak check at exit.
+    void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (handle == nullptr) {
         return ProgramModule(loaderError());
     }

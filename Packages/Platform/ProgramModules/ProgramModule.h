@@ -11,7 +11,7 @@ namespace Platform {
 //
 // A module is found only from an absolute folder, in practice the program's own: never from the current
 // directory, nor from a search path that the caller's environment sets. It stays loaded until the process
-// ends, as objects it made may outlive whoever loaded it.
+// ends, even when closed, as objects it made may outlive whoever loaded it.
 class ProgramModule {
 public:
     // The folder of the running program's file, symbolic links resolved; empty when the system does not

@@ -1,7 +1,18 @@
+#include <condition_variable>
+#include <cstdint>
 #include <fstream>
+#include <future>
+#include <mutex>
 #include <string>
+#include <thread>
+
+#include <dlfcn.h>
 
 #include <gtest/gtest.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include "Platform/ProgramModules/ProgramModule.h"
 #include "TestSupport/TemporaryHome.h"
@@ -87,3 +98,79 @@ TEST(ProgramModule, WhatCannotBeLoadedIsRefusedWithItsReason) {
         EXPECT_EQ(module.function<int(int)>("programModuleSampleTwice"), nullptr);
     }
 }
+
+TEST(ProgramModule, ALoadedModuleStaysLoadedWhenItIsClosed) {
+    // A copy of its own, which nothing else in this process has loaded.
+    const fs::path scratch = scratchFolder();
+    copySampleModuleInto(scratch);
+    auto module = ProgramModule::load(scratch, QUILLET_SAMPLE_MODULE);
+    ASSERT_TRUE(module.isLoaded()) << module.problem();
+    const auto twice = module.function<int(int)>("programModuleSampleTwice");
+    ASSERT_NE(twice, nullptr) << module.problem();
+
+    // Closed as often as it was opened: the load and this look-up.
+    const fs::path path = scratch / QUILLET_SAMPLE_MODULE;
+    void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(handle, nullptr) << ::dlerror();
+    ASSERT_EQ(::dlclose(handle), 0) << ::dlerror();
+    ASSERT_EQ(::dlclose(handle), 0) << ::dlerror();
+
+    ASSERT_NE(::dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr) << "the module was unloaded";
+    EXPECT_EQ(twice(5), 10);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+
+namespace {
+
+// Where the address sanitizer takes a thread-local block for an older C library's layout and misreads its
+// bounds.
+bool liesSixteenBytesIntoAPage(void* block) {
+    return reinterpret_cast<std::uintptr_t>(block) % 4096 == 16;
+}
+
+} // namespace
+
+// The leak check reads every live thread's thread-local blocks, a loaded module's too: a block it could
+// misread must not end the check, and the program at exit, with a crash.
+TEST(ProgramModule, TheLeakCheckGetsThroughALoadedModulesThreadLocalBlocks) {
+    auto module = ProgramModule::loadBesideProgram(QUILLET_SAMPLE_MODULE);
+    ASSERT_TRUE(module.isLoaded()) << module.problem();
+    const auto threadBlock = module.function<void*()>("programModuleSampleThreadBlock");
+    ASSERT_NE(threadBlock, nullptr) << module.problem();
+
+    // Every new thread gets a new block; the first one that lies where it is misread stays alive, with its
+    // block, until the check is done.
+    std::mutex mutex;
+    std::condition_variable checked;
+    bool done = false;
+    std::thread holder;
+    for (int attempt = 0; attempt < 4000 && !holder.joinable(); ++attempt) {
+        std::promise<void*> blockOfThread;
+        std::thread thread([&] {
+            void* block = threadBlock();
+            blockOfThread.set_value(block);
+            if (liesSixteenBytesIntoAPage(block)) {
+                std::unique_lock lock(mutex);
+                checked.wait(lock, [&] { return done; });
+            }
+        });
+        if (liesSixteenBytesIntoAPage(blockOfThread.get_future().get())) {
+            holder = std::move(thread);
+        } else {
+            thread.join();
+        }
+    }
+    ASSERT_TRUE(holder.joinable()) << "no thread got a block 16 bytes into a page";
+
+    EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
+
+    {
+        const std::lock_guard lock(mutex);
+        done = true;
+    }
+    checked.notify_one();
+    holder.join();
+}
+
+#endif
