@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Coordination/PermissionsSummary.h"
 #include "DatabaseSetup/Migration/UserDefaultsMigration.h"
 #include "Intents/InstalledAppCatalogue.h"
 #include "PasteboardDataExchange/DataExportStore.h"
@@ -155,7 +156,8 @@ TEST_F(MainDelegateTest, TheLaunchTaskOpensTheMainWindowWhereTheUserIsNeededBetw
         } else {
             Platform::UserDefaults::standard()->removeObjectForKey(MainDelegate::showWindowOnAppLaunchKey);
         }
-        MainDelegate delegate([&c] { return c.hasTrayHost; });
+        MainDelegate delegate([&c] { return c.hasTrayHost; },
+                              [] { permissionsSummaryForTesting().update(); });
         delegate.applicationDidFinishLaunching(c.launchedHidden);
         m_env.clock().runUntilIdle();
         AppState::shared().setWorkflowsWithTaggerActions(
