@@ -34,6 +34,13 @@ EditorPanel::Maker& livePanelMaker() {
     return maker;
 }
 
+// Asked when the panel is first needed, so a state made before the application set its maker still gets
+// the panel; none until then.
+std::unique_ptr<EditorPanel> makeLivePanel(EditorPanel::Host host) {
+    const EditorPanel::Maker& maker = livePanelMaker();
+    return maker ? maker(std::move(host)) : nullptr;
+}
+
 Error errorOf(const std::exception& exception) {
     return Error(QStringLiteral("ShortcutsInspectorState"), 0, QString::fromUtf8(exception.what()));
 }
@@ -103,7 +110,7 @@ ShortcutsInspectorState& ShortcutsInspectorState::shared() {
                                                                       Platform::Accessibility::shared(),
                                                                       Platform::System::Screens::shared(),
                                                                       {},
-                                                                      livePanelMaker()});
+                                                                      makeLivePanel});
     });
 }
 

@@ -54,7 +54,7 @@ public:
     ~ShortcutsInspectorState() override;
 
     // Created over the live services on first request, then kept for the process. Its panel is made by the
-    // maker the application sets before that.
+    // maker the application sets, once it is set.
     static ShortcutsInspectorState& shared();
     static void setLivePanelMaker(EditorPanel::Maker maker);
     // Ends the shared instance; the next request creates a fresh one. Tests only.
@@ -95,7 +95,7 @@ public:
     // the status, the identifier or the title. It never finishes.
     Concurrency::AsyncStream<InspectorSnapshot> stateChanges();
 
-    // The panel, made hidden when there is none; none without a maker.
+    // The panel, made hidden when there is none; none while there is no maker or it makes none.
     EditorPanel* panel();
     EditorPanel* existingPanel() const { return m_floatingPanel.get(); }
 
