@@ -6,6 +6,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include "Concurrency/Task.h"
+#include "Coordination/PermissionsSummary.h"
 #include "Intents/QuilletIntents.h"
 #include "Platform/AppIntents/IntentBusService.h"
 #include "Platform/RuntimeFolder/PrivateRuntimeFolder.h"
@@ -73,7 +74,7 @@ int quilletApplicationMain(int argc, char** argv) {
     const MainWindowCommands window{[] { MainWindow::shared().show(); },
                                     [] { MainWindow::shared().show(RootViewTab::settings); }};
     Main app(workflows, MenuBarMenu::liveProvider(workflows, window));
-    MainDelegate delegate([&app] { return app.hasTrayHost(); });
+    MainDelegate delegate([&app] { return app.hasTrayHost(); }, [&app] { app.permissions().update(); });
     delegate.applicationWillFinishLaunching();
     QLOG_INFO(QStringLiteral("Starting ") + AppDetails::processDescription());
     app.showMenuBarExtra();

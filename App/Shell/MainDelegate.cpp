@@ -43,8 +43,9 @@ Task<void> scanInstalledApplications() {
 
 } // namespace
 
-MainDelegate::MainDelegate(std::function<bool()> hasTrayHost)
-    : m_hasTrayHost(std::move(hasTrayHost)) {}
+MainDelegate::MainDelegate(std::function<bool()> hasTrayHost, std::function<void()> updatePermissions)
+    : m_hasTrayHost(std::move(hasTrayHost))
+    , m_updatePermissions(std::move(updatePermissions)) {}
 
 void MainDelegate::applicationWillFinishLaunching() {
     QLOG_INFO(QStringLiteral("Starting error reporting"));
@@ -83,7 +84,9 @@ Task<void> MainDelegate::launch(bool launchedHidden) {
     // The editor companion reads the Accessibility permission off the main thread; the decision waits for
     // its answer.
     co_await ShortcutsInspectorState::shared().checkAccessibilityPermissions();
-    AppState::shared().updateAllPermissionsGranted();
+    if (m_updatePermissions) {
+        m_updatePermissions();
+    }
     // Built a slice at a time before it shows, so that the launch never holds the main thread for long.
     const auto showWindow = []() -> Task<void> {
         co_await MainWindow::shared().prepare();

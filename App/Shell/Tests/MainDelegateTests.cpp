@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Coordination/PermissionsSummary.h"
 #include "DatabaseSetup/Migration/UserDefaultsMigration.h"
 #include "DesktopUI/Qml/ViewEngine.h"
 #include "Intents/InstalledAppCatalogue.h"
@@ -161,7 +162,8 @@ TEST_F(MainDelegateTest, TheLaunchTaskOpensTheMainWindowWhereTheUserIsNeededBetw
         } else {
             Platform::UserDefaults::standard()->removeObjectForKey(MainDelegate::showWindowOnAppLaunchKey);
         }
-        MainDelegate delegate([&c] { return c.hasTrayHost; });
+        MainDelegate delegate([&c] { return c.hasTrayHost; },
+                              [] { permissionsSummaryForTesting().update(); });
         delegate.applicationDidFinishLaunching(c.launchedHidden);
         m_env.clock().runUntilIdle();
         AppState::shared().setWorkflowsWithTaggerActions(

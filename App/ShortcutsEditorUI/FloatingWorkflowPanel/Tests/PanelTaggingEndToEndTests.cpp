@@ -17,6 +17,7 @@
 #include "Platform/Workspace/X11TestWindows.h"
 #include "Shell/LiveDependencies.h"
 #include "Shell/Main.h"
+#include "ShortcutsEditorUI/FloatingWorkflowPanel/FloatingPanelController.h"
 #include "ShortcutsEditorUI/FloatingWorkflowPanel/FloatingPanelModel.h"
 #include "ShortcutsEditorUI/Inspector/ShortcutsInspectorState.h"
 #include "State/Testing/GrantedLibrary.h"
@@ -146,9 +147,14 @@ protected:
         ASSERT_TRUE(m_editor.waitForStarted());
     }
 
+    // The panel the application's maker made, once the editor companion has made it.
+    static const FloatingPanelController* existingPanelController(const ShortcutsInspectorState& state) {
+        return dynamic_cast<const FloatingPanelController*>(state.existingPanel());
+    }
+
     // The panel on screen with a loaded tag editor, or nothing yet.
     static FloatingPanelModel* loadedPanel(const ShortcutsInspectorState& state) {
-        const FloatingPanelController* controller = state.existingPanelController();
+        const FloatingPanelController* controller = existingPanelController(state);
         if (!controller || !controller->panel()->isVisible()) {
             return nullptr;
         }
@@ -212,7 +218,7 @@ TEST_F(PanelTaggingEndToEndTest, ATagTypedInThePanelPutsTheWorkflowInThatApplica
         << "status " << state.status().description().toStdString();
     EXPECT_EQ(panel->workflowID(), workflowID);
     EXPECT_EQ(panel->displayTitle(), u"Morning Routine"_s);
-    QQuickWindow* window = state.existingPanelController()->panel();
+    QQuickWindow* window = existingPanelController(state)->panel();
     QQuickItem* content = window->contentItem()->childItems().value(0);
     // On screen, the window grows to its content.
     ASSERT_TRUE(waitFor([&] { return window->isExposed(); }));
@@ -243,7 +249,7 @@ TEST_F(PanelTaggingEndToEndTest, ATagTypedInThePanelPutsTheWorkflowInThatApplica
     // Shown and clicked on, the panel left the keyboard with the editor; a click into the field takes it,
     // and Escape gives it back with the text kept. Once the panel knows it lost the keyboard, a second
     // click into the field takes it again, and the typing goes on where it ended.
-    const FloatingPanelController* controller = state.existingPanelController();
+    const FloatingPanelController* controller = existingPanelController(state);
     const auto editorHasKeyboard = [&] {
         return !controller->hasKeyboard() && !window->isActive() && focusedWindow() == editorWindow;
     };
