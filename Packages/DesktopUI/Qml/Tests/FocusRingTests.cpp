@@ -95,8 +95,13 @@ TEST_F(FocusRingTest, AProminentButtonIsFilledWithTheAccentUnlikeAFocusedPlainOn
         const char* name;
         QPalette palette;
     } samples[] = {{"light", SamplePalettes::light()}, {"dark", SamplePalettes::dark()}};
+    // What a button is filled with: the accent fill where it shows, else the style's panel.
     const auto fill = [](QQuickItem* button) {
-        return button->property("background").value<QQuickItem*>()->property("color").value<QColor>();
+        auto* background = button->property("background").value<QQuickItem*>();
+        QQuickItem* accent = QmlHarness::findBelow(background, QStringLiteral("accentFill"));
+        return (accent != nullptr && accent->isVisible() ? accent : background)
+            ->property("color")
+            .value<QColor>();
     };
     const auto text = [](QQuickItem* button) {
         return button->property("contentItem").value<QQuickItem*>()->property("color").value<QColor>();
