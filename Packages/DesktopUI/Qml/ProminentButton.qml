@@ -5,11 +5,13 @@ import QtQuick.Controls.Fusion.impl as FusionParts
 // A button that is the prominent one of its view while `highlighted`, as a dialog's default button: filled
 // with the desktop's accent colour, its text in the colour the desktop draws on that colour (selected text).
 // The style draws a prominent button with the frame it draws around a focused one, so it read as focused;
-// the window's focus ring stays the one sign of the keyboard focus. A plain one is the style's own.
+// the window's focus ring stays the one sign of the keyboard focus. A plain or disabled one is the style's own.
 Button {
     id: control
 
-    palette.buttonText: highlighted ? desktop.highlightedText : desktop.buttonText
+    readonly property bool filled: highlighted && enabled
+
+    palette.buttonText: filled ? desktop.highlightedText : desktop.buttonText
 
     SystemPalette {
         id: desktop
@@ -24,13 +26,13 @@ Button {
         FusionParts.ButtonPanel {
             anchors.fill: parent
             control: control
-            visible: !control.highlighted
+            visible: !control.filled
         }
 
         Rectangle {
             objectName: "accentFill"
             anchors.fill: parent
-            visible: control.highlighted
+            visible: control.filled
             radius: 2
             color: control.down ? Qt.darker(desktop.highlight, 1.15) : desktop.highlight
             border.color: Qt.darker(desktop.highlight, 1.3)

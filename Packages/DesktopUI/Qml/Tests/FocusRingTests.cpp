@@ -88,20 +88,23 @@ TEST_F(FocusRingTest, TabPutsTheRingAroundEachControlButTheFieldWhichShowsItsCur
 }
 
 // A prominent button is filled with the accent colour, its text in the colour drawn on it, so that it never
-// looks like a plain button that has the focus.
+// looks like a plain button that has the focus; a disabled one is not filled.
 TEST_F(FocusRingTest, AProminentButtonIsFilledWithTheAccentUnlikeAFocusedPlainOne) {
     const QPalette saved = QGuiApplication::palette();
     const struct {
         const char* name;
         QPalette palette;
     } samples[] = {{"light", SamplePalettes::light()}, {"dark", SamplePalettes::dark()}};
-    // What a button is filled with: the accent fill where it shows, else the style's panel.
+    // What a button is filled with: the accent fill where it shows, else the style's panel (beside the
+    // fill, or the whole background of a plain button).
     const auto fill = [](QQuickItem* button) {
         auto* background = button->property("background").value<QQuickItem*>();
         QQuickItem* accent = QmlHarness::findBelow(background, QStringLiteral("accentFill"));
-        return (accent != nullptr && accent->isVisible() ? accent : background)
-            ->property("color")
-            .value<QColor>();
+        QQuickItem* shown = accent == nullptr     ? background
+                            : accent->isVisible() ? accent
+                                                  : background->childItems().constFirst();
+        EXPECT_TRUE(shown->property("color").value<QColor>().isValid());
+        return shown->property("color").value<QColor>();
     };
     const auto text = [](QQuickItem* button) {
         return button->property("contentItem").value<QQuickItem*>()->property("color").value<QColor>();
@@ -119,6 +122,15 @@ TEST_F(FocusRingTest, AProminentButtonIsFilledWithTheAccentUnlikeAFocusedPlainOn
         EXPECT_EQ(text(item("prominent")), QGuiApplication::palette().color(QPalette::HighlightedText))
             << sample.name;
         EXPECT_EQ(text(item("plain")), QGuiApplication::palette().color(QPalette::ButtonText)) << sample.name;
+
+        // A disabled one does not ask to be pressed: drawn as the style draws a disabled button.
+        item("prominent")->setEnabled(false);
+        harness.settle();
+        EXPECT_GT(DesktopPalette::contrast(fill(item("prominent")), accent), 2) << sample.name;
+        EXPECT_EQ(text(item("prominent")),
+                  QGuiApplication::palette().color(QPalette::Disabled, QPalette::ButtonText))
+            << sample.name;
+        item("prominent")->setEnabled(true);
     }
     QGuiApplication::setPalette(saved);
 }
