@@ -149,11 +149,17 @@ Screen settingsScreen(const QString& state, std::function<void(Platform::UserDef
             }};
 }
 
-Screen migrationScreen(const QString& state, TaggerActionMigrationStatus status, bool withError) {
+// The migration card; with `confirming`, the re-run's confirmation is open over it.
+Screen migrationScreen(const QString& state, TaggerActionMigrationStatus status, bool withError,
+                       bool confirming = false) {
     const QByteArray qml = "import QtQuick.Controls\nimport UI.MainWindow.SettingsTab\n"
                            "Pane { id: pane; padding: 16; required property SettingsPageModel feature\n"
                            "  MigrationStatusView { width: 548; model: pane.feature.migration } }\n";
-    return {QStringLiteral("migration-status"), state, {580, 300}, qml, [status, withError](QObject* owner) {
+    return {QStringLiteral("migration-status"),
+            state,
+            {580, 300},
+            qml,
+            [status, withError, confirming](QObject* owner) {
                 const auto prepare = [withError](Platform::UserDefaults& defaults) {
                     defaults.set(settingsMoment.addDays(-1), QStringLiteral("lastMigrationAttempt"));
                     if (withError) {
@@ -161,8 +167,11 @@ Screen migrationScreen(const QString& state, TaggerActionMigrationStatus status,
                                      QStringLiteral("lastMigrationError"));
                     }
                 };
-                return QVariantMap{{QStringLiteral("feature"),
-                                    QVariant::fromValue<QObject*>(settingsModel(owner, prepare, status))}};
+                SettingsPageModel* model = settingsModel(owner, prepare, status);
+                if (confirming) {
+                    model->migration()->requestRerun();
+                }
+                return QVariantMap{{QStringLiteral("feature"), QVariant::fromValue<QObject*>(model)}};
             }};
 }
 
@@ -277,6 +286,8 @@ QList<Screen> ScreenCatalogue::all() {
                migrationScreen(QStringLiteral("in-progress"), TaggerActionMigrationStatus::inProgress, false),
                migrationScreen(QStringLiteral("completed"), TaggerActionMigrationStatus::completed, false),
                migrationScreen(QStringLiteral("failed"), TaggerActionMigrationStatus::failed, true),
+               migrationScreen(QStringLiteral("rerun-confirmation"), TaggerActionMigrationStatus::completed,
+                               false, true),
                recorderScreen(QStringLiteral("recording"), false),
                recorderScreen(QStringLiteral("refused-bare-key"), true),
                aboutScreen(QStringLiteral("all-links"), true, false),

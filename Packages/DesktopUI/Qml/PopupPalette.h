@@ -1,14 +1,14 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QQmlParserStatus>
 #include <QtQml/qqmlregistration.h>
 
-// Gives the menu it is declared in the application's palette, every group and role,
-// as every window has it, and again whenever the application's palette changes. Qt Quick Controls popups
-// take neither the window's palette nor a copy of a control's: without it they draw the style's own light
-// colours on a dark desktop. Put it inside the menu. A dialog's frame does not follow it in Qt 6.4: its
-// title and buttons stay light while its text turns light, so dialogs keep the style's colours. Main thread.
+// Gives the popup (a menu or a dialog) it is declared in the application's palette, every group and role,
+// as every window has it, and again whenever the application's palette changes. On Qt 6.4 a Qt Quick
+// Controls popup made before its window has the palette, or closed while it changes, keeps the style's own
+// light colours, and so do its header, footer and buttons. Put it anywhere inside the popup. Main thread.
 class PopupPalette : public QObject, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
@@ -22,4 +22,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QPointer<QObject> m_popup;
 };

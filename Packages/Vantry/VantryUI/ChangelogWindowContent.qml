@@ -183,7 +183,7 @@ Rectangle {
                         Layout.maximumWidth: 240
                     }
 
-                    Button {
+                    ProminentButton {
                         id: markAsRead
 
                         readonly property string title: VantryTexts.text("changelog.footer.action.markAsRead", "Mark as read", "Prominent default button in the changelog window footer. Persists the current changelog checksum and dismisses the window.", root.locale)

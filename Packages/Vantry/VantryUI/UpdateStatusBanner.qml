@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import DesktopUI
 import Plinth.CustomViews
 import Vantry.VantryUI
 
@@ -48,7 +49,7 @@ GroupBox {
                 Layout.fillWidth: true
             }
 
-            Button {
+            ProminentButton {
                 objectName: "installButton"
                 text: root.model.installButtonTitle
                 highlighted: true

@@ -105,6 +105,9 @@ ColumnLayout {
         visible: root.setup.hasFolderError
         title: Texts.text("onboarding.folderAccess.error.title", "Folder Access Error", "Title of the alert shown when the Shortcuts folder was not granted.")
 
+        PopupPalette {
+        }
+
         Label {
             objectName: "folderErrorMessage"
             width: parent.width

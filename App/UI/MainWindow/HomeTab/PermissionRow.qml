@@ -32,7 +32,7 @@ RowLayout {
         Accessible.name: root.granted ? Texts.text("onboarding.permission.granted.accessibilityLabel", "Permission was granted", "Spoken label of the mark beside a granted permission on the setup page.") : Texts.text("onboarding.permission.error.accessibilityLabel", "An error occurred", "Spoken label of the mark beside a refused or failed permission on the setup page.")
     }
 
-    Button {
+    ProminentButton {
         id: requestButton
 
         objectName: "requestButton"

@@ -181,6 +181,9 @@ Rectangle {
         width: 420
         onClosed: root.model.cancelRerun()
 
+        PopupPalette {
+        }
+
         contentItem: Label {
             text: Texts.text("migration.rerun.confirmation.message", "This will re-run the migration process, converting any existing tagger actions to database records. This operation is safe and non-destructive.", "Message of the confirmation before the migration runs again.")
             wrapMode: Text.Wrap
@@ -196,7 +199,7 @@ Rectangle {
             Button {
                 objectName: "confirmRerunButton"
                 text: Texts.text("migration.rerun.confirmation.confirm", "Re-run Migration", "Destructive button of the confirmation that runs the migration again.")
-                palette.buttonText: "#d32f2f"
+                palette.buttonText: PaletteColours.error
                 onClicked: root.model.confirmRerun()
             }
         }

@@ -15,8 +15,10 @@
 #include "DatabaseSetup/ShortcutsDB/Permissions/ShortcutsFolderAccess.h"
 #include "DesktopUI/DockIcon.h"
 #include "DesktopUI/Qml/DesktopPalette.h"
+#include "DesktopUI/Qml/FocusTracker.h"
 #include "DesktopUI/Qml/ViewEngine.h"
 #include "DesktopUI/Qml/WindowFrameSaver.h"
+#include "DesktopUI/Testing/DialogPaletteFaults.h"
 #include "DesktopUI/Testing/QmlHarness.h"
 #include "DesktopUI/Testing/SamplePalettes.h"
 #include "Platform/UserDefaults/UserDefaults.h"
@@ -391,6 +393,39 @@ TEST_F(MainWindowTest, TheWindowsMenusDrawInTheDesktopsPaletteAndADisabledComman
                 << sample.name << " " << title.toStdString();
         }
         EXPECT_GE(disabled, 1) << sample.name << ": Check for Updates stands disabled";
+    }
+    QGuiApplication::setPalette(saved);
+}
+
+// The window is given the desktop's palette as it is shown, after its pages and their dialogs were made.
+TEST_F(MainWindowTest, ItsConfirmationDialogDrawsInTheDesktopsPalette) {
+    const QPalette saved = QGuiApplication::palette();
+    const struct {
+        const char* name;
+        QPalette palette;
+    } samples[] = {{"light", SamplePalettes::light()}, {"dark", SamplePalettes::dark()}};
+    for (const auto& sample : samples) {
+        QGuiApplication::setPalette(sample.palette);
+        DesktopPalette::apply();
+        MainWindow::shared().show(RootViewTab::settings);
+        window()->requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+        window()->grabWindow();
+        QQuickItem* rerun =
+            QmlHarness::findBelow(window()->contentItem(), QStringLiteral("rerunMigrationButton"));
+        ASSERT_NE(rerun, nullptr);
+        FocusTracker::scrollIntoView(rerun);
+        window()->grabWindow();
+        QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier,
+                          rerun->mapToScene(rerun->boundingRect().center()).toPoint());
+        window()->grabWindow();
+        auto* dialog = window()->rootObject()->findChild<QObject*>(QStringLiteral("rerunConfirmation"));
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(dialog->property("opened").toBool()) << sample.name;
+        const QStringList faults = dialogPaletteFaults(*dialog);
+        EXPECT_TRUE(faults.isEmpty())
+            << sample.name << ": " << faults.join(QStringLiteral("; ")).toStdString();
+        MainWindow::resetSharedForTesting();
     }
     QGuiApplication::setPalette(saved);
 }

@@ -1,11 +1,14 @@
+#include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include "DesktopUI/Qml/DesktopPalette.h"
 #include "DesktopUI/Qml/FocusTracker.h"
 #include "DesktopUI/Testing/QmlHarness.h"
+#include "DesktopUI/Testing/SamplePalettes.h"
 
 namespace {
 
@@ -18,7 +21,7 @@ import DesktopUI
 
 Column {
     width: 300
-    Button { objectName: "prominent"; text: "Save"; highlighted: true }
+    ProminentButton { objectName: "prominent"; text: "Save"; highlighted: true }
     Button { objectName: "plain"; text: "Cancel" }
     Switch { objectName: "switch"; text: "Launch at login" }
     Text { objectName: "link"; text: "Website"; activeFocusOnTab: true }
@@ -82,6 +85,54 @@ TEST_F(FocusRingTest, TabPutsTheRingAroundEachControlButTheFieldWhichShowsItsCur
     QTest::keyClick(&harness.window(), Qt::Key_Backtab);
     harness.settle();
     EXPECT_TRUE(ringsAround(item("link"))) << "backwards too";
+}
+
+// A prominent button is filled with the accent colour, its text in the colour drawn on it, so that it never
+// looks like a plain button that has the focus; a disabled one is not filled.
+TEST_F(FocusRingTest, AProminentButtonIsFilledWithTheAccentUnlikeAFocusedPlainOne) {
+    const QPalette saved = QGuiApplication::palette();
+    const struct {
+        const char* name;
+        QPalette palette;
+    } samples[] = {{"light", SamplePalettes::light()}, {"dark", SamplePalettes::dark()}};
+    // What a button is filled with: the accent fill where it shows, else the style's panel (beside the
+    // fill, or the whole background of a plain button).
+    const auto fill = [](QQuickItem* button) {
+        auto* background = button->property("background").value<QQuickItem*>();
+        QQuickItem* accent = QmlHarness::findBelow(background, QStringLiteral("accentFill"));
+        QQuickItem* shown = accent == nullptr     ? background
+                            : accent->isVisible() ? accent
+                                                  : background->childItems().constFirst();
+        EXPECT_TRUE(shown->property("color").value<QColor>().isValid());
+        return shown->property("color").value<QColor>();
+    };
+    const auto text = [](QQuickItem* button) {
+        return button->property("contentItem").value<QQuickItem*>()->property("color").value<QColor>();
+    };
+    for (const auto& sample : samples) {
+        QGuiApplication::setPalette(sample.palette);
+        DesktopPalette::apply();
+        harness.settle();
+        item("plain")->forceActiveFocus(Qt::TabFocusReason);
+        harness.settle();
+        ASSERT_TRUE(ringsAround(item("plain"))) << sample.name;
+        const QColor accent = QGuiApplication::palette().color(QPalette::Highlight);
+        EXPECT_LT(DesktopPalette::contrast(fill(item("prominent")), accent), 2) << sample.name;
+        EXPECT_GT(DesktopPalette::contrast(fill(item("plain")), accent), 2) << sample.name;
+        EXPECT_EQ(text(item("prominent")), QGuiApplication::palette().color(QPalette::HighlightedText))
+            << sample.name;
+        EXPECT_EQ(text(item("plain")), QGuiApplication::palette().color(QPalette::ButtonText)) << sample.name;
+
+        // A disabled one does not ask to be pressed: drawn as the style draws a disabled button.
+        item("prominent")->setEnabled(false);
+        harness.settle();
+        EXPECT_GT(DesktopPalette::contrast(fill(item("prominent")), accent), 2) << sample.name;
+        EXPECT_EQ(text(item("prominent")),
+                  QGuiApplication::palette().color(QPalette::Disabled, QPalette::ButtonText))
+            << sample.name;
+        item("prominent")->setEnabled(true);
+    }
+    QGuiApplication::setPalette(saved);
 }
 
 TEST_F(FocusRingTest, AControlThePointerFocusedWearsNoRing) {

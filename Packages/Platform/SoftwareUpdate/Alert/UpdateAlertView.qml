@@ -114,7 +114,7 @@ Pane {
                 onClicked: root.model.later()
             }
 
-            Button {
+            ProminentButton {
                 objectName: "download"
                 highlighted: true
                 enabled: root.model.canDownload

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <memory>
 
+#include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
@@ -10,7 +11,10 @@
 #include <gtest/gtest.h>
 
 #include "Concurrency/Testing/TestClockScope.h"
+#include "DesktopUI/Qml/DesktopPalette.h"
+#include "DesktopUI/Testing/DialogPaletteFaults.h"
 #include "DesktopUI/Testing/QmlHarness.h"
+#include "DesktopUI/Testing/SamplePalettes.h"
 #include "Platform/Workspace/RecordingURLOpener.h"
 #include "Plinth/Opening/Opening.h"
 #include "Reducer/Store.h"
@@ -186,6 +190,36 @@ TEST_F(HomeTabView, ACancelledFolderDialogShowsTheAlertUntilOK) {
     m_harness->click(row("folderErrorDismiss"));
     settle();
     EXPECT_FALSE(m_setup->hasFolderError());
+}
+
+// Drawn in the palette the desktop has when it opens, also after the desktop changed its scheme while the
+// page was open.
+TEST_F(HomeTabView, TheFolderAlertDrawsInTheDesktopsPaletteAndItsTextAndButtonRead) {
+    const QPalette saved = QGuiApplication::palette();
+    const struct {
+        const char* name;
+        QPalette atLoad;
+        QPalette atOpen;
+    } cases[] = {{"light", SamplePalettes::light(), SamplePalettes::light()},
+                 {"dark", SamplePalettes::dark(), SamplePalettes::dark()},
+                 {"light, then dark", SamplePalettes::light(), SamplePalettes::dark()},
+                 {"dark, then light", SamplePalettes::dark(), SamplePalettes::light()}};
+    for (const auto& row : cases) {
+        QGuiApplication::setPalette(row.atLoad);
+        DesktopPalette::apply();
+        ASSERT_NE(load(), nullptr);
+        settle();
+        QGuiApplication::setPalette(row.atOpen);
+        DesktopPalette::apply();
+        m_harness->click(child(this->row("folderRow"), "requestButton"));
+        settle();
+        QObject* alert = m_harness->root()->findChild<QObject*>(QStringLiteral("folderErrorAlert"));
+        ASSERT_NE(alert, nullptr);
+        ASSERT_TRUE(alert->property("opened").toBool()) << row.name;
+        const QStringList faults = dialogPaletteFaults(*alert);
+        EXPECT_TRUE(faults.isEmpty()) << row.name << ": " << faults.join(QStringLiteral("; ")).toStdString();
+    }
+    QGuiApplication::setPalette(saved);
 }
 
 TEST_F(HomeTabView, TheCompletedPageReplacesTheSetupPageByItselfOnceEverythingIsGranted) {

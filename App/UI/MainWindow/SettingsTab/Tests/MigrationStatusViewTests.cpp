@@ -2,6 +2,7 @@
 #include <memory>
 #include <optional>
 
+#include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -10,7 +11,10 @@
 #include <gtest/gtest.h>
 
 #include "DatabaseSetup/Migration/TaggerActionMigration.h"
+#include "DesktopUI/Qml/DesktopPalette.h"
+#include "DesktopUI/Testing/DialogPaletteFaults.h"
 #include "DesktopUI/Testing/QmlHarness.h"
+#include "DesktopUI/Testing/SamplePalettes.h"
 #include "Platform/UserDefaults/UserDefaults.h"
 #include "UI/MainWindow/SettingsTab/MigrationStatusModel.h"
 #include "UI/MainWindow/SettingsTab/StaticMigrationStatusSource.h"
@@ -265,4 +269,38 @@ TEST_F(MigrationStatusViewTest, ReRunAsksFirstAndOnlyTheConfirmationStartsIt) {
     harness->click(item("confirmRerunButton"));
     EXPECT_FALSE(model->isConfirmationShown());
     EXPECT_EQ(source->reruns(), 1);
+}
+
+// Drawn in the palette the desktop has when it opens, also after the desktop changed its scheme while the
+// card was open. The destructive button keeps its red, as far towards the text colour as it must go to read.
+TEST_F(MigrationStatusViewTest, TheConfirmationDrawsInTheDesktopsPaletteAndItsTextAndButtonsRead) {
+    const QPalette saved = QGuiApplication::palette();
+    const struct {
+        const char* name;
+        QPalette atLoad;
+        QPalette atOpen;
+    } cases[] = {{"light", SamplePalettes::light(), SamplePalettes::light()},
+                 {"dark", SamplePalettes::dark(), SamplePalettes::dark()},
+                 {"light, then dark", SamplePalettes::light(), SamplePalettes::dark()},
+                 {"dark, then light", SamplePalettes::dark(), SamplePalettes::light()}};
+    for (const auto& row : cases) {
+        QGuiApplication::setPalette(row.atLoad);
+        DesktopPalette::apply();
+        show(snapshot(Status::completed));
+        QGuiApplication::setPalette(row.atOpen);
+        DesktopPalette::apply();
+        harness->click(item("rerunMigrationButton"));
+        QObject* dialog = harness->root()->findChild<QObject*>(QStringLiteral("rerunConfirmation"));
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(dialog->property("opened").toBool()) << row.name;
+        const QStringList faults = dialogPaletteFaults(*dialog);
+        EXPECT_TRUE(faults.isEmpty()) << row.name << ": " << faults.join(QStringLiteral("; ")).toStdString();
+        const QColor confirm = item("confirmRerunButton")
+                                   ->property("contentItem")
+                                   .value<QQuickItem*>()
+                                   ->property("color")
+                                   .value<QColor>();
+        EXPECT_GT(confirm.red(), confirm.green() + 60) << row.name << " " << confirm.name().toStdString();
+    }
+    QGuiApplication::setPalette(saved);
 }
