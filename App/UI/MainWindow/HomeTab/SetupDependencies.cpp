@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "Platform/UserDefaults/UserDefaults.h"
+#include "Reducer/Unimplemented.h"
 #include "WorkflowRunner/Permissions/AutomationPermissions.h"
 #include "WorkflowRunner/WorkflowRunners.h"
 
@@ -47,4 +48,29 @@ UserDefaultsClientKey::Value UserDefaultsClientKey::liveValue() {
         return Platform::UserDefaults::standard()->boolForKey(
             WorkflowRunners::useAppleScriptWorkflowRunnerKey, false);
     }};
+}
+
+ShortcutsFolderAccessKey::Value ShortcutsFolderAccessKey::testValue() {
+    return {
+        Reducer::unimplemented<SecurityScopedFolderBookmarkStatus()>("ShortcutsFolderAccessClient.status"),
+        Reducer::unimplemented<Concurrency::Task<FolderAccessRequestResult>()>(
+            "ShortcutsFolderAccessClient.requestFolderAccess"),
+        Reducer::unimplemented<void()>("ShortcutsFolderAccessClient.resetFolderAccess")};
+}
+
+AutomationPermissionsKey::Value AutomationPermissionsKey::testValue() {
+    return {Reducer::unimplemented<AutomationPermissionStatus()>("AutomationPermissionsClient.status"),
+            Reducer::unimplemented<void()>("AutomationPermissionsClient.requestPermission"),
+            Reducer::unimplemented<void()>("AutomationPermissionsClient.reset")};
+}
+
+AccessibilityPermissionsKey::Value AccessibilityPermissionsKey::testValue() {
+    return {Reducer::unimplemented<ShortcutsInspectorStatus()>("AccessibilityPermissionsClient.status"),
+            Reducer::unimplemented<Concurrency::Task<void>()>(
+                "AccessibilityPermissionsClient.checkAccessibilityPermissions"),
+            Reducer::unimplemented<void()>("AccessibilityPermissionsClient.requestAccessibilityPermissions")};
+}
+
+UserDefaultsClientKey::Value UserDefaultsClientKey::testValue() {
+    return {Reducer::unimplemented<bool()>("UserDefaultsClient.useAppleScriptWorkflowRunner")};
 }
