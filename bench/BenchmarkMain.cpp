@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "Shell/SharedObjects.h"
 #include "bench/BenchmarkSupport.h"
 #include "bench/FailingRunReporter.h"
 
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const QCoreApplication application(argc, argv);
+    const SharedObjects sharedObjects;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;

@@ -24,14 +24,11 @@
 #include <QTimer>
 
 #include "DatabaseSetup/Migration/TaggerActionMigration.h"
-#include "DatabaseSetup/ShortcutsDB/FolderWatcher/ShortcutsFolderWatcher.h"
 #include "DatabaseSetup/ShortcutsDB/Permissions/ShortcutsFolderAccess.h"
-#include "DatabaseSetup/ShortcutsDB/ShortcutsDB.h"
 #include "DatabaseSetup/WorkflowDatabaseManager.h"
-#include "DatabaseSetup/WorkflowStateManager.h"
 #include "PasteboardDataExchange/DataExportStore.h"
 #include "Platform/Bookmarks/Bookmarks.h"
-#include "State/AppState.h"
+#include "Shell/SharedObjects.h"
 #include "TestSupport/ShortcutsLibraryBuilder.h"
 #include "bench/BenchmarkSupport.h"
 
@@ -67,13 +64,8 @@ std::optional<qsizetype> exportedWorkflows(const std::string& text) {
         fail(QStringLiteral("no library in ") + folder);
     }
 
-    // As the application object creates them, before any grant.
-    AppState::shared();
-    WorkflowDatabaseManager::shared();
-    WorkflowStateManager::shared();
-    ShortcutsDB::shared();
-    ShortcutsFolderAccess::shared();
-    ShortcutsFolderWatcher::shared();
+    // As the application makes them, before any grant.
+    const SharedObjects sharedObjects;
     auto& databaseManager = WorkflowDatabaseManager::shared();
     const auto store = DataExportStore::create(
         QStringLiteral("co.ferrowin.Quillet.benchmark"),

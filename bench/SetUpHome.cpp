@@ -22,6 +22,7 @@
 #include "Database/DatabaseQueue.h"
 #include "DatabaseSetup/QuilletDB/QuilletDB.h"
 #include "DatabaseSetup/ShortcutsDB/Permissions/ShortcutsFolderAccess.h"
+#include "Shell/SharedObjects.h"
 #include "TestSupport/ShortcutsLibraryBuilder.h"
 #include "bench/BenchmarkSupport.h"
 
@@ -122,6 +123,8 @@ int main(int argc, char** argv) {
     }
     try {
         if (!workflows.empty()) {
+            // Made once the grant is stored, as a start finds it.
+            const SharedObjects sharedObjects;
             tagEveryWorkflow(workflows, library);
         }
     } catch (const std::exception& failure) {

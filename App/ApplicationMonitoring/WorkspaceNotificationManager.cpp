@@ -64,8 +64,15 @@ WorkspaceNotificationManager::WorkspaceNotificationManager(
 WorkspaceNotificationManager::~WorkspaceNotificationManager() = default;
 
 std::shared_ptr<WorkspaceNotificationManager> WorkspaceNotificationManager::shared() {
-    return sharedSlot().get(
-        [] { return std::make_shared<WorkspaceNotificationManager>(Platform::Workspace::shared()); });
+    return sharedSlot().require("WorkspaceNotificationManager");
+}
+
+bool WorkspaceNotificationManager::makeShared() {
+    if (sharedSlot().get()) {
+        return false;
+    }
+    sharedSlot().set(std::make_shared<WorkspaceNotificationManager>(Platform::Workspace::shared()));
+    return true;
 }
 
 void WorkspaceNotificationManager::setShared(std::shared_ptr<WorkspaceNotificationManager> manager) {

@@ -55,16 +55,22 @@ QString tagIDText(const DatabaseRow& row) {
 } // namespace
 
 WorkflowDatabaseManager& WorkflowDatabaseManager::shared() {
-    return *sharedSlot().get(
-        [] { return std::unique_ptr<WorkflowDatabaseManager>(new WorkflowDatabaseManager); });
+    return *sharedSlot().require("WorkflowDatabaseManager");
 }
 
-void WorkflowDatabaseManager::resetSharedForTesting() {
+bool WorkflowDatabaseManager::makeShared() {
+    if (sharedSlot().get()) {
+        return false;
+    }
+    sharedSlot().set(std::unique_ptr<WorkflowDatabaseManager>(new WorkflowDatabaseManager));
+    return true;
+}
+
+void WorkflowDatabaseManager::releaseShared() {
     sharedSlot().reset();
 }
 
-WorkflowDatabaseManager::WorkflowDatabaseManager()
-    : m_quilletDB(QuilletDB::shared()) {
+WorkflowDatabaseManager::WorkflowDatabaseManager() {
     setupDatabaseChangeObservation();
 }
 
@@ -120,7 +126,7 @@ std::optional<QList<TaggedWorkflow>> WorkflowDatabaseManager::fetchTaggedWorkflo
     if (!ShortcutsFolderAccess::shared().isGranted()) {
         return QList<TaggedWorkflow>();
     }
-    const auto queue = m_quilletDB.dbQueue();
+    const auto queue = QuilletDB::shared().dbQueue();
     if (!queue) {
         QLOG_ERROR_WITH(toError(QuilletDBError::connectionFailed), failureMessage);
         return std::nullopt;
@@ -177,7 +183,7 @@ void WorkflowDatabaseManager::sortByTitle(QList<TaggedWorkflow>& workflows, Equa
 }
 
 void WorkflowDatabaseManager::setupDatabaseChangeObservation() {
-    m_databaseChangeObservation.start(&m_quilletDB, &QuilletDB::taggedWorkflowsDidChangeChanged, this,
+    m_databaseChangeObservation.start(&QuilletDB::shared(), &QuilletDB::taggedWorkflowsDidChangeChanged, this,
                                       [this] { handleDatabaseChange(); });
     QLOG_INFO(QStringLiteral("Database change observation set up"));
 }

@@ -17,10 +17,12 @@ class WorkflowStateManager : public QObject {
     Q_PROPERTY(qint64 workflowsDidChange READ workflowsDidChange NOTIFY workflowsDidChangeChanged)
 
 public:
-    // Created on first request (creating the shared workflow database manager too), then kept.
+    // The instance the composition root made (tests: the shared-objects helper).
     static WorkflowStateManager& shared();
-    // Drops the shared instance; the next request creates a fresh one.
-    static void resetSharedForTesting();
+    // Makes the instance over its live collaborators unless one is in place; whether it made one.
+    static bool makeShared();
+    // Drops the shared instance.
+    static void releaseShared();
 
     ~WorkflowStateManager() override;
 

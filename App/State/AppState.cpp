@@ -28,10 +28,18 @@ SharedInstance<AppState>& sharedSlot() {
 } // namespace
 
 AppState& AppState::shared() {
-    return *sharedSlot().get([] { return std::unique_ptr<AppState>(new AppState); });
+    return *sharedSlot().require("AppState");
 }
 
-void AppState::resetSharedForTesting() {
+bool AppState::makeShared() {
+    if (sharedSlot().get()) {
+        return false;
+    }
+    sharedSlot().set(std::unique_ptr<AppState>(new AppState));
+    return true;
+}
+
+void AppState::releaseShared() {
     sharedSlot().reset();
 }
 

@@ -28,10 +28,12 @@ public:
     // The global hot key that opens the menu-bar menu; the user records its combination, it has no default.
     static inline const QString showWorkflowMenuHotKey = QStringLiteral("showWorkflowMenu");
 
-    // Created on first request, then kept for the process.
+    // The instance the composition root made (tests: the shared-objects helper).
     static AppState& shared();
-    // Drops the shared instance and ends its observation; the next request creates a fresh one.
-    static void resetSharedForTesting();
+    // Makes the instance over its live collaborators unless one is in place; whether it made one.
+    static bool makeShared();
+    // Drops the shared instance and ends its observation.
+    static void releaseShared();
 
     ~AppState() override;
 

@@ -14,10 +14,11 @@ std::mutex& clockMutex() {
     return mutex;
 }
 
-// Never destroyed: shared instances that end after main() returns still reach a clock then.
+// The application's composition root puts the live clock here and takes it away before main() returns;
+// what still holds a clock then (a run ending on its own thread) keeps its own reference.
 std::shared_ptr<Clock>& clockSlot() {
-    static auto* slot = new std::shared_ptr<Clock>;
-    return *slot;
+    static std::shared_ptr<Clock> slot;
+    return slot;
 }
 
 } // namespace

@@ -125,11 +125,18 @@ InsertionOutcome insertMissingTags(DatabaseConnection& db, const QList<WorkflowT
 } // namespace
 
 TaggerActionMigration& TaggerActionMigration::shared() {
-    return *sharedSlot().get(
-        [] { return std::unique_ptr<TaggerActionMigration>(new TaggerActionMigration); });
+    return *sharedSlot().require("TaggerActionMigration");
 }
 
-void TaggerActionMigration::resetSharedForTesting() {
+bool TaggerActionMigration::makeShared() {
+    if (sharedSlot().get()) {
+        return false;
+    }
+    sharedSlot().set(std::unique_ptr<TaggerActionMigration>(new TaggerActionMigration));
+    return true;
+}
+
+void TaggerActionMigration::releaseShared() {
     sharedSlot().reset();
 }
 

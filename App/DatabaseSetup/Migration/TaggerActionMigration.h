@@ -39,10 +39,12 @@ public:
     using MigrationError = TaggerActionMigrationError;
     using MigrationResult = Result<TaggerActionMigrationStatistics, MigrationError>;
 
-    // Created on first request from the stored settings, then kept for the process.
+    // The instance the composition root made (tests: the shared-objects helper).
     static TaggerActionMigration& shared();
-    // Drops the shared instance, ending a run under way; the next request creates a fresh one.
-    static void resetSharedForTesting();
+    // Makes the instance over its live collaborators unless one is in place; whether it made one.
+    static bool makeShared();
+    // Drops the shared instance, ending a run under way.
+    static void releaseShared();
 
     ~TaggerActionMigration() override;
 

@@ -33,9 +33,12 @@ class QuilletDB : public QObject {
         bool taggedWorkflowsDidChange READ taggedWorkflowsDidChange NOTIFY taggedWorkflowsDidChangeChanged)
 
 public:
+    // The instance the composition root made (tests: the shared-objects helper).
     static QuilletDB& shared();
-    // Drops the shared instance (and its queue); the next request creates a fresh one.
-    static void resetSharedForTesting();
+    // Makes the instance over its live collaborators unless one is in place; whether it made one.
+    static bool makeShared();
+    // Drops the shared instance (and its queue).
+    static void releaseShared();
 
     ~QuilletDB() override;
 

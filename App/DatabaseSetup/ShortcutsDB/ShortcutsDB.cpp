@@ -113,10 +113,18 @@ ScanOutcome scanOnWorker(const QString& uri) {
 } // namespace
 
 ShortcutsDB& ShortcutsDB::shared() {
-    return *sharedSlot().get([] { return std::unique_ptr<ShortcutsDB>(new ShortcutsDB); });
+    return *sharedSlot().require("ShortcutsDB");
 }
 
-void ShortcutsDB::resetSharedForTesting() {
+bool ShortcutsDB::makeShared() {
+    if (sharedSlot().get()) {
+        return false;
+    }
+    sharedSlot().set(std::unique_ptr<ShortcutsDB>(new ShortcutsDB));
+    return true;
+}
+
+void ShortcutsDB::releaseShared() {
     sharedSlot().reset();
 }
 

@@ -26,6 +26,7 @@ protected:
         m_resize = m_library.addWorkflow(QStringLiteral("Resize Image"), {});
         m_count = m_library.addWorkflow(QStringLiteral("Word Count"), {});
         m_env.writeLibrary(m_library);
+        makeSharedInstancesForTesting();
     }
     void TearDown() override { resetSharedInstancesForTesting(); }
 
@@ -34,7 +35,7 @@ protected:
 
     void launchWithGrant() {
         m_env.storeFolderBookmark();
-        access();
+        readStoredGrantForTesting();
         m_env.clock().runUntilIdle();
         ASSERT_TRUE(access().isGranted());
     }

@@ -21,9 +21,12 @@ namespace {
 
 class DiagnosticsManagerSetupTest : public ::testing::Test {
 protected:
-    void SetUp() override { Platform::AppleEvents::setShared(m_appleEvents); }
+    void SetUp() override {
+        Platform::AppleEvents::setShared(m_appleEvents);
+        makeSharedInstancesForTesting();
+    }
     void TearDown() override {
-        DiagnosticsManager::resetSharedForTesting();
+        DiagnosticsManager::releaseShared();
         DiagnosticsManager::resetFacadeForTesting();
         resetSharedInstancesForTesting();
         Platform::AppleEvents::setShared(nullptr);

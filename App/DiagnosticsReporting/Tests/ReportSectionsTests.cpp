@@ -34,7 +34,10 @@ QDateTime utc(int year, int month, int day, int hour, int minute, int second) {
 
 class ReportSectionsTest : public ::testing::Test {
 protected:
-    void SetUp() override { Platform::AppleEvents::setShared(m_appleEvents); }
+    void SetUp() override {
+        Platform::AppleEvents::setShared(m_appleEvents);
+        makeSharedInstancesForTesting();
+    }
     void TearDown() override {
         resetSharedInstancesForTesting();
         Platform::AppleEvents::setShared(nullptr);

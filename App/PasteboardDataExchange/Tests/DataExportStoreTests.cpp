@@ -59,7 +59,7 @@ protected:
         m_pasteboard.setString("left over from an earlier run");
         m_store = DataExportStore::create(bundleIdentifier, m_app.dependencies());
     }
-    ~DataExportStoreTest() override { DataExportStore::resetSharedForTesting(); }
+    ~DataExportStoreTest() override { DataExportStore::releaseShared(); }
 
     std::optional<std::string> pasteboardText() const { return m_pasteboard.string(); }
     std::string exportNow() {
@@ -178,7 +178,7 @@ TEST_F(DataExportStoreTest, ATagWriteBetweenSnapshotAndWriteLeavesNothingStaleIn
 
 TEST_F(DataExportStoreTest, AReleasedStoreWritesNothing) {
     m_store->scheduleExport();
-    DataExportStore::resetSharedForTesting();
+    DataExportStore::releaseShared();
     m_store.reset();
     m_clock->advance(1);
     EXPECT_EQ(pasteboardText(), std::nullopt);

@@ -1,10 +1,9 @@
 #include "ObserverRegistry.h"
 
-// Never destroyed: an inspector held by the shared inspector state leaves the registry in its destructor,
-// which runs at exit after this registry's would have.
+// The inspectors leave it as the composition root releases the inspector state, before main() returns.
 ObserverRegistry& ObserverRegistry::shared() {
-    static auto* registry = new ObserverRegistry;
-    return *registry;
+    static ObserverRegistry registry;
+    return registry;
 }
 
 std::size_t ObserverRegistry::insert(const Platform::AXObserver& observer,

@@ -54,10 +54,12 @@ public:
     explicit ShortcutsInspectorState(Dependencies dependencies, QObject* parent = nullptr);
     ~ShortcutsInspectorState() override;
 
-    // Created over the live services on first request, then kept for the process.
+    // The instance the composition root made (tests: the shared-objects helper).
     static ShortcutsInspectorState& shared();
-    // Ends the shared instance; the next request creates a fresh one. Tests only.
-    static void resetSharedForTesting();
+    // Makes the instance over its live collaborators unless one is in place; whether it made one.
+    static bool makeShared();
+    // Ends the shared instance.
+    static void releaseShared();
 
     const QString& activeShortcutsWindowTitle() const { return m_activeShortcutsWindowTitle.get(); }
     const std::optional<QString>& activeShortcutsWindowIdentifier() const {

@@ -29,7 +29,11 @@ protected:
         Platform::AppleEvents::setShared(nullptr);
     }
 
-    AppState& appState() { return AppState::shared(); }
+    // The shared instances are made as a start makes them, when the test first asks for the state.
+    static AppState& appState() {
+        makeSharedInstancesForTesting();
+        return AppState::shared();
+    }
 
     std::shared_ptr<Platform::FakeAppleEvents> m_appleEvents = std::make_shared<Platform::FakeAppleEvents>();
     Platform::UnifiedLog::LogCapture m_log;

@@ -27,7 +27,7 @@ protected:
         Platform::Workspace::setShared(m_workspace);
     }
     ~WorkflowsRouterTest() override {
-        DataExportStore::resetSharedForTesting();
+        DataExportStore::releaseShared();
         Platform::Workspace::setShared(nullptr);
         Platform::URLOpener::setShared(nullptr);
     }

@@ -45,11 +45,18 @@ AutomationPermissions::AutomationPermissions(std::shared_ptr<Platform::AppleEven
 }
 
 AutomationPermissions& AutomationPermissions::shared() {
-    return *sharedSlot().get(
-        [] { return std::make_unique<AutomationPermissions>(Platform::AppleEvents::shared()); });
+    return *sharedSlot().require("AutomationPermissions");
 }
 
-void AutomationPermissions::resetSharedForTesting() {
+bool AutomationPermissions::makeShared() {
+    if (sharedSlot().get()) {
+        return false;
+    }
+    sharedSlot().set(std::make_unique<AutomationPermissions>(Platform::AppleEvents::shared()));
+    return true;
+}
+
+void AutomationPermissions::releaseShared() {
     sharedSlot().reset();
 }
 

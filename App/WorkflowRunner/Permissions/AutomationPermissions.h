@@ -23,10 +23,12 @@ public:
     explicit AutomationPermissions(std::shared_ptr<Platform::AppleEvents> appleEvents,
                                    QObject* parent = nullptr);
 
-    // Created on first request over the shared Apple Events, kept for the process.
+    // The instance the composition root made (tests: the shared-objects helper).
     static AutomationPermissions& shared();
-    // Tests drop the shared instance so that the next request creates a fresh one.
-    static void resetSharedForTesting();
+    // Makes the instance over its live collaborators unless one is in place; whether it made one.
+    static bool makeShared();
+    // Drops the shared instance.
+    static void releaseShared();
 
     // True exactly when the latest determination found the permission granted. Every assignment has the
     // shared application state recompute its permission summary.

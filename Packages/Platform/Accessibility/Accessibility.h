@@ -27,9 +27,11 @@ class Accessibility {
 public:
     virtual ~Accessibility();
 
-    // The live (AT-SPI) Accessibility unless one was set; created on first request.
+    // The Accessibility the composition root (or a test) put in place.
     static std::shared_ptr<Accessibility> shared();
-    // Start-up and tests put one in place; nullptr lets the next request create the live one.
+    // Puts the live (AT-SPI) one in place unless one is set; whether it made one.
+    static bool makeShared();
+    // Tests put one in place; nullptr releases it.
     static void setShared(std::shared_ptr<Accessibility> accessibility);
 
     // Whether Quillet may use the calls below now.

@@ -17,7 +17,15 @@ LockedSharedInstance<AppleEvents>& sharedSlot() {
 AppleEvents::~AppleEvents() = default;
 
 std::shared_ptr<AppleEvents> AppleEvents::shared() {
-    return sharedSlot().get([] { return std::make_shared<LinuxAppleEvents>(); });
+    return sharedSlot().require("Platform::AppleEvents");
+}
+
+bool AppleEvents::makeShared() {
+    if (sharedSlot().get()) {
+        return false;
+    }
+    sharedSlot().set(std::make_shared<LinuxAppleEvents>());
+    return true;
 }
 
 void AppleEvents::setShared(std::shared_ptr<AppleEvents> appleEvents) {

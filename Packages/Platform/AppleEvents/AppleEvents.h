@@ -22,9 +22,11 @@ public:
 
     virtual ~AppleEvents();
 
-    // The live form unless one was set; created on first request.
+    // The form the composition root (or a test) put in place.
     static std::shared_ptr<AppleEvents> shared();
-    // Start-up and tests put another in place; nullptr lets the next request create the live one.
+    // Puts the live form in place unless one is set; whether it made one.
+    static bool makeShared();
+    // Tests put another in place; nullptr releases it.
     static void setShared(std::shared_ptr<AppleEvents> appleEvents);
 
     // Opens the target application when it is installed and completes once it has opened; completes at

@@ -14,11 +14,9 @@ namespace Platform {
 
 namespace {
 
-// Never destroyed: scoped accesses held by other shared objects stop in their destructors, which may run at
-// exit after this slot's would have.
 SharedInstance<SecurityScopedAccess>& sharedSlot() {
-    static auto* instance = new SharedInstance<SecurityScopedAccess>;
-    return *instance;
+    static SharedInstance<SecurityScopedAccess> instance;
+    return instance;
 }
 
 QString keyOf(const QString& path) {
@@ -28,7 +26,19 @@ QString keyOf(const QString& path) {
 } // namespace
 
 SecurityScopedAccess& SecurityScopedAccess::shared() {
-    return *sharedSlot().get([] { return std::make_unique<SecurityScopedAccess>(); });
+    return *sharedSlot().require("Platform::SecurityScopedAccess");
+}
+
+bool SecurityScopedAccess::makeShared() {
+    if (sharedSlot().get()) {
+        return false;
+    }
+    sharedSlot().set(std::make_unique<SecurityScopedAccess>());
+    return true;
+}
+
+void SecurityScopedAccess::releaseShared() {
+    sharedSlot().reset();
 }
 
 void SecurityScopedAccess::resetSharedForTesting() {

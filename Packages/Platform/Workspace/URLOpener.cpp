@@ -37,7 +37,15 @@ QString describe(URLOpener::Failure failure, const QUrl& url) {
 URLOpener::~URLOpener() = default;
 
 std::shared_ptr<URLOpener> URLOpener::shared() {
-    return sharedSlot().get([] { return std::make_shared<DesktopURLOpener>(); });
+    return sharedSlot().require("Platform::URLOpener");
+}
+
+bool URLOpener::makeShared() {
+    if (sharedSlot().get()) {
+        return false;
+    }
+    sharedSlot().set(std::make_shared<DesktopURLOpener>());
+    return true;
 }
 
 void URLOpener::setShared(std::shared_ptr<URLOpener> opener) {

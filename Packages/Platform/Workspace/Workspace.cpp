@@ -17,7 +17,15 @@ LockedSharedInstance<Workspace>& sharedSlot() {
 Workspace::~Workspace() = default;
 
 std::shared_ptr<Workspace> Workspace::shared() {
-    return sharedSlot().get([] { return std::make_shared<LinuxWorkspace>(); });
+    return sharedSlot().require("Platform::Workspace");
+}
+
+bool Workspace::makeShared() {
+    if (sharedSlot().get()) {
+        return false;
+    }
+    sharedSlot().set(std::make_shared<LinuxWorkspace>());
+    return true;
 }
 
 void Workspace::setShared(std::shared_ptr<Workspace> workspace) {

@@ -24,9 +24,11 @@ class Workspace : public QObject {
 public:
     ~Workspace() override;
 
-    // The live workspace unless one was set; created on first request.
+    // The workspace the composition root (or a test) put in place.
     static std::shared_ptr<Workspace> shared();
-    // Start-up and tests put a workspace in place; nullptr lets the next request create the live one.
+    // Puts the live workspace in place unless one is set; whether it made one.
+    static bool makeShared();
+    // Tests put a workspace in place; nullptr releases it.
     static void setShared(std::shared_ptr<Workspace> workspace);
 
     virtual std::optional<RunningApplication> frontmostApplication() const = 0;

@@ -33,6 +33,7 @@ class MigrationStagesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Platform::UserDefaults::setStandardForTesting(Platform::UserDefaults::inMemory());
+        makeSharedInstancesForTesting();
     }
     void TearDown() override {
         resetSharedInstancesForTesting();

@@ -31,11 +31,18 @@ SharedInstance<ShortcutsFolderWatcher>& sharedSlot() {
 } // namespace
 
 ShortcutsFolderWatcher& ShortcutsFolderWatcher::shared() {
-    return *sharedSlot().get(
-        [] { return std::unique_ptr<ShortcutsFolderWatcher>(new ShortcutsFolderWatcher); });
+    return *sharedSlot().require("ShortcutsFolderWatcher");
 }
 
-void ShortcutsFolderWatcher::resetSharedForTesting() {
+bool ShortcutsFolderWatcher::makeShared() {
+    if (sharedSlot().get()) {
+        return false;
+    }
+    sharedSlot().set(std::unique_ptr<ShortcutsFolderWatcher>(new ShortcutsFolderWatcher));
+    return true;
+}
+
+void ShortcutsFolderWatcher::releaseShared() {
     sharedSlot().reset();
 }
 

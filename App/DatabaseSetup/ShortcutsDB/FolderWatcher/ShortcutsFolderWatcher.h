@@ -25,10 +25,12 @@ class ShortcutsFolderWatcher : public QObject {
     Q_PROPERTY(QDateTime lastModifiedAt READ lastModifiedAt NOTIFY lastModifiedAtChanged)
 
 public:
-    // Created on first request (creating the shared folder access too), then kept for the process.
+    // The instance the composition root made (tests: the shared-objects helper).
     static ShortcutsFolderWatcher& shared();
-    // Drops the shared instance and ends its task; the next request creates a fresh one.
-    static void resetSharedForTesting();
+    // Makes the instance over its live collaborators unless one is in place; whether it made one.
+    static bool makeShared();
+    // Drops the shared instance and ends its task.
+    static void releaseShared();
 
     ~ShortcutsFolderWatcher() override;
 

@@ -26,12 +26,6 @@ namespace {
 
 const QString folderBookmarkKey = QStringLiteral("folderBookmark");
 
-// In stage order, then in the order they were added.
-std::multimap<ShortcutsFolderAccess::GrantReactionStage, std::function<void()>>& grantReactions() {
-    static std::multimap<ShortcutsFolderAccess::GrantReactionStage, std::function<void()>> reactions;
-    return reactions;
-}
-
 SharedInstance<ShortcutsFolderAccess>& sharedSlot() {
     static SharedInstance<ShortcutsFolderAccess> instance;
     return instance;
@@ -83,16 +77,26 @@ FolderAccessRequestResult failedWith(SecurityScopedFolderBookmarkError error) {
 } // namespace
 
 ShortcutsFolderAccess& ShortcutsFolderAccess::shared() {
-    return *sharedSlot().get(
-        [] { return std::unique_ptr<ShortcutsFolderAccess>(new ShortcutsFolderAccess); });
+    return *sharedSlot().require("ShortcutsFolderAccess");
 }
 
-bool ShortcutsFolderAccess::addGrantReaction(GrantReactionStage stage, std::function<void()> reaction) {
-    grantReactions().emplace(stage, std::move(reaction));
+bool ShortcutsFolderAccess::makeShared() {
+    if (sharedSlot().get()) {
+        return false;
+    }
+    sharedSlot().set(std::unique_ptr<ShortcutsFolderAccess>(new ShortcutsFolderAccess));
     return true;
 }
 
-void ShortcutsFolderAccess::resetSharedForTesting() {
+void ShortcutsFolderAccess::addGrantReaction(GrantReactionStage stage, std::function<void()> reaction) {
+    m_grantReactions.emplace(stage, std::move(reaction));
+}
+
+void ShortcutsFolderAccess::removeGrantReactions() {
+    m_grantReactions.clear();
+}
+
+void ShortcutsFolderAccess::releaseShared() {
     sharedSlot().reset();
 }
 
@@ -142,7 +146,7 @@ void ShortcutsFolderAccess::publishStatusInNextTurn(const SecurityScopedFolderBo
 void ShortcutsFolderAccess::afterIsGrantedSet() {
     AppState::shared().updateAllPermissionsGranted();
     if (m_isGranted.get()) {
-        for (const auto& [stage, reaction] : grantReactions()) {
+        for (const auto& [stage, reaction] : m_grantReactions) {
             reaction();
         }
     }

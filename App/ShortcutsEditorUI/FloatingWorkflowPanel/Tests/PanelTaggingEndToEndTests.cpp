@@ -127,6 +127,7 @@ protected:
     }
 
     void start() {
+        makeSharedInstancesForTesting();
         auto dependencies = LiveDependencies::shortcutsWorkflow();
         dependencies.runners = std::make_shared<const WorkflowRunners>(
             CommandLineWorkflowRunner(m_tool.path()),

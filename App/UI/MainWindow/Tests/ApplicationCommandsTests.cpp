@@ -49,7 +49,10 @@ int indexOf(const ApplicationCommands::Menu& menu, const QString& title) {
 
 class ApplicationCommandsTest : public ::testing::Test {
 protected:
-    ApplicationCommandsTest() { Platform::URLOpener::setShared(m_opener); }
+    ApplicationCommandsTest() {
+        Platform::URLOpener::setShared(m_opener);
+        makeSharedInstancesForTesting();
+    }
     ~ApplicationCommandsTest() override {
         resetSharedInstancesForTesting();
         Platform::URLOpener::setShared(nullptr);

@@ -43,6 +43,7 @@ protected:
     MainWindowTest() {
         Platform::Workspace::setShared(m_workspace);
         MainWindow::setScreenAreaForTesting(QRect(0, 0, 1920, 1080));
+        makeSharedInstancesForTesting();
     }
     ~MainWindowTest() override {
         MainWindow::setScreenAreaForTesting(std::nullopt);

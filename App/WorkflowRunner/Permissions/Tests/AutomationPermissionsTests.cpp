@@ -187,15 +187,17 @@ TEST_F(AutomationPermissionsTest, ADeterminationStillUnderWayEndsWithItsOwner) {
 
 TEST_F(AutomationPermissionsTest, TheSharedInstanceUsesTheSharedAppleEventsAndLastsUntilReset) {
     AppleEvents::setShared(m_appleEvents);
+    ASSERT_TRUE(AutomationPermissions::makeShared());
     AutomationPermissions& first = AutomationPermissions::shared();
     EXPECT_EQ(&first, &AutomationPermissions::shared());
     m_clock->runUntilIdle();
     EXPECT_EQ(m_appleEvents->consentQueries().size(), 1);
 
-    AutomationPermissions::resetSharedForTesting();
+    AutomationPermissions::releaseShared();
+    AutomationPermissions::makeShared();
     AutomationPermissions::shared();
     m_clock->runUntilIdle();
     EXPECT_EQ(m_appleEvents->consentQueries().size(), 2) << "a fresh instance determines again";
-    AutomationPermissions::resetSharedForTesting();
+    AutomationPermissions::releaseShared();
     AppleEvents::setShared(nullptr);
 }

@@ -66,6 +66,7 @@ TEST(LinuxAppleEvents, AMissingConsentToolIsTheStartError) {
 
 TEST(LinuxAppleEvents, TheSharedInstanceIsTheLiveOneUntilReplaced) {
     AppleEvents::setShared(nullptr);
+    EXPECT_TRUE(AppleEvents::makeShared());
     EXPECT_NE(dynamic_cast<LinuxAppleEvents*>(AppleEvents::shared().get()), nullptr);
     EXPECT_EQ(AppleEvents::shared(), AppleEvents::shared());
     auto replacement = std::make_shared<LinuxAppleEvents>(QStringLiteral("/nowhere"));

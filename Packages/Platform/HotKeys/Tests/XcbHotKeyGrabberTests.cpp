@@ -33,16 +33,17 @@ protected:
         }
         ASSERT_TRUE(keyboard.isConnected());
         UserDefaults::resetStandardForTesting();
-        HotKeyRegistry::resetSharedForTesting();
+        HotKeyRegistry::releaseShared();
     }
 
     void TearDown() override {
-        HotKeyRegistry::resetSharedForTesting();
+        HotKeyRegistry::releaseShared();
         UserDefaults::resetStandardForTesting();
     }
 
     std::shared_ptr<HotKeyRegistry> startRegistry() {
         UserDefaults::standard()->set(sentinel.defaultsValue(), HotKeyRegistry::defaultsKey(sentinelKey));
+        HotKeyRegistry::makeShared();
         auto registry = HotKeyRegistry::shared();
         EXPECT_TRUE(registry->isAvailable());
         registry->onKeyDown(menuKey, [this] { events.push_back(QStringLiteral("down")); });

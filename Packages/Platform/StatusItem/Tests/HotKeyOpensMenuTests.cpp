@@ -31,17 +31,18 @@ protected:
         }
         ASSERT_TRUE(keyboard.isConnected());
         UserDefaults::resetStandardForTesting();
-        HotKeyRegistry::resetSharedForTesting();
+        HotKeyRegistry::releaseShared();
         UserDefaults::standard()->set(ctrlAltSpace.defaultsValue(),
                                       QStringLiteral("KeyboardShortcuts_showWorkflowMenu"));
         item = std::make_unique<StatusItem>(QStringLiteral("Quillet"), [this] { return model(); });
+        HotKeyRegistry::makeShared();
         HotKeyRegistry::shared()->onKeyUp(QStringLiteral("showWorkflowMenu"),
                                           [this] { item->setMenuPresented(true); });
     }
 
     void TearDown() override {
         item.reset();
-        HotKeyRegistry::resetSharedForTesting();
+        HotKeyRegistry::releaseShared();
         UserDefaults::resetStandardForTesting();
     }
 

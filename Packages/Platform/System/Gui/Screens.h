@@ -18,8 +18,10 @@ class Screens {
 public:
     virtual ~Screens();
 
-    // The live screens unless a test set others; created on first request.
+    // The screens the composition root (or a test) put in place.
     static std::shared_ptr<Screens> shared();
+    // Puts the live screens in place unless others are set; whether it made one.
+    static bool makeShared();
     static void setShared(std::shared_ptr<Screens> screens);
 
     // Primary first; empty when the window system reports none.

@@ -20,7 +20,7 @@ protected:
     void SetUp() override { DiagnosticsManager::resetFacadeForTesting(); }
     void TearDown() override {
         DiagnosticsManager::resetFacadeForTesting();
-        DiagnosticsManager::resetSharedForTesting();
+        DiagnosticsManager::releaseShared();
     }
 
     Platform::UnifiedLog::LogCapture m_capture;

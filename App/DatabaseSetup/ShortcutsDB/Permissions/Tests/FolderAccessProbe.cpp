@@ -1,4 +1,5 @@
-// A second process: creates the folder access from the stored settings and prints, right after creation
+// A second process: makes the shared objects as a start does, the folder access from the stored settings
+// among them, and prints, right after creation
 // and one main-thread turn later, whether access is granted and which folder the bookmark names.
 
 #include <cstdio>
@@ -7,6 +8,7 @@
 
 #include "Concurrency/MainThread.h"
 #include "DatabaseSetup/ShortcutsDB/Permissions/ShortcutsFolderAccess.h"
+#include "Shell/SharedObjects.h"
 
 namespace {
 
@@ -20,6 +22,7 @@ void printState(const char* when) {
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
+    const SharedObjects sharedObjects;
     printState("created");
     Concurrency::mainThreadTask([] {
         printState("later");

@@ -62,6 +62,7 @@ protected:
                 };
             },
             [] { return QList<InstalledApp>{}; }));
+        makeSharedInstancesForTesting();
     }
     void TearDown() override {
         InstalledAppCatalogue::setShared(nullptr);

@@ -43,6 +43,7 @@ protected:
     HomeTabView() {
         m_opener = std::make_shared<Platform::RecordingURLOpener>();
         Platform::URLOpener::setShared(m_opener);
+        makeSharedInstancesForTesting();
     }
     ~HomeTabView() override {
         m_harness.reset();
