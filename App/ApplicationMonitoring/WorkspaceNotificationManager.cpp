@@ -64,7 +64,9 @@ WorkspaceNotificationManager::WorkspaceNotificationManager(
 WorkspaceNotificationManager::~WorkspaceNotificationManager() = default;
 
 std::shared_ptr<WorkspaceNotificationManager> WorkspaceNotificationManager::shared() {
-    return sharedSlot().require("WorkspaceNotificationManager");
+    // Package code and its tests run without the application's composition root: they get the live one.
+    return sharedSlot().get(
+        [] { return std::make_shared<WorkspaceNotificationManager>(Platform::Workspace::shared()); });
 }
 
 bool WorkspaceNotificationManager::makeShared() {

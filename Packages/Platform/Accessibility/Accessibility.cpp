@@ -7,8 +7,8 @@ namespace Platform {
 
 namespace {
 
-SharedInstance<Accessibility, std::shared_ptr<Accessibility>>& sharedSlot() {
-    static SharedInstance<Accessibility, std::shared_ptr<Accessibility>> slot;
+LockedSharedInstance<Accessibility>& sharedSlot() {
+    static LockedSharedInstance<Accessibility> slot;
     return slot;
 }
 
@@ -17,7 +17,8 @@ SharedInstance<Accessibility, std::shared_ptr<Accessibility>>& sharedSlot() {
 Accessibility::~Accessibility() = default;
 
 std::shared_ptr<Accessibility> Accessibility::shared() {
-    return sharedSlot().require("Platform::Accessibility");
+    // Package code and its tests run without the application's composition root: they get the live one.
+    return sharedSlot().get([] { return std::make_shared<AtSpiAccessibility>(); });
 }
 
 bool Accessibility::makeShared() {

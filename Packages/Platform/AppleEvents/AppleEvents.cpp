@@ -17,7 +17,8 @@ LockedSharedInstance<AppleEvents>& sharedSlot() {
 AppleEvents::~AppleEvents() = default;
 
 std::shared_ptr<AppleEvents> AppleEvents::shared() {
-    return sharedSlot().require("Platform::AppleEvents");
+    // Package code and its tests run without the application's composition root: they get the live one.
+    return sharedSlot().get([] { return std::make_shared<LinuxAppleEvents>(); });
 }
 
 bool AppleEvents::makeShared() {

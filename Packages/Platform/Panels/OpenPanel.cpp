@@ -7,8 +7,8 @@ namespace Platform {
 
 namespace {
 
-SharedInstance<OpenPanel, std::shared_ptr<OpenPanel>>& sharedSlot() {
-    static SharedInstance<OpenPanel, std::shared_ptr<OpenPanel>> panel;
+LockedSharedInstance<OpenPanel>& sharedSlot() {
+    static LockedSharedInstance<OpenPanel> panel;
     return panel;
 }
 
@@ -17,7 +17,8 @@ SharedInstance<OpenPanel, std::shared_ptr<OpenPanel>>& sharedSlot() {
 OpenPanel::~OpenPanel() = default;
 
 OpenPanel& OpenPanel::shared() {
-    return *sharedSlot().require("Platform::OpenPanel");
+    // Package code and its tests run without the application's composition root: they get the live one.
+    return *sharedSlot().get([] { return std::make_shared<FileDialogOpenPanel>(); });
 }
 
 bool OpenPanel::makeShared() {

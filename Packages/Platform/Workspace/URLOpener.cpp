@@ -37,7 +37,8 @@ QString describe(URLOpener::Failure failure, const QUrl& url) {
 URLOpener::~URLOpener() = default;
 
 std::shared_ptr<URLOpener> URLOpener::shared() {
-    return sharedSlot().require("Platform::URLOpener");
+    // Package code and its tests run without the application's composition root: they get the live one.
+    return sharedSlot().get([] { return std::make_shared<DesktopURLOpener>(); });
 }
 
 bool URLOpener::makeShared() {

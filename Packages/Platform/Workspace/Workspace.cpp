@@ -17,7 +17,8 @@ LockedSharedInstance<Workspace>& sharedSlot() {
 Workspace::~Workspace() = default;
 
 std::shared_ptr<Workspace> Workspace::shared() {
-    return sharedSlot().require("Platform::Workspace");
+    // Package code and its tests run without the application's composition root: they get the live one.
+    return sharedSlot().get([] { return std::make_shared<LinuxWorkspace>(); });
 }
 
 bool Workspace::makeShared() {

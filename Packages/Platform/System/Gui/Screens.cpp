@@ -17,7 +17,8 @@ LockedSharedInstance<Screens>& sharedSlot() {
 Screens::~Screens() = default;
 
 std::shared_ptr<Screens> Screens::shared() {
-    return sharedSlot().require("Platform::System::Screens");
+    // Package code and its tests run without the application's composition root: they get the live one.
+    return sharedSlot().get([] { return std::make_shared<LiveScreens>(); });
 }
 
 bool Screens::makeShared() {
