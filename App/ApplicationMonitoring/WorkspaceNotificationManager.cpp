@@ -64,9 +64,7 @@ WorkspaceNotificationManager::WorkspaceNotificationManager(
 WorkspaceNotificationManager::~WorkspaceNotificationManager() = default;
 
 std::shared_ptr<WorkspaceNotificationManager> WorkspaceNotificationManager::shared() {
-    // Package code and its tests run without the application's composition root: they get the live one.
-    return sharedSlot().get(
-        [] { return std::make_shared<WorkspaceNotificationManager>(Platform::Workspace::shared()); });
+    return sharedSlot().require("WorkspaceNotificationManager");
 }
 
 bool WorkspaceNotificationManager::makeShared() {

@@ -25,8 +25,7 @@ public:
     explicit WorkspaceNotificationManager(std::shared_ptr<Platform::Workspace> workspace);
     ~WorkspaceNotificationManager() override;
 
-    // The instance the composition root made, the live one when none is (tests put their own in place;
-    // nullptr clears).
+    // The instance the composition root made (tests put their own in place; nullptr clears).
     static std::shared_ptr<WorkspaceNotificationManager> shared();
     // Makes the instance over the shared workspace unless one is in place; whether it made one.
     static bool makeShared();

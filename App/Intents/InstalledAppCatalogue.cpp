@@ -57,8 +57,7 @@ InstalledAppCatalogue::InstalledAppCatalogue(Source scanFolders, Source runningA
     , m_runningApps(std::move(runningApps)) {}
 
 std::shared_ptr<InstalledAppCatalogue> InstalledAppCatalogue::shared() {
-    // Package code and its tests run without the application's composition root: they get the live one.
-    return sharedSlot().get([] { return std::make_shared<InstalledAppCatalogue>(); });
+    return sharedSlot().require("InstalledAppCatalogue");
 }
 
 bool InstalledAppCatalogue::makeShared() {

@@ -19,8 +19,7 @@ public:
     InstalledAppCatalogue();
     InstalledAppCatalogue(Source scanFolders, Source runningApps);
 
-    // The instance the composition root made, the live one when none is; tests put a fresh one in place and
-    // clear it with nullptr.
+    // The instance the composition root made; tests put a fresh one in place and clear it with nullptr.
     static std::shared_ptr<InstalledAppCatalogue> shared();
     // Makes the live catalogue unless one is in place; whether it made one.
     static bool makeShared();

@@ -15,6 +15,7 @@
 #include "Platform/Accessibility/Accessibility.h"
 #include "Platform/AppleEvents/AppleEvents.h"
 #include "Platform/Bookmarks/SecurityScopedAccess.h"
+#include "Platform/ErrorReporting/ErrorReporting.h"
 #include "Platform/HotKeys/HotKeyRegistry.h"
 #include "Platform/Panels/OpenPanel.h"
 #include "Platform/System/Gui/Screens.h"
@@ -55,6 +56,7 @@ bool wireGrantReactions() {
 // In dependency order: each one may use those above it, from its construction to its destruction.
 const SharedObject sharedObjects[] = {
     {&Platform::SecurityScopedAccess::makeShared, &Platform::SecurityScopedAccess::releaseShared},
+    {&Platform::ErrorReporting::makeSharedClient, &Platform::ErrorReporting::releaseSharedClient},
     {&Platform::Workspace::makeShared, [] { Platform::Workspace::setShared(nullptr); }},
     {&Platform::URLOpener::makeShared, [] { Platform::URLOpener::setShared(nullptr); }},
     {&Platform::AppleEvents::makeShared, [] { Platform::AppleEvents::setShared(nullptr); }},

@@ -148,9 +148,8 @@ TEST_F(AppStateTest, AccessibilityCountsLastAndADeniedPermissionMakesTheSummaryF
         ShortcutsFolderAccess::shared();
         env.clock().runUntilIdle();
         EXPECT_FALSE(appState().allPermissionsGranted());
-        // The editor companion is made at start with the other shared instances and checks its permission
-        // then, folder access or not.
-        EXPECT_TRUE(m_log.contains(QStringLiteral("Accessibility permissions not granted")));
+        // Without folder access the editor companion is not even asked, so not created.
+        EXPECT_EQ(m_log.contains(QStringLiteral("Accessibility permissions not granted")), folderGranted);
         resetSharedInstancesForTesting();
         m_log.clear();
     }

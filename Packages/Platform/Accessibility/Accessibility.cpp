@@ -7,8 +7,8 @@ namespace Platform {
 
 namespace {
 
-LockedSharedInstance<Accessibility>& sharedSlot() {
-    static LockedSharedInstance<Accessibility> slot;
+SharedInstance<Accessibility, std::shared_ptr<Accessibility>>& sharedSlot() {
+    static SharedInstance<Accessibility, std::shared_ptr<Accessibility>> slot;
     return slot;
 }
 
@@ -17,8 +17,7 @@ LockedSharedInstance<Accessibility>& sharedSlot() {
 Accessibility::~Accessibility() = default;
 
 std::shared_ptr<Accessibility> Accessibility::shared() {
-    // Package code and its tests run without the application's composition root: they get the live one.
-    return sharedSlot().get([] { return std::make_shared<AtSpiAccessibility>(); });
+    return sharedSlot().require("Platform::Accessibility");
 }
 
 bool Accessibility::makeShared() {

@@ -27,7 +27,7 @@ class Accessibility {
 public:
     virtual ~Accessibility();
 
-    // The one the composition root (or a test) put in place; the live (AT-SPI) one when none is.
+    // The Accessibility the composition root (or a test) put in place.
     static std::shared_ptr<Accessibility> shared();
     // Puts the live (AT-SPI) one in place unless one is set; whether it made one.
     static bool makeShared();

@@ -17,8 +17,7 @@ LockedSharedInstance<AppleEvents>& sharedSlot() {
 AppleEvents::~AppleEvents() = default;
 
 std::shared_ptr<AppleEvents> AppleEvents::shared() {
-    // Package code and its tests run without the application's composition root: they get the live one.
-    return sharedSlot().get([] { return std::make_shared<LinuxAppleEvents>(); });
+    return sharedSlot().require("Platform::AppleEvents");
 }
 
 bool AppleEvents::makeShared() {

@@ -22,7 +22,7 @@ public:
 
     virtual ~AppleEvents();
 
-    // The one the composition root (or a test) put in place; the live form when none is.
+    // The form the composition root (or a test) put in place.
     static std::shared_ptr<AppleEvents> shared();
     // Puts the live form in place unless one is set; whether it made one.
     static bool makeShared();

@@ -7,8 +7,8 @@ namespace Platform {
 
 namespace {
 
-LockedSharedInstance<OpenPanel>& sharedSlot() {
-    static LockedSharedInstance<OpenPanel> panel;
+SharedInstance<OpenPanel, std::shared_ptr<OpenPanel>>& sharedSlot() {
+    static SharedInstance<OpenPanel, std::shared_ptr<OpenPanel>> panel;
     return panel;
 }
 
@@ -17,8 +17,7 @@ LockedSharedInstance<OpenPanel>& sharedSlot() {
 OpenPanel::~OpenPanel() = default;
 
 OpenPanel& OpenPanel::shared() {
-    // Package code and its tests run without the application's composition root: they get the live one.
-    return *sharedSlot().get([] { return std::make_shared<FileDialogOpenPanel>(); });
+    return *sharedSlot().require("Platform::OpenPanel");
 }
 
 bool OpenPanel::makeShared() {

@@ -36,7 +36,7 @@ public:
     virtual ~OpenPanel();
     virtual void begin(const OpenPanelRequest& request, Completion completion) = 0;
 
-    // The one the composition root (or a test) put in place; the file dialog when none is.
+    // The panel the composition root (or a test) put in place.
     static OpenPanel& shared();
     // Puts the file dialog in place unless another panel is installed; whether it made one.
     static bool makeShared();

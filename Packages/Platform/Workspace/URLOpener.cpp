@@ -37,8 +37,7 @@ QString describe(URLOpener::Failure failure, const QUrl& url) {
 URLOpener::~URLOpener() = default;
 
 std::shared_ptr<URLOpener> URLOpener::shared() {
-    // Package code and its tests run without the application's composition root: they get the live one.
-    return sharedSlot().get([] { return std::make_shared<DesktopURLOpener>(); });
+    return sharedSlot().require("Platform::URLOpener");
 }
 
 bool URLOpener::makeShared() {

@@ -22,7 +22,7 @@ public:
 
     virtual ~URLOpener();
 
-    // The one the composition root (or a test) put in place; the desktop opener when none is.
+    // The opener the composition root (or a test) put in place.
     static std::shared_ptr<URLOpener> shared();
     // Puts the desktop opener in place unless one is set; whether it made one.
     static bool makeShared();

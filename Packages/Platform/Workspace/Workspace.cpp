@@ -17,8 +17,7 @@ LockedSharedInstance<Workspace>& sharedSlot() {
 Workspace::~Workspace() = default;
 
 std::shared_ptr<Workspace> Workspace::shared() {
-    // Package code and its tests run without the application's composition root: they get the live one.
-    return sharedSlot().get([] { return std::make_shared<LinuxWorkspace>(); });
+    return sharedSlot().require("Platform::Workspace");
 }
 
 bool Workspace::makeShared() {

@@ -24,7 +24,7 @@ class Workspace : public QObject {
 public:
     ~Workspace() override;
 
-    // The one the composition root (or a test) put in place; the live workspace when none is.
+    // The workspace the composition root (or a test) put in place.
     static std::shared_ptr<Workspace> shared();
     // Puts the live workspace in place unless one is set; whether it made one.
     static bool makeShared();

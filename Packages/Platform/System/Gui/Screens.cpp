@@ -17,8 +17,7 @@ LockedSharedInstance<Screens>& sharedSlot() {
 Screens::~Screens() = default;
 
 std::shared_ptr<Screens> Screens::shared() {
-    // Package code and its tests run without the application's composition root: they get the live one.
-    return sharedSlot().get([] { return std::make_shared<LiveScreens>(); });
+    return sharedSlot().require("Platform::System::Screens");
 }
 
 bool Screens::makeShared() {

@@ -18,7 +18,7 @@ class Screens {
 public:
     virtual ~Screens();
 
-    // The one the composition root (or a test) put in place; the live screens when none is.
+    // The screens the composition root (or a test) put in place.
     static std::shared_ptr<Screens> shared();
     // Puts the live screens in place unless others are set; whether it made one.
     static bool makeShared();
