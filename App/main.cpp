@@ -1,7 +1,6 @@
 #include "Shell/Main.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <optional>
 
 #include <QApplication>
@@ -18,12 +17,9 @@
 #include "Platform/System/TerminationSignals.h"
 #include "Plinth/AppDetails/AppDetails.h"
 #include "Plinth/Diagnosing/Log.h"
-#include "Shell/DisplayLossWatcher.h"
 #include "Shell/LaunchOptions.h"
 #include "Shell/LiveDependencies.h"
 #include "Shell/MainDelegate.h"
-#include "Shell/SessionBusLossWatcher.h"
-#include "Shell/SharedObjects.h"
 #include "UI/MainWindow/MainWindow.h"
 #include "UI/MenuBar/MenuBarMenu.h"
 
@@ -135,25 +131,14 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    // Made before anything that uses them and released after it all, while the application object exists.
-    std::optional<SharedObjects> sharedObjects(std::in_place);
     const ShortcutsWorkflowDependencies workflows = LiveDependencies::shortcutsWorkflow();
     const MainWindowCommands window{[] { MainWindow::shared().show(); },
                                     [] { MainWindow::shared().show(RootViewTab::settings); }};
-    std::optional<Main> app(std::in_place, workflows, MenuBarMenu::liveProvider(workflows, window));
-    MainDelegate delegate([&app] { return app->hasTrayHost(); });
+    Main app(workflows, MenuBarMenu::liveProvider(workflows, window));
+    MainDelegate delegate([&app] { return app.hasTrayHost(); });
     delegate.applicationWillFinishLaunching();
     QLOG_INFO(QStringLiteral("Starting ") + AppDetails::processDescription());
-    app->showMenuBarExtra();
-    // What the end of the event loop leaves to do, before the application object goes.
-    const auto endInOrder = [&app, &sharedObjects] {
-        // No turn of the event loop comes any more: release what still waits for one.
-        Concurrency::abandonUnfinishedTasks();
-        app.reset();
-        sharedObjects.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QLOG_INFO(QStringLiteral("Quitting"));
-    };
+    app.showMenuBarExtra();
 
     QObject::connect(&singleInstance, &Platform::SingleInstanceServer::urlsReceived, &application,
                      [&delegate](const QStringList& urls) { delegate.open(urls); });
@@ -164,18 +149,6 @@ int main(int argc, char** argv) {
     Platform::System::TerminationSignals terminationSignals;
     QObject::connect(&terminationSignals, &Platform::System::TerminationSignals::terminationRequested,
                      &application, [](int) { QApplication::quit(); });
-    // The session ending takes the bus or the display away: Quillet ends as on a quit.
-    const SessionBusLossWatcher sessionBus;
-    QObject::connect(&sessionBus, &SessionBusLossWatcher::sessionBusLost, &application,
-                     [] { QApplication::quit(); });
-    // The platform plugin would end the program with status 1 in this very turn of the event loop: the
-    // quit's steps run here, then the program ends with the quit's status.
-    const DisplayLossWatcher display;
-    QObject::connect(&display, &DisplayLossWatcher::displayLost, &application, [&application, &endInOrder] {
-        QMetaObject::invokeMethod(&application, "aboutToQuit", Qt::DirectConnection);
-        endInOrder();
-        std::exit(0);
-    });
     // Published once termination is handled, as reaching the bus can take a while (the bus may be started
     // for the display first). Only the instance that holds the single-instance socket gets here, so the bus
     // name is owned once; a call that started Quillet through its service file waits for the name and is
@@ -193,6 +166,8 @@ int main(int argc, char** argv) {
     });
 
     const int status = QApplication::exec();
-    endInOrder();
+    // No turn of the event loop comes any more: release what still waits for one.
+    Concurrency::abandonUnfinishedTasks();
+    QLOG_INFO(QStringLiteral("Quitting"));
     return status;
 }

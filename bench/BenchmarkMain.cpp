@@ -7,7 +7,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include "Shell/SharedObjects.h"
 #include "bench/BenchmarkSupport.h"
 #include "bench/FailingRunReporter.h"
 
@@ -18,7 +17,6 @@ int main(int argc, char** argv) {
         return 2;
     }
     const QCoreApplication application(argc, argv);
-    const SharedObjects sharedObjects;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;

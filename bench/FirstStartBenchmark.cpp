@@ -24,11 +24,14 @@
 #include <QTimer>
 
 #include "DatabaseSetup/Migration/TaggerActionMigration.h"
+#include "DatabaseSetup/ShortcutsDB/FolderWatcher/ShortcutsFolderWatcher.h"
 #include "DatabaseSetup/ShortcutsDB/Permissions/ShortcutsFolderAccess.h"
+#include "DatabaseSetup/ShortcutsDB/ShortcutsDB.h"
 #include "DatabaseSetup/WorkflowDatabaseManager.h"
+#include "DatabaseSetup/WorkflowStateManager.h"
 #include "PasteboardDataExchange/DataExportStore.h"
 #include "Platform/Bookmarks/Bookmarks.h"
-#include "Shell/SharedObjects.h"
+#include "State/AppState.h"
 #include "TestSupport/ShortcutsLibraryBuilder.h"
 #include "bench/BenchmarkSupport.h"
 
@@ -64,8 +67,13 @@ std::optional<qsizetype> exportedWorkflows(const std::string& text) {
         fail(QStringLiteral("no library in ") + folder);
     }
 
-    // As the application makes them, before any grant.
-    const SharedObjects sharedObjects;
+    // As the application object creates them, before any grant.
+    AppState::shared();
+    WorkflowDatabaseManager::shared();
+    WorkflowStateManager::shared();
+    ShortcutsDB::shared();
+    ShortcutsFolderAccess::shared();
+    ShortcutsFolderWatcher::shared();
     auto& databaseManager = WorkflowDatabaseManager::shared();
     const auto store = DataExportStore::create(
         QStringLiteral("co.ferrowin.Quillet.benchmark"),

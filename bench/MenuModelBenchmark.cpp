@@ -61,7 +61,6 @@ void grantFolderAccess() {
     if (!BenchmarkSupport::grantShortcutsFolder(error)) {
         throw std::runtime_error(error.toStdString());
     }
-    ShortcutsFolderAccess::shared().restoreStoredBookmark();
     // The grant is published in a following main-thread turn.
     const QDeadlineTimer deadline(10000);
     while (!ShortcutsFolderAccess::shared().isGranted() && !deadline.hasExpired()) {

@@ -22,7 +22,6 @@
 #include "Database/DatabaseQueue.h"
 #include "DatabaseSetup/QuilletDB/QuilletDB.h"
 #include "DatabaseSetup/ShortcutsDB/Permissions/ShortcutsFolderAccess.h"
-#include "Shell/SharedObjects.h"
 #include "TestSupport/ShortcutsLibraryBuilder.h"
 #include "bench/BenchmarkSupport.h"
 
@@ -123,8 +122,6 @@ int main(int argc, char** argv) {
     }
     try {
         if (!workflows.empty()) {
-            // Made once the grant is stored, as a start finds it.
-            const SharedObjects sharedObjects;
             tagEveryWorkflow(workflows, library);
         }
     } catch (const std::exception& failure) {

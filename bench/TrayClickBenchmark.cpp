@@ -177,7 +177,6 @@ int main(int argc, char** argv) {
     // menu, so that the tray host's share of a click is in both.
     QSystemTrayIcon plainIcon(item.trayIcon()->icon());
     plainIcon.show();
-    HotKeyRegistry::makeShared();
     HotKeyRegistry::shared()->onKeyUp(QStringLiteral("showWorkflowMenu"),
                                       [&item] { item.setMenuPresented(true); });
     const QDeadlineTimer trayDeadline(10000);
@@ -291,6 +290,6 @@ int main(int argc, char** argv) {
             plainClickMs, clickMs / plainClickMs);
         std::fflush(stdout);
     }
-    HotKeyRegistry::releaseShared();
+    HotKeyRegistry::resetSharedForTesting();
     return withinBudget ? 0 : 1;
 }

@@ -64,15 +64,8 @@ WorkspaceNotificationManager::WorkspaceNotificationManager(
 WorkspaceNotificationManager::~WorkspaceNotificationManager() = default;
 
 std::shared_ptr<WorkspaceNotificationManager> WorkspaceNotificationManager::shared() {
-    return sharedSlot().require("WorkspaceNotificationManager");
-}
-
-bool WorkspaceNotificationManager::makeShared() {
-    if (sharedSlot().get()) {
-        return false;
-    }
-    sharedSlot().set(std::make_shared<WorkspaceNotificationManager>(Platform::Workspace::shared()));
-    return true;
+    return sharedSlot().get(
+        [] { return std::make_shared<WorkspaceNotificationManager>(Platform::Workspace::shared()); });
 }
 
 void WorkspaceNotificationManager::setShared(std::shared_ptr<WorkspaceNotificationManager> manager) {

@@ -25,10 +25,8 @@ public:
     explicit WorkspaceNotificationManager(std::shared_ptr<Platform::Workspace> workspace);
     ~WorkspaceNotificationManager() override;
 
-    // The instance the composition root made (tests put their own in place; nullptr clears).
+    // Created on first request over the shared workspace; tests put their own in place (nullptr clears).
     static std::shared_ptr<WorkspaceNotificationManager> shared();
-    // Makes the instance over the shared workspace unless one is in place; whether it made one.
-    static bool makeShared();
     static void setShared(std::shared_ptr<WorkspaceNotificationManager> manager);
 
     // Every assignment notifies, also one of the application already in front.

@@ -55,22 +55,16 @@ QString tagIDText(const DatabaseRow& row) {
 } // namespace
 
 WorkflowDatabaseManager& WorkflowDatabaseManager::shared() {
-    return *sharedSlot().require("WorkflowDatabaseManager");
+    return *sharedSlot().get(
+        [] { return std::unique_ptr<WorkflowDatabaseManager>(new WorkflowDatabaseManager); });
 }
 
-bool WorkflowDatabaseManager::makeShared() {
-    if (sharedSlot().get()) {
-        return false;
-    }
-    sharedSlot().set(std::unique_ptr<WorkflowDatabaseManager>(new WorkflowDatabaseManager));
-    return true;
-}
-
-void WorkflowDatabaseManager::releaseShared() {
+void WorkflowDatabaseManager::resetSharedForTesting() {
     sharedSlot().reset();
 }
 
-WorkflowDatabaseManager::WorkflowDatabaseManager() {
+WorkflowDatabaseManager::WorkflowDatabaseManager()
+    : m_quilletDB(QuilletDB::shared()) {
     setupDatabaseChangeObservation();
 }
 
@@ -126,7 +120,7 @@ std::optional<QList<TaggedWorkflow>> WorkflowDatabaseManager::fetchTaggedWorkflo
     if (!ShortcutsFolderAccess::shared().isGranted()) {
         return QList<TaggedWorkflow>();
     }
-    const auto queue = QuilletDB::shared().dbQueue();
+    const auto queue = m_quilletDB.dbQueue();
     if (!queue) {
         QLOG_ERROR_WITH(toError(QuilletDBError::connectionFailed), failureMessage);
         return std::nullopt;
@@ -183,7 +177,7 @@ void WorkflowDatabaseManager::sortByTitle(QList<TaggedWorkflow>& workflows, Equa
 }
 
 void WorkflowDatabaseManager::setupDatabaseChangeObservation() {
-    m_databaseChangeObservation.start(&QuilletDB::shared(), &QuilletDB::taggedWorkflowsDidChangeChanged, this,
+    m_databaseChangeObservation.start(&m_quilletDB, &QuilletDB::taggedWorkflowsDidChangeChanged, this,
                                       [this] { handleDatabaseChange(); });
     QLOG_INFO(QStringLiteral("Database change observation set up"));
 }

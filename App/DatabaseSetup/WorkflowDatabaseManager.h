@@ -11,6 +11,8 @@
 #include "DataTransformation/TaggedWorkflow.h"
 #include "Database/DatabaseConnection.h"
 
+class QuilletDB;
+
 // Answers which workflows are tagged for an application, which are global and which are tagged at all:
 // each answer is a fresh join of the tag database with the attached Shortcuts database, so titles are
 // current and tags of deleted workflows drop out. Also turns the tag database's change flag into a
@@ -21,12 +23,10 @@ class WorkflowDatabaseManager : public QObject {
         qint64 taggedWorkflowsDidChange READ taggedWorkflowsDidChange NOTIFY taggedWorkflowsDidChangeChanged)
 
 public:
-    // The instance the composition root made (tests: the shared-objects helper).
+    // Created on first request (creating the shared tag database too), then kept for the process.
     static WorkflowDatabaseManager& shared();
-    // Makes the instance over its live collaborators unless one is in place; whether it made one.
-    static bool makeShared();
-    // Drops the shared instance.
-    static void releaseShared();
+    // Drops the shared instance; the next request creates a fresh one.
+    static void resetSharedForTesting();
 
     ~WorkflowDatabaseManager() override;
 
@@ -48,6 +48,7 @@ public:
 
     // Goes up by one after every observed change of the tag database.
     qint64 taggedWorkflowsDidChange() const { return m_taggedWorkflowsDidChange.get(); }
+    QuilletDB& quilletDB() const { return m_quilletDB; }
 
     // How titles equal after normalisation are ordered: as the query returned them, or by their stored
     // text's code points (then as returned).
@@ -76,5 +77,6 @@ private:
 
     Concurrency::ObservedProperty<qint64> m_taggedWorkflowsDidChange{
         this, &WorkflowDatabaseManager::taggedWorkflowsDidChangeChanged, 0};
+    QuilletDB& m_quilletDB;
     Concurrency::RearmingObservation m_databaseChangeObservation;
 };

@@ -26,21 +26,18 @@ QMap<QString, QList<TaggedWorkflow>> groupedByBundleID(const QList<TaggedWorkflo
     return groups;
 }
 
+// A grant makes the library readable: the lists reload once the tag database has started anew.
+[[maybe_unused]] const bool reloadAtEveryGrant =
+    ShortcutsFolderAccess::addGrantReaction(ShortcutsFolderAccess::GrantReactionStage::reload,
+                                            [] { WorkflowStateManager::shared().updateFromDatabase(); });
+
 } // namespace
 
 WorkflowStateManager& WorkflowStateManager::shared() {
-    return *sharedSlot().require("WorkflowStateManager");
+    return *sharedSlot().get([] { return std::unique_ptr<WorkflowStateManager>(new WorkflowStateManager); });
 }
 
-bool WorkflowStateManager::makeShared() {
-    if (sharedSlot().get()) {
-        return false;
-    }
-    sharedSlot().set(std::unique_ptr<WorkflowStateManager>(new WorkflowStateManager));
-    return true;
-}
-
-void WorkflowStateManager::releaseShared() {
+void WorkflowStateManager::resetSharedForTesting() {
     sharedSlot().reset();
 }
 

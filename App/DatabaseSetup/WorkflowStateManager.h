@@ -17,12 +17,10 @@ class WorkflowStateManager : public QObject {
     Q_PROPERTY(qint64 workflowsDidChange READ workflowsDidChange NOTIFY workflowsDidChangeChanged)
 
 public:
-    // The instance the composition root made (tests: the shared-objects helper).
+    // Created on first request (creating the shared workflow database manager too), then kept.
     static WorkflowStateManager& shared();
-    // Makes the instance over its live collaborators unless one is in place; whether it made one.
-    static bool makeShared();
-    // Drops the shared instance.
-    static void releaseShared();
+    // Drops the shared instance; the next request creates a fresh one.
+    static void resetSharedForTesting();
 
     ~WorkflowStateManager() override;
 

@@ -57,15 +57,7 @@ InstalledAppCatalogue::InstalledAppCatalogue(Source scanFolders, Source runningA
     , m_runningApps(std::move(runningApps)) {}
 
 std::shared_ptr<InstalledAppCatalogue> InstalledAppCatalogue::shared() {
-    return sharedSlot().require("InstalledAppCatalogue");
-}
-
-bool InstalledAppCatalogue::makeShared() {
-    if (sharedSlot().get()) {
-        return false;
-    }
-    sharedSlot().set(std::make_shared<InstalledAppCatalogue>());
-    return true;
+    return sharedSlot().get([] { return std::make_shared<InstalledAppCatalogue>(); });
 }
 
 void InstalledAppCatalogue::setShared(std::shared_ptr<InstalledAppCatalogue> catalogue) {

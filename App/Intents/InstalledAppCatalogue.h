@@ -19,10 +19,8 @@ public:
     InstalledAppCatalogue();
     InstalledAppCatalogue(Source scanFolders, Source runningApps);
 
-    // The instance the composition root made; tests put a fresh one in place and clear it with nullptr.
+    // Created on first request; tests put a fresh one in place and clear it with nullptr.
     static std::shared_ptr<InstalledAppCatalogue> shared();
-    // Makes the live catalogue unless one is in place; whether it made one.
-    static bool makeShared();
     static void setShared(std::shared_ptr<InstalledAppCatalogue> catalogue);
 
     // Sorted by lower-cased name, one record per id: for an id listed twice the name that sorts first wins.

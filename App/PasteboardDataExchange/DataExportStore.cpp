@@ -34,7 +34,7 @@ std::shared_ptr<DataExportStore> DataExportStore::shared() {
     return sharedSlot().get();
 }
 
-void DataExportStore::releaseShared() {
+void DataExportStore::resetSharedForTesting() {
     sharedSlot().reset();
 }
 

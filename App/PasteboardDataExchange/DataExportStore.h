@@ -31,7 +31,7 @@ public:
                                                    DataExportDependencies dependencies);
     // The store created last; none before the first one.
     static std::shared_ptr<DataExportStore> shared();
-    static void releaseShared();
+    static void resetSharedForTesting();
 
     ~DataExportStore();
     DataExportStore(const DataExportStore&) = delete;

@@ -1,5 +1,11 @@
 #include "Main.h"
 
+#include "ApplicationMonitoring/WorkspaceNotificationManager.h"
+#include "DatabaseSetup/ShortcutsDB/FolderWatcher/ShortcutsFolderWatcher.h"
+#include "DatabaseSetup/ShortcutsDB/Permissions/ShortcutsFolderAccess.h"
+#include "DatabaseSetup/ShortcutsDB/ShortcutsDB.h"
+#include "DatabaseSetup/WorkflowDatabaseManager.h"
+#include "DatabaseSetup/WorkflowStateManager.h"
 #include "DesktopUI/Qml/SceneGraphBackend.h"
 #include "Platform/StatusItem/TrayHostWatcher.h"
 #include "Platform/UserDefaults/UserDefaults.h"
@@ -24,6 +30,14 @@ Main::Main(const ShortcutsWorkflowDependencies& workflows, Platform::StatusItem:
           std::make_unique<Platform::UserDefaultsFileWatcher>(Platform::UserDefaults::standard())) {
     // Before any window: they all draw with the backend chosen for this display.
     SceneGraphBackend::chooseForThisDisplay();
+    QLOG_INFO(QStringLiteral("Creating shared instances"));
+    AppState::shared();
+    WorkspaceNotificationManager::shared();
+    WorkflowDatabaseManager::shared();
+    WorkflowStateManager::shared();
+    ShortcutsDB::shared();
+    ShortcutsFolderAccess::shared();
+    ShortcutsFolderWatcher::shared();
     MainWindow& window = MainWindow::shared();
     window.setWorkflows(workflows);
     window.setDockIconRule([] { LiveDependencies::dockIcon().apply(); });

@@ -10,11 +10,10 @@ class TrayHostWatcher;
 class UserDefaultsFileWatcher;
 } // namespace Platform
 
-// The application object: wires the main window and the release notes to the shared instances the
-// composition root made (SharedObjects), puts the URL routers in place and shows the menu-bar item, whose
-// presented state is bound both ways to AppState's isWorkflowMenuPresented. It keeps the standard user
-// defaults in step with changes other programs make to their file, and tells the main window whether a tray
-// host shows the item. Main thread; one per process.
+// The application object: creates the long-lived shared instances in their fixed order, puts the URL
+// routers in place and shows the menu-bar item, whose presented state is bound both ways to AppState's
+// isWorkflowMenuPresented. It keeps the standard user defaults in step with changes other programs make to
+// their file, and tells the main window whether a tray host shows the item. Main thread; one per process.
 class Main {
 public:
     // workflows: how URLs find and run workflows, the same the menu's provider uses.

@@ -28,18 +28,10 @@ SharedInstance<AppState>& sharedSlot() {
 } // namespace
 
 AppState& AppState::shared() {
-    return *sharedSlot().require("AppState");
+    return *sharedSlot().get([] { return std::unique_ptr<AppState>(new AppState); });
 }
 
-bool AppState::makeShared() {
-    if (sharedSlot().get()) {
-        return false;
-    }
-    sharedSlot().set(std::unique_ptr<AppState>(new AppState));
-    return true;
-}
-
-void AppState::releaseShared() {
+void AppState::resetSharedForTesting() {
     sharedSlot().reset();
 }
 

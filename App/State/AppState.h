@@ -28,12 +28,10 @@ public:
     // The global hot key that opens the menu-bar menu; the user records its combination, it has no default.
     static inline const QString showWorkflowMenuHotKey = QStringLiteral("showWorkflowMenu");
 
-    // The instance the composition root made (tests: the shared-objects helper).
+    // Created on first request, then kept for the process.
     static AppState& shared();
-    // Makes the instance over its live collaborators unless one is in place; whether it made one.
-    static bool makeShared();
-    // Drops the shared instance and ends its observation.
-    static void releaseShared();
+    // Drops the shared instance and ends its observation; the next request creates a fresh one.
+    static void resetSharedForTesting();
 
     ~AppState() override;
 

@@ -44,15 +44,15 @@ Log::Site runnerSite(unsigned line) {
 }
 
 // Runs end on their own threads, possibly while the application ends; once it has begun to, they report
-// nothing. Each run holds the gate, so one ending during the process's own clean-up still finds it.
+// nothing. Never destroyed, so a run ending during the process's own clean-up still finds it.
 struct ReportGate {
     std::shared_mutex mutex;
     bool closed = false;
 };
 
-const std::shared_ptr<ReportGate>& reportGate() {
-    static const auto gate = std::make_shared<ReportGate>();
-    return gate;
+ReportGate& reportGate() {
+    static auto* gate = new ReportGate;
+    return *gate;
 }
 
 QString systemReason(int error) {
@@ -160,7 +160,6 @@ struct ToolRun {
     std::shared_ptr<Concurrency::Clock> clock;
     pid_t pid = 0;
     int errorOutput = -1;
-    std::shared_ptr<ReportGate> gate = reportGate();
 
     struct Failure {
         Error error;
@@ -192,8 +191,8 @@ struct ToolRun {
 
     // Reports the failure, if any, and removes the input file, unless the application is ending.
     void report(const std::optional<Failure>& failure) {
-        const std::shared_lock lock(gate->mutex);
-        if (gate->closed) {
+        const std::shared_lock lock(reportGate().mutex);
+        if (reportGate().closed) {
             return;
         }
         if (failure) {
@@ -296,6 +295,6 @@ void CommandLineWorkflowRunner::removeInputsOfFinishedRuns() const {
 }
 
 void CommandLineWorkflowRunner::stopReportingRuns() {
-    const std::unique_lock lock(reportGate()->mutex);
-    reportGate()->closed = true;
+    const std::unique_lock lock(reportGate().mutex);
+    reportGate().closed = true;
 }

@@ -14,11 +14,10 @@ std::mutex& clockMutex() {
     return mutex;
 }
 
-// The application's composition root puts the live clock here and takes it away before main() returns;
-// what still holds a clock then (a run ending on its own thread) keeps its own reference.
+// Never destroyed: shared instances that end after main() returns still reach a clock then.
 std::shared_ptr<Clock>& clockSlot() {
-    static std::shared_ptr<Clock> slot;
-    return slot;
+    static auto* slot = new std::shared_ptr<Clock>;
+    return *slot;
 }
 
 } // namespace

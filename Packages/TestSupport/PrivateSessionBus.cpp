@@ -76,11 +76,6 @@ PrivateSessionBus::~PrivateSessionBus() {
     m_daemon.waitForFinished();
 }
 
-void PrivateSessionBus::kill() {
-    m_daemon.kill();
-    m_daemon.waitForFinished();
-}
-
 QDBusConnection PrivateSessionBus::connect() {
     static int counter = 0;
     const QString name = QStringLiteral("private-session-bus-%1").arg(++counter);

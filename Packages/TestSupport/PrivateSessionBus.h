@@ -38,8 +38,6 @@ public:
     // Starts the desktop's accessibility bus (needs alsoDesktop) and answers its address; the first
     // start may take longer than a call is allowed to, hence the caller's wait.
     QDBusReply<QString> startAccessibilityBus(int answerMilliseconds);
-    // Ends the daemon at once, as a session that ends takes its bus away.
-    void kill();
     // What programs started on this bus get: its address, the accessibility bus once started, and with
     // alsoDesktop the bus's own folders and settings.
     QProcessEnvironment environment() const;

@@ -12,7 +12,6 @@
 // (the gold gradient) fall back to plain colours; under xvfb-run they are drawn with OpenGL.
 
 #include <cstdio>
-#include <optional>
 
 #include <QApplication>
 #include <QDir>
@@ -23,8 +22,9 @@
 
 #include "DesktopUI/Testing/QmlHarness.h"
 #include "DesktopUI/Testing/SamplePalettes.h"
+#include "Platform/HotKeys/HotKeyRegistry.h"
 #include "Platform/UserDefaults/UserDefaults.h"
-#include "Shell/SharedObjects.h"
+#include "State/AppState.h"
 #include "tools/screens/ScreenCatalogue.h"
 
 Q_IMPORT_QML_PLUGIN(DesktopUIPlugin)
@@ -96,11 +96,11 @@ int measuredHeight(const Screen& screen) {
     return root != nullptr ? qCeil(root->implicitHeight()) : 0;
 }
 
-// What a fresh start has: settings in memory only, no recorded hot keys, new shared objects.
-void startFresh(std::optional<SharedObjects>& sharedObjects) {
-    sharedObjects.reset();
+// What a fresh start has: settings in memory only, no recorded hot keys, a new application state.
+void startFresh() {
     Platform::UserDefaults::setStandardForTesting(Platform::UserDefaults::inMemory());
-    sharedObjects.emplace();
+    Platform::HotKeyRegistry::resetSharedForTesting();
+    AppState::resetSharedForTesting();
 }
 
 } // namespace
@@ -144,18 +144,17 @@ int main(int argc, char** argv) {
     }
     int failures = 0;
     int written = 0;
-    std::optional<SharedObjects> sharedObjects;
     for (const Screen& screen : screens) {
         if (!arguments.isEmpty() && !arguments.contains(screen.view)) {
             continue;
         }
-        startFresh(sharedObjects);
+        startFresh();
         QObject owner;
         QSize size = screen.size;
         if (size.height() == 0) {
             // Measured in a window of its own first: a shown window is not resized under the renderer.
             size.setHeight(measuredHeight(screen));
-            startFresh(sharedObjects);
+            startFresh();
         }
         QmlHarness harness(size);
         if (size.isEmpty() || harness.loadQml(screen.qml, screen.properties ? screen.properties(&owner)

@@ -146,7 +146,7 @@ TEST_F(WorkspaceNotificationManagerTest, EachActivationSchedulesAnExportOfTheNew
     m_clock->advance(DataExportStore::exportDelay);
     EXPECT_EQ(snapshots, 1);
     EXPECT_NE(store->currentExport().find("org.example.viewer"), std::string::npos);
-    DataExportStore::releaseShared();
+    DataExportStore::resetSharedForTesting();
 }
 
 TEST_F(WorkspaceNotificationManagerTest, RoutesTheShortcutsAppsEventsToItsConsumer) {
@@ -278,13 +278,10 @@ TEST(WorkspaceNotificationManager, SharedInstanceIsCreatedOnceAndCanBeReplaced) 
     Concurrency::TestClockScope clock;
     const auto workspace = std::make_shared<FakeWorkspace>();
     Platform::Workspace::setShared(workspace);
-    EXPECT_TRUE(WorkspaceNotificationManager::makeShared());
     const auto first = WorkspaceNotificationManager::shared();
-    EXPECT_FALSE(WorkspaceNotificationManager::makeShared()) << "the one in place is kept";
     EXPECT_EQ(WorkspaceNotificationManager::shared(), first);
 
     WorkspaceNotificationManager::setShared(nullptr);
-    EXPECT_TRUE(WorkspaceNotificationManager::makeShared());
     EXPECT_NE(WorkspaceNotificationManager::shared(), first);
     WorkspaceNotificationManager::setShared(nullptr);
     Platform::Workspace::setShared(nullptr);

@@ -125,18 +125,11 @@ InsertionOutcome insertMissingTags(DatabaseConnection& db, const QList<WorkflowT
 } // namespace
 
 TaggerActionMigration& TaggerActionMigration::shared() {
-    return *sharedSlot().require("TaggerActionMigration");
+    return *sharedSlot().get(
+        [] { return std::unique_ptr<TaggerActionMigration>(new TaggerActionMigration); });
 }
 
-bool TaggerActionMigration::makeShared() {
-    if (sharedSlot().get()) {
-        return false;
-    }
-    sharedSlot().set(std::unique_ptr<TaggerActionMigration>(new TaggerActionMigration));
-    return true;
-}
-
-void TaggerActionMigration::releaseShared() {
+void TaggerActionMigration::resetSharedForTesting() {
     sharedSlot().reset();
 }
 

@@ -39,12 +39,10 @@ public:
     using MigrationError = TaggerActionMigrationError;
     using MigrationResult = Result<TaggerActionMigrationStatistics, MigrationError>;
 
-    // The instance the composition root made (tests: the shared-objects helper).
+    // Created on first request from the stored settings, then kept for the process.
     static TaggerActionMigration& shared();
-    // Makes the instance over its live collaborators unless one is in place; whether it made one.
-    static bool makeShared();
-    // Drops the shared instance, ending a run under way.
-    static void releaseShared();
+    // Drops the shared instance, ending a run under way; the next request creates a fresh one.
+    static void resetSharedForTesting();
 
     ~TaggerActionMigration() override;
 

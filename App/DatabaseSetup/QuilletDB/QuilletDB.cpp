@@ -90,21 +90,17 @@ Error errorOf(const std::exception& exception) {
 // Process-wide, so that a fresh shared instance never meets an answer kept for the one before.
 quint64 changesSoFar = 0;
 
+// The next use after a grant opens the database again and attaches the Shortcuts database anew.
+[[maybe_unused]] const bool resetAtEveryGrant = ShortcutsFolderAccess::addGrantReaction(
+    ShortcutsFolderAccess::GrantReactionStage::startAnew, [] { QuilletDB::shared().resetDatabaseQueue(); });
+
 } // namespace
 
 QuilletDB& QuilletDB::shared() {
-    return *sharedSlot().require("QuilletDB");
+    return *sharedSlot().get([] { return std::unique_ptr<QuilletDB>(new QuilletDB); });
 }
 
-bool QuilletDB::makeShared() {
-    if (sharedSlot().get()) {
-        return false;
-    }
-    sharedSlot().set(std::unique_ptr<QuilletDB>(new QuilletDB));
-    return true;
-}
-
-void QuilletDB::releaseShared() {
+void QuilletDB::resetSharedForTesting() {
     sharedSlot().reset();
 }
 

@@ -33,12 +33,9 @@ class QuilletDB : public QObject {
         bool taggedWorkflowsDidChange READ taggedWorkflowsDidChange NOTIFY taggedWorkflowsDidChangeChanged)
 
 public:
-    // The instance the composition root made (tests: the shared-objects helper).
     static QuilletDB& shared();
-    // Makes the instance over its live collaborators unless one is in place; whether it made one.
-    static bool makeShared();
-    // Drops the shared instance (and its queue).
-    static void releaseShared();
+    // Drops the shared instance (and its queue); the next request creates a fresh one.
+    static void resetSharedForTesting();
 
     ~QuilletDB() override;
 

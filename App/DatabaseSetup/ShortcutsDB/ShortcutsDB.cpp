@@ -113,18 +113,10 @@ ScanOutcome scanOnWorker(const QString& uri) {
 } // namespace
 
 ShortcutsDB& ShortcutsDB::shared() {
-    return *sharedSlot().require("ShortcutsDB");
+    return *sharedSlot().get([] { return std::unique_ptr<ShortcutsDB>(new ShortcutsDB); });
 }
 
-bool ShortcutsDB::makeShared() {
-    if (sharedSlot().get()) {
-        return false;
-    }
-    sharedSlot().set(std::unique_ptr<ShortcutsDB>(new ShortcutsDB));
-    return true;
-}
-
-void ShortcutsDB::releaseShared() {
+void ShortcutsDB::resetSharedForTesting() {
     sharedSlot().reset();
 }
 

@@ -30,12 +30,10 @@ class ShortcutsDB : public QObject {
     Q_OBJECT
 
 public:
-    // The instance the composition root made (tests: the shared-objects helper).
+    // Created on first request (creating the shared watcher too), then kept for the process.
     static ShortcutsDB& shared();
-    // Makes the instance over its live collaborators unless one is in place; whether it made one.
-    static bool makeShared();
-    // Drops the shared instance and its queue.
-    static void releaseShared();
+    // Drops the shared instance and its queue; the next request creates a fresh one.
+    static void resetSharedForTesting();
 
     ~ShortcutsDB() override;
 

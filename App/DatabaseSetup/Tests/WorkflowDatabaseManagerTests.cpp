@@ -30,7 +30,6 @@ QStringList titlesOf(const QList<TaggedWorkflow>& workflows) {
 
 class WorkflowDatabaseManagerTest : public ::testing::Test {
 protected:
-    void SetUp() override { makeSharedInstancesForTesting(); }
     void TearDown() override { resetSharedInstancesForTesting(); }
 
     WorkflowDatabaseManager& manager() { return WorkflowDatabaseManager::shared(); }

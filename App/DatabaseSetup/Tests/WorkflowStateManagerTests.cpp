@@ -26,7 +26,6 @@ protected:
         m_resize = m_library.addWorkflow(QStringLiteral("Resize Image"), {});
         m_count = m_library.addWorkflow(QStringLiteral("Word Count"), {});
         m_env.writeLibrary(m_library);
-        makeSharedInstancesForTesting();
     }
     void TearDown() override { resetSharedInstancesForTesting(); }
 
@@ -35,7 +34,7 @@ protected:
 
     void launchWithGrant() {
         m_env.storeFolderBookmark();
-        readStoredGrantForTesting();
+        access();
         m_env.clock().runUntilIdle();
         ASSERT_TRUE(access().isGranted());
     }

@@ -21,12 +21,9 @@ namespace {
 
 class DiagnosticsManagerSetupTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        Platform::AppleEvents::setShared(m_appleEvents);
-        makeSharedInstancesForTesting();
-    }
+    void SetUp() override { Platform::AppleEvents::setShared(m_appleEvents); }
     void TearDown() override {
-        DiagnosticsManager::releaseShared();
+        DiagnosticsManager::resetSharedForTesting();
         DiagnosticsManager::resetFacadeForTesting();
         resetSharedInstancesForTesting();
         Platform::AppleEvents::setShared(nullptr);

@@ -34,10 +34,7 @@ QDateTime utc(int year, int month, int day, int hour, int minute, int second) {
 
 class ReportSectionsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        Platform::AppleEvents::setShared(m_appleEvents);
-        makeSharedInstancesForTesting();
-    }
+    void SetUp() override { Platform::AppleEvents::setShared(m_appleEvents); }
     void TearDown() override {
         resetSharedInstancesForTesting();
         Platform::AppleEvents::setShared(nullptr);

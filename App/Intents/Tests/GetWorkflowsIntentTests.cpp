@@ -178,7 +178,7 @@ protected:
             Platform::FakeWorkspace::application(editor, QStringLiteral("Editor")));
         WorkspaceNotificationManager::setShared(std::make_shared<WorkspaceNotificationManager>(m_workspace));
         // As at start-up: the state follows the grant and every change of the tags.
-        makeSharedInstancesForTesting();
+        WorkflowStateManager::shared();
     }
     ~LiveWorkflowListsTest() override {
         resetSharedInstancesForTesting();

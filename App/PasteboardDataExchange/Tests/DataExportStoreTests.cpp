@@ -59,7 +59,7 @@ protected:
         m_pasteboard.setString("left over from an earlier run");
         m_store = DataExportStore::create(bundleIdentifier, m_app.dependencies());
     }
-    ~DataExportStoreTest() override { DataExportStore::releaseShared(); }
+    ~DataExportStoreTest() override { DataExportStore::resetSharedForTesting(); }
 
     std::optional<std::string> pasteboardText() const { return m_pasteboard.string(); }
     std::string exportNow() {
@@ -178,7 +178,7 @@ TEST_F(DataExportStoreTest, ATagWriteBetweenSnapshotAndWriteLeavesNothingStaleIn
 
 TEST_F(DataExportStoreTest, AReleasedStoreWritesNothing) {
     m_store->scheduleExport();
-    DataExportStore::releaseShared();
+    DataExportStore::resetSharedForTesting();
     m_store.reset();
     m_clock->advance(1);
     EXPECT_EQ(pasteboardText(), std::nullopt);

@@ -121,6 +121,22 @@ QStringList stepsIn(const QByteArray& output, const QStringList& steps) {
     return found;
 }
 
+// Starts an X server of the test's own, as a session's display; its display name, empty when it did not
+// start. The server ends with the process object.
+QString startXServer(QProcess& server) {
+    server.start(QStringLiteral("Xvfb"),
+                 {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                  QStringLiteral("0"), QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"),
+                  QStringLiteral("tcp")});
+    QByteArray number;
+    const auto numberRead = [&] {
+        number += server.readAllStandardOutput();
+        return number.endsWith('\n');
+    };
+    const bool announced = server.waitForStarted(20000) && QTest::qWaitFor(numberRead, 20000);
+    return announced ? QLatin1Char(':') + QString::fromLatin1(number.trimmed()) : QString();
+}
+
 } // namespace
 
 TEST_F(EndToEndTest, StartsUpInTheDocumentedOrder) {
@@ -450,6 +466,29 @@ TEST_F(EndToEndTest, QuittingNeverWaitsForARunningWorkflowWhoseInputTheNextStart
         << next.errorOutput().constData();
     EXPECT_TRUE(next.waitForOutput("Removed the input files of 1 finished runs"));
     EXPECT_EQ(next.terminate(), 0) << next.errorOutput().constData();
+}
+
+// The session's X server going away, as at logging out, ends the application like a quit does: it must not
+// hang on its way out while its folder watcher runs.
+TEST_F(EndToEndTest, LosingTheXDisplayEndsTheApplication) {
+    m_env.storeFolderBookmark();
+    QProcess server;
+    const QString display = startXServer(server);
+    ASSERT_FALSE(display.isEmpty()) << server.readAllStandardError().constData();
+    RunningQuillet quillet(m_tool.path());
+    quillet.setEnvironmentValue(QStringLiteral("DISPLAY"), display);
+    // The platform plugin calls exit() from inside the event loop, so the windows and the QML engine are
+    // never taken down: what they hold is no leak.
+    quillet.setEnvironmentValue(QStringLiteral("ASAN_OPTIONS"),
+                                qEnvironmentVariable("ASAN_OPTIONS") + QStringLiteral(":detect_leaks=0"));
+    ASSERT_TRUE(quillet.start()) << quillet.errorOutput().constData();
+    ASSERT_TRUE(quillet.waitForOutput("Starting watcher")) << quillet.errorOutput().constData();
+    ASSERT_TRUE(quillet.waitForOutput("Launch task finished")) << quillet.errorOutput().constData();
+
+    server.kill();
+    ASSERT_TRUE(server.waitForFinished(20000));
+    // The platform plugin ends the program with status 1 once its display connection broke.
+    EXPECT_EQ(quillet.waitForEnd(), 1) << quillet.errorOutput().constData();
 }
 
 // What scripts/run leaves for a new user: quillet_cli starts Quillet through its registered desktop entry

@@ -45,14 +45,13 @@ protected:
         Platform::Workspace::setShared(m_workspace);
         Platform::URLOpener::setShared(m_opener);
         m_workspace->setActivationPolicy(ActivationPolicy::Regular);
-        makeSharedInstancesForTesting();
     }
     ~MainDelegateTest() override {
         MainWindow::resetSharedForTesting();
         RunWorkflowRouter::setShared(nullptr);
         WorkflowsRouter::setShared(nullptr);
         resetSharedInstancesForTesting();
-        DiagnosticsManager::releaseShared();
+        DiagnosticsManager::resetSharedForTesting();
         Platform::URLOpener::setShared(nullptr);
         Platform::Workspace::setShared(nullptr);
         Platform::AppleEvents::setShared(nullptr);

@@ -34,7 +34,6 @@ protected:
         Platform::UserDefaults::standard()->set(
             ctrlAltM.defaultsValue(),
             Platform::HotKeyRegistry::defaultsKey(AppState::showWorkflowMenuHotKey));
-        makeSharedInstancesForTesting();
         m_main = std::make_unique<Main>(LiveDependencies::shortcutsWorkflow(), [] {
             return Platform::MenuModel{{Platform::MenuText{QStringLiteral("Quit Quillet")}}};
         });

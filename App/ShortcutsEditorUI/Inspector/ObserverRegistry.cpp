@@ -1,9 +1,10 @@
 #include "ObserverRegistry.h"
 
-// The inspectors leave it as the composition root releases the inspector state, before main() returns.
+// Never destroyed: an inspector held by the shared inspector state leaves the registry in its destructor,
+// which runs at exit after this registry's would have.
 ObserverRegistry& ObserverRegistry::shared() {
-    static ObserverRegistry registry;
-    return registry;
+    static auto* registry = new ObserverRegistry;
+    return *registry;
 }
 
 std::size_t ObserverRegistry::insert(const Platform::AXObserver& observer,

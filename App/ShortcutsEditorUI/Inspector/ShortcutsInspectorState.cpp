@@ -94,25 +94,19 @@ ShortcutsInspectorState::~ShortcutsInspectorState() {
 }
 
 ShortcutsInspectorState& ShortcutsInspectorState::shared() {
-    return *sharedSlot().require("ShortcutsInspectorState");
+    return *sharedSlot().get([] {
+        return std::make_unique<ShortcutsInspectorState>(
+            Dependencies{WorkspaceNotificationManager::shared(), Platform::Workspace::shared(),
+                         Platform::Accessibility::shared(), Platform::System::Screens::shared(),
+                         [] { AppState::shared().updateAllPermissionsGranted(); },
+                         [](QObject* owner) -> QObject* {
+                             return FloatingPanelModel::makeLive(
+                                 owner, {[] { return shared().rereadActiveWorkflowIdentifier(); }});
+                         }});
+    });
 }
 
-bool ShortcutsInspectorState::makeShared() {
-    if (sharedSlot().get()) {
-        return false;
-    }
-    sharedSlot().set(std::make_unique<ShortcutsInspectorState>(
-        Dependencies{WorkspaceNotificationManager::shared(), Platform::Workspace::shared(),
-                     Platform::Accessibility::shared(), Platform::System::Screens::shared(),
-                     [] { AppState::shared().updateAllPermissionsGranted(); },
-                     [](QObject* owner) -> QObject* {
-                         return FloatingPanelModel::makeLive(
-                             owner, {[] { return shared().rereadActiveWorkflowIdentifier(); }});
-                     }}));
-    return true;
-}
-
-void ShortcutsInspectorState::releaseShared() {
+void ShortcutsInspectorState::resetSharedForTesting() {
     sharedSlot().reset();
 }
 

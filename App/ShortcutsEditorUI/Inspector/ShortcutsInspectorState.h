@@ -54,12 +54,10 @@ public:
     explicit ShortcutsInspectorState(Dependencies dependencies, QObject* parent = nullptr);
     ~ShortcutsInspectorState() override;
 
-    // The instance the composition root made (tests: the shared-objects helper).
+    // Created over the live services on first request, then kept for the process.
     static ShortcutsInspectorState& shared();
-    // Makes the instance over its live collaborators unless one is in place; whether it made one.
-    static bool makeShared();
-    // Ends the shared instance.
-    static void releaseShared();
+    // Ends the shared instance; the next request creates a fresh one. Tests only.
+    static void resetSharedForTesting();
 
     const QString& activeShortcutsWindowTitle() const { return m_activeShortcutsWindowTitle.get(); }
     const std::optional<QString>& activeShortcutsWindowIdentifier() const {

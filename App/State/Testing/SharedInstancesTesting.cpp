@@ -1,30 +1,31 @@
 #include "SharedInstancesTesting.h"
 
-#include <memory>
-
+#include "ApplicationMonitoring/WorkspaceNotificationManager.h"
+#include "DatabaseSetup/Migration/TaggerActionMigration.h"
+#include "DatabaseSetup/QuilletDB/QuilletDB.h"
+#include "DatabaseSetup/ShortcutsDB/FolderWatcher/ShortcutsFolderWatcher.h"
 #include "DatabaseSetup/ShortcutsDB/Permissions/ShortcutsFolderAccess.h"
-#include "Shell/SharedObjects.h"
-
-namespace {
-
-std::unique_ptr<SharedObjects>& testGraph() {
-    static std::unique_ptr<SharedObjects> graph;
-    return graph;
-}
-
-} // namespace
-
-void makeSharedInstancesForTesting() {
-    if (!testGraph()) {
-        testGraph() = std::make_unique<SharedObjects>();
-    }
-}
+#include "DatabaseSetup/ShortcutsDB/ShortcutsDB.h"
+#include "DatabaseSetup/WorkflowDatabaseManager.h"
+#include "DatabaseSetup/WorkflowStateManager.h"
+#include "PasteboardDataExchange/DataExportStore.h"
+#include "Platform/HotKeys/HotKeyRegistry.h"
+#include "ShortcutsEditorUI/Inspector/ShortcutsInspectorState.h"
+#include "State/AppState.h"
+#include "WorkflowRunner/Permissions/AutomationPermissions.h"
 
 void resetSharedInstancesForTesting() {
-    testGraph().reset();
-}
-
-void readStoredGrantForTesting() {
-    makeSharedInstancesForTesting();
-    ShortcutsFolderAccess::shared().restoreStoredBookmark();
+    TaggerActionMigration::resetSharedForTesting();
+    ShortcutsDB::resetSharedForTesting();
+    ShortcutsFolderWatcher::resetSharedForTesting();
+    WorkflowStateManager::resetSharedForTesting();
+    WorkflowDatabaseManager::resetSharedForTesting();
+    ShortcutsInspectorState::resetSharedForTesting();
+    AppState::resetSharedForTesting();
+    Platform::HotKeyRegistry::resetSharedForTesting();
+    AutomationPermissions::resetSharedForTesting();
+    ShortcutsFolderAccess::resetSharedForTesting();
+    QuilletDB::resetSharedForTesting();
+    DataExportStore::resetSharedForTesting();
+    WorkspaceNotificationManager::setShared(nullptr);
 }

@@ -29,11 +29,7 @@ protected:
         Platform::AppleEvents::setShared(nullptr);
     }
 
-    // The shared instances are made as a start makes them, when the test first asks for the state.
-    static AppState& appState() {
-        makeSharedInstancesForTesting();
-        return AppState::shared();
-    }
+    AppState& appState() { return AppState::shared(); }
 
     std::shared_ptr<Platform::FakeAppleEvents> m_appleEvents = std::make_shared<Platform::FakeAppleEvents>();
     Platform::UnifiedLog::LogCapture m_log;

@@ -27,7 +27,7 @@ protected:
         Platform::Workspace::setShared(m_workspace);
     }
     ~WorkflowsRouterTest() override {
-        DataExportStore::releaseShared();
+        DataExportStore::resetSharedForTesting();
         Platform::Workspace::setShared(nullptr);
         Platform::URLOpener::setShared(nullptr);
     }

@@ -45,18 +45,11 @@ AutomationPermissions::AutomationPermissions(std::shared_ptr<Platform::AppleEven
 }
 
 AutomationPermissions& AutomationPermissions::shared() {
-    return *sharedSlot().require("AutomationPermissions");
+    return *sharedSlot().get(
+        [] { return std::make_unique<AutomationPermissions>(Platform::AppleEvents::shared()); });
 }
 
-bool AutomationPermissions::makeShared() {
-    if (sharedSlot().get()) {
-        return false;
-    }
-    sharedSlot().set(std::make_unique<AutomationPermissions>(Platform::AppleEvents::shared()));
-    return true;
-}
-
-void AutomationPermissions::releaseShared() {
+void AutomationPermissions::resetSharedForTesting() {
     sharedSlot().reset();
 }
 

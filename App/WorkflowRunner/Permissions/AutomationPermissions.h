@@ -23,12 +23,10 @@ public:
     explicit AutomationPermissions(std::shared_ptr<Platform::AppleEvents> appleEvents,
                                    QObject* parent = nullptr);
 
-    // The instance the composition root made (tests: the shared-objects helper).
+    // Created on first request over the shared Apple Events, kept for the process.
     static AutomationPermissions& shared();
-    // Makes the instance over its live collaborators unless one is in place; whether it made one.
-    static bool makeShared();
-    // Drops the shared instance.
-    static void releaseShared();
+    // Tests drop the shared instance so that the next request creates a fresh one.
+    static void resetSharedForTesting();
 
     // True exactly when the latest determination found the permission granted. Every assignment has the
     // shared application state recompute its permission summary.

@@ -17,15 +17,7 @@ SharedInstance<Accessibility, std::shared_ptr<Accessibility>>& sharedSlot() {
 Accessibility::~Accessibility() = default;
 
 std::shared_ptr<Accessibility> Accessibility::shared() {
-    return sharedSlot().require("Platform::Accessibility");
-}
-
-bool Accessibility::makeShared() {
-    if (sharedSlot().get()) {
-        return false;
-    }
-    sharedSlot().set(std::make_shared<AtSpiAccessibility>());
-    return true;
+    return sharedSlot().get([] { return std::make_shared<AtSpiAccessibility>(); });
 }
 
 void Accessibility::setShared(std::shared_ptr<Accessibility> accessibility) {

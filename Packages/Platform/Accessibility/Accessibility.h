@@ -27,11 +27,9 @@ class Accessibility {
 public:
     virtual ~Accessibility();
 
-    // The Accessibility the composition root (or a test) put in place.
+    // The live (AT-SPI) Accessibility unless one was set; created on first request.
     static std::shared_ptr<Accessibility> shared();
-    // Puts the live (AT-SPI) one in place unless one is set; whether it made one.
-    static bool makeShared();
-    // Tests put one in place; nullptr releases it.
+    // Start-up and tests put one in place; nullptr lets the next request create the live one.
     static void setShared(std::shared_ptr<Accessibility> accessibility);
 
     // Whether Quillet may use the calls below now.

@@ -17,15 +17,7 @@ LockedSharedInstance<AppleEvents>& sharedSlot() {
 AppleEvents::~AppleEvents() = default;
 
 std::shared_ptr<AppleEvents> AppleEvents::shared() {
-    return sharedSlot().require("Platform::AppleEvents");
-}
-
-bool AppleEvents::makeShared() {
-    if (sharedSlot().get()) {
-        return false;
-    }
-    sharedSlot().set(std::make_shared<LinuxAppleEvents>());
-    return true;
+    return sharedSlot().get([] { return std::make_shared<LinuxAppleEvents>(); });
 }
 
 void AppleEvents::setShared(std::shared_ptr<AppleEvents> appleEvents) {

@@ -22,11 +22,9 @@ public:
 
     virtual ~AppleEvents();
 
-    // The form the composition root (or a test) put in place.
+    // The live form unless one was set; created on first request.
     static std::shared_ptr<AppleEvents> shared();
-    // Puts the live form in place unless one is set; whether it made one.
-    static bool makeShared();
-    // Tests put another in place; nullptr releases it.
+    // Start-up and tests put another in place; nullptr lets the next request create the live one.
     static void setShared(std::shared_ptr<AppleEvents> appleEvents);
 
     // Opens the target application when it is installed and completes once it has opened; completes at

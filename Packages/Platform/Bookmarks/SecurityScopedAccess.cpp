@@ -14,9 +14,11 @@ namespace Platform {
 
 namespace {
 
+// Never destroyed: scoped accesses held by other shared objects stop in their destructors, which may run at
+// exit after this slot's would have.
 SharedInstance<SecurityScopedAccess>& sharedSlot() {
-    static SharedInstance<SecurityScopedAccess> instance;
-    return instance;
+    static auto* instance = new SharedInstance<SecurityScopedAccess>;
+    return *instance;
 }
 
 QString keyOf(const QString& path) {
@@ -26,19 +28,7 @@ QString keyOf(const QString& path) {
 } // namespace
 
 SecurityScopedAccess& SecurityScopedAccess::shared() {
-    return *sharedSlot().require("Platform::SecurityScopedAccess");
-}
-
-bool SecurityScopedAccess::makeShared() {
-    if (sharedSlot().get()) {
-        return false;
-    }
-    sharedSlot().set(std::make_unique<SecurityScopedAccess>());
-    return true;
-}
-
-void SecurityScopedAccess::releaseShared() {
-    sharedSlot().reset();
+    return *sharedSlot().get([] { return std::make_unique<SecurityScopedAccess>(); });
 }
 
 void SecurityScopedAccess::resetSharedForTesting() {

@@ -11,11 +11,7 @@ namespace Platform {
 // The counts let tests check that every use of a folder ends its access.
 class SecurityScopedAccess {
 public:
-    // The counts the composition root (or a test) put in place.
     static SecurityScopedAccess& shared();
-    // Puts fresh counts in place unless some are set; whether it made one.
-    static bool makeShared();
-    static void releaseShared();
     // Forgets every count, so each test case starts from zero.
     static void resetSharedForTesting();
 

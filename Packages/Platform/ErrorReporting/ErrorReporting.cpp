@@ -1,5 +1,7 @@
 #include "ErrorReporting.h"
 
+#include <QCoreApplication>
+
 #include "Platform/ErrorReporting/LiveErrorReportingClient.h"
 #include "Plinth/CustomProtocols/SharedInstance.h"
 
@@ -12,22 +14,21 @@ LockedSharedInstance<Client>& slot() {
     return instance;
 }
 
+// The live client owns network objects, which must go before the application object does.
+void releaseSharedClient() {
+    slot().reset();
+}
+
 } // namespace
 
 std::shared_ptr<Client> sharedClient() {
-    return slot().require("Platform::ErrorReporting::Client");
-}
-
-bool makeSharedClient() {
-    if (slot().get()) {
-        return false;
-    }
-    slot().set(std::make_shared<LiveClient>());
-    return true;
-}
-
-void releaseSharedClient() {
-    slot().reset();
+    return slot().get([] {
+        auto client = std::make_shared<LiveClient>();
+        if (QCoreApplication::instance()) {
+            qAddPostRoutine(releaseSharedClient);
+        }
+        return client;
+    });
 }
 
 ClientOverride::ClientOverride(std::shared_ptr<Client> client) {

@@ -6,12 +6,8 @@
 
 namespace Platform::ErrorReporting {
 
-// The process's client, put in place by the composition root (or a test's override).
+// The process's client: the live one, created on first request, unless a test put another in place.
 std::shared_ptr<Client> sharedClient();
-// Puts the live client in place unless one is set; whether it made one.
-bool makeSharedClient();
-// The live client owns network objects, which must go before the application object does.
-void releaseSharedClient();
 
 // Puts a client in place of the shared one for its lifetime (tests), then restores the previous one.
 class ClientOverride {

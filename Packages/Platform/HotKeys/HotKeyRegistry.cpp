@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <QCoreApplication>
+
 #include "Platform/HotKeys/HotKeyGrabber.h"
 #include "Platform/HotKeys/XcbHotKeyGrabber.h"
 #include "Platform/UserDefaults/UserDefaults.h"
@@ -37,22 +39,19 @@ HotKeyRegistry::HotKeyRegistry(std::shared_ptr<UserDefaults> defaults, std::uniq
 HotKeyRegistry::~HotKeyRegistry() = default;
 
 std::shared_ptr<HotKeyRegistry> HotKeyRegistry::shared() {
-    return sharedSlot().require("Platform::HotKeyRegistry");
-}
-
-bool HotKeyRegistry::makeShared() {
-    if (sharedSlot().get()) {
-        return false;
-    }
-    sharedSlot().set(std::make_shared<HotKeyRegistry>(UserDefaults::standard(), XcbHotKeyGrabber::open()));
-    return true;
+    return sharedSlot().get([] {
+        auto registry = std::make_shared<HotKeyRegistry>(UserDefaults::standard(), XcbHotKeyGrabber::open());
+        // Let go of the display while the application object, and with it the event loop, still exists.
+        qAddPostRoutine([] { sharedSlot().reset(); });
+        return registry;
+    });
 }
 
 void HotKeyRegistry::setSharedForTesting(std::shared_ptr<HotKeyRegistry> registry) {
     sharedSlot().set(std::move(registry));
 }
 
-void HotKeyRegistry::releaseShared() {
+void HotKeyRegistry::resetSharedForTesting() {
     sharedSlot().reset();
 }
 

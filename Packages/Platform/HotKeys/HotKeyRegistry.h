@@ -30,14 +30,10 @@ public:
     HotKeyRegistry(std::shared_ptr<UserDefaults> defaults, std::unique_ptr<HotKeyGrabber> grabber);
     ~HotKeyRegistry() override;
 
-    // The application's registry, put in place by the composition root (or a test).
+    // The application's registry over the standard defaults and the X11 display, created on first request.
     static std::shared_ptr<HotKeyRegistry> shared();
-    // Puts the registry over the standard defaults and the X11 display in place unless one is set; whether it
-    // made one.
-    static bool makeShared();
     static void setSharedForTesting(std::shared_ptr<HotKeyRegistry> registry);
-    // Lets go of the registry, and with it of the display, while the event loop still exists.
-    static void releaseShared();
+    static void resetSharedForTesting();
 
     static QString defaultsKey(const QString& name);
 

@@ -17,15 +17,7 @@ SharedInstance<OpenPanel, std::shared_ptr<OpenPanel>>& sharedSlot() {
 OpenPanel::~OpenPanel() = default;
 
 OpenPanel& OpenPanel::shared() {
-    return *sharedSlot().require("Platform::OpenPanel");
-}
-
-bool OpenPanel::makeShared() {
-    if (sharedSlot().get()) {
-        return false;
-    }
-    sharedSlot().set(std::make_shared<FileDialogOpenPanel>());
-    return true;
+    return *sharedSlot().get([] { return std::make_shared<FileDialogOpenPanel>(); });
 }
 
 void OpenPanel::setShared(std::shared_ptr<OpenPanel> panel) {

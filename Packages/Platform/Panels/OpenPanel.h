@@ -36,11 +36,9 @@ public:
     virtual ~OpenPanel();
     virtual void begin(const OpenPanelRequest& request, Completion completion) = 0;
 
-    // The panel the composition root (or a test) put in place.
+    // The panel the application uses: the file dialog unless another one was installed.
     static OpenPanel& shared();
-    // Puts the file dialog in place unless another panel is installed; whether it made one.
-    static bool makeShared();
-    // Installs a panel (tests install a scripted one); none releases it.
+    // Installs a panel (tests install a scripted one); none restores the file dialog.
     static void setShared(std::shared_ptr<OpenPanel> panel);
 };
 

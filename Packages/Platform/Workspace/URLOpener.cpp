@@ -37,15 +37,7 @@ QString describe(URLOpener::Failure failure, const QUrl& url) {
 URLOpener::~URLOpener() = default;
 
 std::shared_ptr<URLOpener> URLOpener::shared() {
-    return sharedSlot().require("Platform::URLOpener");
-}
-
-bool URLOpener::makeShared() {
-    if (sharedSlot().get()) {
-        return false;
-    }
-    sharedSlot().set(std::make_shared<DesktopURLOpener>());
-    return true;
+    return sharedSlot().get([] { return std::make_shared<DesktopURLOpener>(); });
 }
 
 void URLOpener::setShared(std::shared_ptr<URLOpener> opener) {

@@ -22,11 +22,9 @@ public:
 
     virtual ~URLOpener();
 
-    // The opener the composition root (or a test) put in place.
+    // The desktop opener unless one was set; created on first request.
     static std::shared_ptr<URLOpener> shared();
-    // Puts the desktop opener in place unless one is set; whether it made one.
-    static bool makeShared();
-    // Tests put an opener in place; nullptr releases it.
+    // Start-up and tests put an opener in place; nullptr lets the next request create the desktop one.
     static void setShared(std::shared_ptr<URLOpener> opener);
 
     // Nothing when a handler accepted the address, otherwise why it was not opened. Main thread.

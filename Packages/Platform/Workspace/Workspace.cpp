@@ -17,15 +17,7 @@ LockedSharedInstance<Workspace>& sharedSlot() {
 Workspace::~Workspace() = default;
 
 std::shared_ptr<Workspace> Workspace::shared() {
-    return sharedSlot().require("Platform::Workspace");
-}
-
-bool Workspace::makeShared() {
-    if (sharedSlot().get()) {
-        return false;
-    }
-    sharedSlot().set(std::make_shared<LinuxWorkspace>());
-    return true;
+    return sharedSlot().get([] { return std::make_shared<LinuxWorkspace>(); });
 }
 
 void Workspace::setShared(std::shared_ptr<Workspace> workspace) {

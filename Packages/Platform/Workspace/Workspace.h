@@ -24,11 +24,9 @@ class Workspace : public QObject {
 public:
     ~Workspace() override;
 
-    // The workspace the composition root (or a test) put in place.
+    // The live workspace unless one was set; created on first request.
     static std::shared_ptr<Workspace> shared();
-    // Puts the live workspace in place unless one is set; whether it made one.
-    static bool makeShared();
-    // Tests put a workspace in place; nullptr releases it.
+    // Start-up and tests put a workspace in place; nullptr lets the next request create the live one.
     static void setShared(std::shared_ptr<Workspace> workspace);
 
     virtual std::optional<RunningApplication> frontmostApplication() const = 0;

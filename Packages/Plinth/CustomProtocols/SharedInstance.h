@@ -4,31 +4,26 @@
 #include <utility>
 
 #include <QMutex>
-#include <QtGlobal>
 
-// Says which shared() was asked for before the application's composition root filled its slot: a
-// programming error, never something to paper over by making one on the spot.
-[[noreturn]] inline void sharedInstanceMissing(const char* typeName) {
-    qFatal("%s::shared() was asked for before the shared objects were made, or after they were released",
-           typeName);
-}
-
-// The instance behind a type's shared(), used from the main thread only. The composition root sets it in
-// dependency order and resets it in reverse before the application object goes; tests build the same
-// graph. Pointer is std::unique_ptr<T> when the slot alone owns the instance, std::shared_ptr<T> when
-// callers may keep it.
+// The instance behind a type's shared(), used from the main thread only: made on the first request and
+// kept for the process unless replaced or reset, so each test case can start from a fresh one.
+// Pointer is std::unique_ptr<T> when the slot alone owns the instance, std::shared_ptr<T> when callers
+// may keep it. Keep the slot in a function-local static, so it exists before its first use and outlives
+// what was made before it. A slot whose instance other shared objects' destructors use is made with new and
+// never destroyed: those destructors may run at exit after its own would have.
 template <typename T, typename Pointer = std::unique_ptr<T>>
 class SharedInstance {
 public:
-    // The instance; a slot nobody filled ends the program with a message naming the type.
-    const Pointer& require(const char* typeName) const {
+    // The instance; `make` makes it when there is none. What `make` returns must convert to Pointer.
+    template <typename Factory>
+    const Pointer& get(Factory&& make) {
         if (!m_instance) {
-            sharedInstanceMissing(typeName);
+            m_instance = Pointer(std::forward<Factory>(make)());
         }
         return m_instance;
     }
 
-    // The instance, or null when none was set.
+    // The instance, or null when none was made or set.
     const Pointer& get() const { return m_instance; }
 
     void set(Pointer instance) { m_instance = std::move(instance); }
@@ -38,22 +33,12 @@ private:
     Pointer m_instance;
 };
 
-// The same for an instance any thread may ask for: every access holds the slot's lock, and callers get
-// their own reference to it.
+// The same for an instance any thread may ask for: every access holds the slot's lock, so concurrent
+// first requests make one instance, and callers get their own reference to it.
 template <typename T>
 class LockedSharedInstance {
 public:
-    // The instance; a slot nobody filled ends the program with a message naming the type.
-    std::shared_ptr<T> require(const char* typeName) const {
-        auto instance = get();
-        if (!instance) {
-            sharedInstanceMissing(typeName);
-        }
-        return instance;
-    }
-
-    // The instance; `make` makes it, under the lock, when there is none. Only for a value with a default
-    // that code below the application reads without a composition root (the standard user defaults).
+    // The instance; `make` makes it, under the lock, when there is none.
     template <typename Factory>
     std::shared_ptr<T> get(Factory&& make) {
         QMutexLocker lock(&m_mutex);
@@ -63,7 +48,7 @@ public:
         return m_instance;
     }
 
-    // The instance, or null when none was set.
+    // The instance, or null when none was made or set.
     std::shared_ptr<T> get() const {
         QMutexLocker lock(&m_mutex);
         return m_instance;

@@ -53,7 +53,7 @@ public:
 
     // The manager made last, or none before the first.
     static std::shared_ptr<DiagnosticsManager> shared();
-    static void releaseShared();
+    static void resetSharedForTesting();
 
     // Builds the report and starts sharing it in a main-thread task; returns once that task is started.
     // Failures are handled inside: they are logged and reported, and a support mail opens instead.

@@ -85,7 +85,7 @@ std::shared_ptr<DiagnosticsManager> DiagnosticsManager::shared() {
     return sharedSlot().get();
 }
 
-void DiagnosticsManager::releaseShared() {
+void DiagnosticsManager::resetSharedForTesting() {
     sharedSlot().reset();
 }
 

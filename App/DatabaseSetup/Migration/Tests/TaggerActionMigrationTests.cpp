@@ -78,23 +78,14 @@ protected:
     void SetUp() override { ASSERT_TRUE(QDir().mkpath(m_env.shortcutsFolder())); }
     void TearDown() override { resetSharedInstancesForTesting(); }
 
-    // The shared instances are made as a start makes them, when the test first asks for one of them.
-    static TaggerActionMigration& migration() {
-        makeSharedInstancesForTesting();
-        return TaggerActionMigration::shared();
-    }
-    // The migration of a later run, from the stored settings.
-    static void replaceMigration() {
-        TaggerActionMigration::releaseShared();
-        TaggerActionMigration::makeShared();
-    }
+    TaggerActionMigration& migration() { return TaggerActionMigration::shared(); }
     static std::shared_ptr<Platform::UserDefaults> defaults() { return Platform::UserDefaults::standard(); }
 
     // Quillet launched with the grant of an earlier run before the Shortcuts app wrote its library: the
     // watcher's check at the grant has nothing to read, so the runs below are the test's own.
     void launchBeforeLibrary() {
         m_env.storeFolderBookmark();
-        readStoredGrantForTesting();
+        ShortcutsDB::shared();
         m_env.clock().runUntilIdle();
         ASSERT_TRUE(ShortcutsFolderAccess::shared().isGranted());
         m_log.clear();
@@ -338,7 +329,7 @@ TEST_F(TaggerActionMigrationTest, ARunWithOnlyInvalidRecordsStillCompletes) {
 
 TEST_F(TaggerActionMigrationTest, WithoutAccessSinceLaunchTheForcedRunFailsAtItsFirstStage) {
     m_env.writeLibrary(legacyLibrary());
-    makeSharedInstancesForTesting();
+    ShortcutsDB::shared();
     m_env.clock().runUntilIdle();
     expectForcedRunToFail(ErrorKind::shortcutsDBUnavailable,
                           QStringLiteral("Shortcuts database is not available"), 0.1);
@@ -361,7 +352,7 @@ TEST_F(TaggerActionMigrationTest, WithoutATagDatabaseTheForcedRunFailsAtTheFilte
 TEST_F(TaggerActionMigrationTest, TheWatcherMigratesAfterTheGrantAtLaunch) {
     m_env.writeLibrary(legacyLibrary());
     m_env.storeFolderBookmark();
-    readStoredGrantForTesting();
+    ShortcutsDB::shared();
     m_env.clock().runUntilIdle();
 
     EXPECT_TRUE(m_log.messages("ShortcutsFolderWatcher")
@@ -382,8 +373,8 @@ TEST_F(TaggerActionMigrationTest, ANewInstanceShowsTheStoredOutcome) {
     m_env.clock().runUntilIdle();
     ASSERT_TRUE(run(true).isFailure());
 
+    TaggerActionMigration::resetSharedForTesting();
     m_log.clear();
-    replaceMigration();
     EXPECT_EQ(migration().status(), TaggerActionMigration::MigrationStatus::completed);
     EXPECT_EQ(migration().statistics(), completed);
     EXPECT_EQ(migration().progressMessage(), std::nullopt);
@@ -394,12 +385,12 @@ TEST_F(TaggerActionMigrationTest, ANewInstanceShowsTheStoredOutcome) {
 
     for (const QString& stored : {QStringLiteral("{\"totalTagsFound\":\"3\"}"), QStringLiteral("not json")}) {
         defaults()->set(stored, QStringLiteral("migrationStats"));
-        replaceMigration();
+        TaggerActionMigration::resetSharedForTesting();
         EXPECT_EQ(migration().status(), TaggerActionMigration::MigrationStatus::completed);
         EXPECT_EQ(migration().statistics().totalTagsFound, 0) << "unreadable statistics leave fresh ones";
     }
     defaults()->set(false, QStringLiteral("migrationCompleted"));
-    replaceMigration();
+    TaggerActionMigration::resetSharedForTesting();
     EXPECT_EQ(migration().status(), TaggerActionMigration::MigrationStatus::notStarted);
 }
 
@@ -420,7 +411,7 @@ TEST_F(TaggerActionMigrationTest, ARunWhoseInsertsPartlyFailedIsRetriedAtTheNext
     resetSharedInstancesForTesting();
     m_log.clear();
     m_env.storeFolderBookmark();
-    readStoredGrantForTesting();
+    ShortcutsDB::shared();
     m_env.clock().runUntilIdle();
     EXPECT_TRUE(log().contains(
         QStringLiteral("Migration needed: true (found 3 tagged workflows, 1 existing records)")));
@@ -440,7 +431,7 @@ TEST_F(TaggerActionMigrationTest, ALibraryLockedAtLaunchIsAttachedAndMigratedOnc
     holder.exec("BEGIN EXCLUSIVE");
     holder.exec("UPDATE ZSHORTCUT SET Z_OPT = 2 WHERE Z_PK = 3");
     m_env.storeFolderBookmark();
-    readStoredGrantForTesting();
+    ShortcutsDB::shared();
     m_env.clock().runUntilIdle();
     ASSERT_TRUE(ShortcutsFolderAccess::shared().isGranted());
 
@@ -469,7 +460,7 @@ TEST_F(TaggerActionMigrationTest, ALibraryLockedAtLaunchIsAttachedAndMigratedOnc
 
 TEST_F(TaggerActionMigrationTest, ACheckMadeBeforeTheGrantIsNotTheAnswerAfterIt) {
     m_env.writeLibrary(legacyLibrary());
-    makeSharedInstancesForTesting();
+    ShortcutsDB::shared();
     m_env.clock().runUntilIdle();
     const auto check = migration().isMigrationNeeded();
     m_env.clock().runUntilIdle();

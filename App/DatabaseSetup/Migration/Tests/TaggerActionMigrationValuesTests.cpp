@@ -33,7 +33,6 @@ class MigrationStagesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Platform::UserDefaults::setStandardForTesting(Platform::UserDefaults::inMemory());
-        makeSharedInstancesForTesting();
     }
     void TearDown() override {
         resetSharedInstancesForTesting();

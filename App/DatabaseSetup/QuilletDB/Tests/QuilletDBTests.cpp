@@ -41,16 +41,9 @@ WorkflowTag tag(const QString& workflowID, std::optional<QString> target, std::o
 
 class QuilletDBTest : public ::testing::Test {
 protected:
-    void SetUp() override { makeSharedInstancesForTesting(); }
     void TearDown() override { resetSharedInstancesForTesting(); }
 
     QuilletDB& db() { return QuilletDB::shared(); }
-
-    // A tag database of a later run, over the same files.
-    static void replaceTagDatabase() {
-        QuilletDB::releaseShared();
-        QuilletDB::makeShared();
-    }
 
     // A library of three workflows, the third without a name, and the grant of an earlier run.
     void grantAccess() {
@@ -60,7 +53,7 @@ protected:
         library.addRow({3, std::nullopt, QStringLiteral("NAMELESS"), 0, std::nullopt});
         m_env.writeLibrary(library);
         m_env.storeFolderBookmark();
-        readStoredGrantForTesting();
+        ShortcutsFolderAccess::shared();
         m_env.clock().runUntilIdle();
         ASSERT_TRUE(ShortcutsFolderAccess::shared().isGranted());
     }
@@ -126,7 +119,7 @@ TEST_F(QuilletDBTest, AFileFromAnEarlierRunOpensWithoutRunningV1Again) {
     grantAccess();
     const WorkflowTag stored =
         db().createWorkflowTag(tag(resizeImageID(), QStringLiteral("org.gnome.texteditor"), {}));
-    replaceTagDatabase();
+    QuilletDB::resetSharedForTesting();
 
     const auto queue = db().dbQueue();
     ASSERT_NE(queue, nullptr);
@@ -212,7 +205,7 @@ TEST_F(QuilletDBTest, AHomeHoldingQuestionMarkHashAndPercentAttachesTheRightFile
     m_env.writeLibrary(library);
     ASSERT_EQ(m_env.libraryPath(), home + QStringLiteral("/Library/Shortcuts/Shortcuts.sqlite"));
     m_env.storeFolderBookmark();
-    readStoredGrantForTesting();
+    ShortcutsFolderAccess::shared();
     m_env.clock().runUntilIdle();
 
     ASSERT_NE(db().dbQueue(), nullptr);
@@ -301,7 +294,8 @@ TEST_F(QuilletDBTest, TheQueueStaysUntilResetAndIsThenReopenedAndAttachedAgain) 
     EXPECT_EQ(db().dbQueue(), first);
 
     m_env.storeFolderBookmark();
-    readStoredGrantForTesting();
+    ShortcutsFolderAccess::resetSharedForTesting();
+    ShortcutsFolderAccess::shared();
     m_env.clock().runUntilIdle();
     // The grant discarded the queue, and the reload of the tagged workflows that follows it reopened it.
     const auto second = db().dbQueue();
@@ -349,7 +343,7 @@ TEST_F(QuilletDBTest, TheTagDatabaseOpensWhenTheLibraryCannotBeAttachedAndAttach
     for (const auto& row : cases) {
         row.breakLibrary();
         m_env.storeFolderBookmark();
-        readStoredGrantForTesting();
+        ShortcutsFolderAccess::shared();
         m_env.clock().runUntilIdle();
         ASSERT_TRUE(ShortcutsFolderAccess::shared().isGranted()) << row.name;
 
@@ -406,7 +400,7 @@ TEST_F(QuilletDBTest, TheFolderAndTheDatabaseAreTheUsersAlone) {
     }
 
     // A file an earlier version left readable by others is tightened when it is opened.
-    replaceTagDatabase();
+    QuilletDB::resetSharedForTesting();
     ASSERT_TRUE(QFile::setPermissions(db().databasePath(), QFile::ReadOwner | QFile::WriteOwner |
                                                                QFile::ReadGroup | QFile::ReadOther));
     ASSERT_NE(db().dbQueue(), nullptr);
@@ -432,7 +426,7 @@ TEST_F(QuilletDBTest, ATagDatabaseThatCannotBeWrittenIsReadAndRefusesChangesUnti
     const TestSupport::PermissionChecks permissionChecks;
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.label);
-        replaceTagDatabase();
+        QuilletDB::resetSharedForTesting();
         m_log.clear();
         ASSERT_TRUE(QFile::setPermissions(testCase.path, testCase.readOnly));
 
@@ -487,7 +481,7 @@ TEST_F(QuilletDBTest, WithoutADatabaseThatCanBeCreatedNoTagsAreReadAndChangesAre
     const TestSupport::PermissionChecks permissionChecks;
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.label);
-        replaceTagDatabase();
+        QuilletDB::resetSharedForTesting();
         ASSERT_TRUE(QDir(db().databaseFolder()).removeRecursively());
         if (testCase.readOnlyFolder == db().databaseFolder()) {
             ASSERT_TRUE(QDir().mkpath(db().databaseFolder()));
@@ -557,7 +551,7 @@ TEST_F(QuilletDBTest, ALinkedDataFolderOrAHardLinkedDatabaseIsRefused) {
     someone.close();
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.label);
-        replaceTagDatabase();
+        QuilletDB::resetSharedForTesting();
         // The link goes first: removing its contents would empty the folder it leads to.
         QFile::remove(db().databaseFolder());
         QDir(db().databaseFolder()).removeRecursively();

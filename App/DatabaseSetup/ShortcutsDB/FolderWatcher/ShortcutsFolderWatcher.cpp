@@ -31,18 +31,11 @@ SharedInstance<ShortcutsFolderWatcher>& sharedSlot() {
 } // namespace
 
 ShortcutsFolderWatcher& ShortcutsFolderWatcher::shared() {
-    return *sharedSlot().require("ShortcutsFolderWatcher");
+    return *sharedSlot().get(
+        [] { return std::unique_ptr<ShortcutsFolderWatcher>(new ShortcutsFolderWatcher); });
 }
 
-bool ShortcutsFolderWatcher::makeShared() {
-    if (sharedSlot().get()) {
-        return false;
-    }
-    sharedSlot().set(std::unique_ptr<ShortcutsFolderWatcher>(new ShortcutsFolderWatcher));
-    return true;
-}
-
-void ShortcutsFolderWatcher::releaseShared() {
+void ShortcutsFolderWatcher::resetSharedForTesting() {
     sharedSlot().reset();
 }
 

@@ -25,12 +25,10 @@ class ShortcutsFolderWatcher : public QObject {
     Q_PROPERTY(QDateTime lastModifiedAt READ lastModifiedAt NOTIFY lastModifiedAtChanged)
 
 public:
-    // The instance the composition root made (tests: the shared-objects helper).
+    // Created on first request (creating the shared folder access too), then kept for the process.
     static ShortcutsFolderWatcher& shared();
-    // Makes the instance over its live collaborators unless one is in place; whether it made one.
-    static bool makeShared();
-    // Drops the shared instance and ends its task.
-    static void releaseShared();
+    // Drops the shared instance and ends its task; the next request creates a fresh one.
+    static void resetSharedForTesting();
 
     ~ShortcutsFolderWatcher() override;
 

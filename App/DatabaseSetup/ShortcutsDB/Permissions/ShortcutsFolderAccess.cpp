@@ -26,6 +26,12 @@ namespace {
 
 const QString folderBookmarkKey = QStringLiteral("folderBookmark");
 
+// In stage order, then in the order they were added.
+std::multimap<ShortcutsFolderAccess::GrantReactionStage, std::function<void()>>& grantReactions() {
+    static std::multimap<ShortcutsFolderAccess::GrantReactionStage, std::function<void()>> reactions;
+    return reactions;
+}
+
 SharedInstance<ShortcutsFolderAccess>& sharedSlot() {
     static SharedInstance<ShortcutsFolderAccess> instance;
     return instance;
@@ -77,26 +83,16 @@ FolderAccessRequestResult failedWith(SecurityScopedFolderBookmarkError error) {
 } // namespace
 
 ShortcutsFolderAccess& ShortcutsFolderAccess::shared() {
-    return *sharedSlot().require("ShortcutsFolderAccess");
+    return *sharedSlot().get(
+        [] { return std::unique_ptr<ShortcutsFolderAccess>(new ShortcutsFolderAccess); });
 }
 
-bool ShortcutsFolderAccess::makeShared() {
-    if (sharedSlot().get()) {
-        return false;
-    }
-    sharedSlot().set(std::unique_ptr<ShortcutsFolderAccess>(new ShortcutsFolderAccess));
+bool ShortcutsFolderAccess::addGrantReaction(GrantReactionStage stage, std::function<void()> reaction) {
+    grantReactions().emplace(stage, std::move(reaction));
     return true;
 }
 
-void ShortcutsFolderAccess::addGrantReaction(GrantReactionStage stage, std::function<void()> reaction) {
-    m_grantReactions.emplace(stage, std::move(reaction));
-}
-
-void ShortcutsFolderAccess::removeGrantReactions() {
-    m_grantReactions.clear();
-}
-
-void ShortcutsFolderAccess::releaseShared() {
+void ShortcutsFolderAccess::resetSharedForTesting() {
     sharedSlot().reset();
 }
 
@@ -146,7 +142,7 @@ void ShortcutsFolderAccess::publishStatusInNextTurn(const SecurityScopedFolderBo
 void ShortcutsFolderAccess::afterIsGrantedSet() {
     AppState::shared().updateAllPermissionsGranted();
     if (m_isGranted.get()) {
-        for (const auto& [stage, reaction] : m_grantReactions) {
+        for (const auto& [stage, reaction] : grantReactions()) {
             reaction();
         }
     }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <functional>
-#include <map>
 #include <optional>
 #include <type_traits>
 
@@ -36,18 +35,15 @@ class ShortcutsFolderAccess : public QObject {
     Q_PROPERTY(bool isGranted READ isGranted NOTIFY isGrantedChanged)
 
 public:
-    // The instance the composition root made (tests: the shared-objects helper).
     static ShortcutsFolderAccess& shared();
-    // Makes the instance over its live collaborators unless one is in place; whether it made one.
-    static bool makeShared();
-    // Drops the shared instance.
-    static void releaseShared();
-    // What happens each time access becomes granted, wired by the composition root so that this class
-    // knows none of those who use the folder: first they start anew (the tag database attaches the
-    // Shortcuts database again), then the lists reload through them.
+    // Drops the shared instance; the next request creates a fresh one that restores the stored bookmark.
+    static void resetSharedForTesting();
+    // What happens each time access becomes granted, registered by those who use the folder so that this
+    // class knows none of them: first they start anew (the tag database attaches the Shortcuts database
+    // again), then the lists reload through them. Returns true, so a file can register once as the program
+    // starts.
     enum class GrantReactionStage { startAnew, reload };
-    void addGrantReaction(GrantReactionStage stage, std::function<void()> reaction);
-    void removeGrantReactions();
+    static bool addGrantReaction(GrantReactionStage stage, std::function<void()> reaction);
 
     ~ShortcutsFolderAccess() override;
 
@@ -60,8 +56,6 @@ public:
     // text stores it (or "" when blank) and republishes the status.
     void setBookmarkBase64(const std::optional<QString>& bookmarkBase64);
     void setBookmarkURL(const std::optional<QUrl>& bookmarkURL);
-    // Reads the bookmark an earlier run stored, as construction does; one that cannot be restored is erased.
-    void restoreStoredBookmark();
 
     // The Shortcuts folder of the home folder this object was created for.
     QUrl shortcutsFolderURL() const { return m_shortcutsFolderURL; }
@@ -94,6 +88,7 @@ signals:
 private:
     ShortcutsFolderAccess();
 
+    void restoreStoredBookmark();
     void afterBookmarkBase64Set();
     void afterIsGrantedSet();
     void publishStatusInNextTurn(const SecurityScopedFolderBookmarkStatus& status);
@@ -129,6 +124,4 @@ private:
         [this](const std::optional<QString>&) { afterBookmarkBase64Set(); }};
     Concurrency::ObservedProperty<std::optional<QUrl>> m_bookmarkURL{
         this, &ShortcutsFolderAccess::bookmarkURLChanged};
-    // In stage order, then in the order they were added.
-    std::multimap<GrantReactionStage, std::function<void()>> m_grantReactions;
 };

@@ -59,17 +59,7 @@ protected:
     void SetUp() override { ASSERT_TRUE(QDir().mkpath(m_env.shortcutsFolder())); }
     void TearDown() override { resetSharedInstancesForTesting(); }
 
-    // The shared instances are made as a start makes them, when the test first asks for the reader.
-    static ShortcutsDB& reader() {
-        makeSharedInstancesForTesting();
-        return ShortcutsDB::shared();
-    }
-
-    // The reader of a later run, over the same library.
-    static void replaceReader() {
-        ShortcutsDB::releaseShared();
-        ShortcutsDB::makeShared();
-    }
+    ShortcutsDB& reader() { return ShortcutsDB::shared(); }
 
     // The reader created at launch with the grant of an earlier run; the watcher's start refreshes the list.
     void launchWithGrant() {
@@ -476,7 +466,7 @@ TEST_F(ShortcutsDBTest, ALockedLibraryFailsALookupAtOnceAndIsReadOnceTheLockEnds
     } cases[] = {{"queue open before the lock", true}, {"queue opened under the lock", false}};
     for (const auto& testCase : cases) {
         m_log.clear();
-        replaceReader();
+        ShortcutsDB::resetSharedForTesting();
         if (testCase.queueOpenBeforeTheLock) {
             ASSERT_NE(reader().dbQueue(), nullptr) << testCase.name;
         }
@@ -531,7 +521,7 @@ TEST_F(ShortcutsDBTest, RealWorkflowsAreReadWithoutASkippedListAndAnAppendedTagg
     }
     m_env.writeLibrary(appended);
     // The reader keeps its queue for the process; a new process reads the new library.
-    replaceReader();
+    ShortcutsDB::resetSharedForTesting();
     updateWorkflowLists();
     EXPECT_EQ(AppState::shared().workflowsWithTaggerActions().size(), entries.size());
     EXPECT_TRUE(m_log.contains(QStringLiteral("Found 105 workflows with tagger actions")));

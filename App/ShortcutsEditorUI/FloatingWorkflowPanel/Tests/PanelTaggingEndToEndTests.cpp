@@ -127,7 +127,6 @@ protected:
     }
 
     void start() {
-        makeSharedInstancesForTesting();
         auto dependencies = LiveDependencies::shortcutsWorkflow();
         dependencies.runners = std::make_shared<const WorkflowRunners>(
             CommandLineWorkflowRunner(m_tool.path()),

@@ -49,10 +49,7 @@ int indexOf(const ApplicationCommands::Menu& menu, const QString& title) {
 
 class ApplicationCommandsTest : public ::testing::Test {
 protected:
-    ApplicationCommandsTest() {
-        Platform::URLOpener::setShared(m_opener);
-        makeSharedInstancesForTesting();
-    }
+    ApplicationCommandsTest() { Platform::URLOpener::setShared(m_opener); }
     ~ApplicationCommandsTest() override {
         resetSharedInstancesForTesting();
         Platform::URLOpener::setShared(nullptr);

@@ -43,7 +43,6 @@ protected:
     MainWindowTest() {
         Platform::Workspace::setShared(m_workspace);
         MainWindow::setScreenAreaForTesting(QRect(0, 0, 1920, 1080));
-        makeSharedInstancesForTesting();
     }
     ~MainWindowTest() override {
         MainWindow::setScreenAreaForTesting(std::nullopt);

@@ -61,7 +61,6 @@ protected:
             Platform::FakeWorkspace::application(u"Org.Example.Editor"_s, u"Text Editor"_s));
         WorkspaceNotificationManager::setShared(std::make_shared<WorkspaceNotificationManager>(m_workspace));
         QDir().mkpath(temporaryFolder());
-        makeSharedInstancesForTesting();
     }
     ~LiveMenuBarMenuTest() override {
         resetSharedInstancesForTesting();

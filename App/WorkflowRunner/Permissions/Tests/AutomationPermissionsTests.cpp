@@ -187,17 +187,15 @@ TEST_F(AutomationPermissionsTest, ADeterminationStillUnderWayEndsWithItsOwner) {
 
 TEST_F(AutomationPermissionsTest, TheSharedInstanceUsesTheSharedAppleEventsAndLastsUntilReset) {
     AppleEvents::setShared(m_appleEvents);
-    ASSERT_TRUE(AutomationPermissions::makeShared());
     AutomationPermissions& first = AutomationPermissions::shared();
     EXPECT_EQ(&first, &AutomationPermissions::shared());
     m_clock->runUntilIdle();
     EXPECT_EQ(m_appleEvents->consentQueries().size(), 1);
 
-    AutomationPermissions::releaseShared();
-    AutomationPermissions::makeShared();
+    AutomationPermissions::resetSharedForTesting();
     AutomationPermissions::shared();
     m_clock->runUntilIdle();
     EXPECT_EQ(m_appleEvents->consentQueries().size(), 2) << "a fresh instance determines again";
-    AutomationPermissions::releaseShared();
+    AutomationPermissions::resetSharedForTesting();
     AppleEvents::setShared(nullptr);
 }

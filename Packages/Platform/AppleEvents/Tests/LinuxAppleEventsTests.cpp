@@ -66,7 +66,6 @@ TEST(LinuxAppleEvents, AMissingConsentToolIsTheStartError) {
 
 TEST(LinuxAppleEvents, TheSharedInstanceIsTheLiveOneUntilReplaced) {
     AppleEvents::setShared(nullptr);
-    EXPECT_TRUE(AppleEvents::makeShared());
     EXPECT_NE(dynamic_cast<LinuxAppleEvents*>(AppleEvents::shared().get()), nullptr);
     EXPECT_EQ(AppleEvents::shared(), AppleEvents::shared());
     auto replacement = std::make_shared<LinuxAppleEvents>(QStringLiteral("/nowhere"));

@@ -258,12 +258,10 @@ TEST(HotKeyRegistryShared, ReadsTheStandardDefaultsAndCanBeReplacedInTests) {
     const QByteArray display = qgetenv("DISPLAY");
     qputenv("DISPLAY", ":4242");
     UserDefaults::resetStandardForTesting();
-    HotKeyRegistry::releaseShared();
+    HotKeyRegistry::resetSharedForTesting();
     UserDefaults::standard()->set(ctrlAltSpace.defaultsValue(), storedKey);
 
-    EXPECT_TRUE(HotKeyRegistry::makeShared());
     const std::shared_ptr<HotKeyRegistry> live = HotKeyRegistry::shared();
-    EXPECT_FALSE(HotKeyRegistry::makeShared()) << "the registry in place is kept";
     EXPECT_EQ(HotKeyRegistry::shared(), live);
     EXPECT_FALSE(live->isAvailable());
     EXPECT_EQ(live->binding(menuKey), ctrlAltSpace);
@@ -273,7 +271,7 @@ TEST(HotKeyRegistryShared, ReadsTheStandardDefaultsAndCanBeReplacedInTests) {
     HotKeyRegistry::setSharedForTesting(replacement);
     EXPECT_EQ(HotKeyRegistry::shared(), replacement);
 
-    HotKeyRegistry::releaseShared();
+    HotKeyRegistry::resetSharedForTesting();
     UserDefaults::resetStandardForTesting();
     if (display.isNull()) {
         qunsetenv("DISPLAY");

@@ -33,17 +33,16 @@ protected:
         }
         ASSERT_TRUE(keyboard.isConnected());
         UserDefaults::resetStandardForTesting();
-        HotKeyRegistry::releaseShared();
+        HotKeyRegistry::resetSharedForTesting();
     }
 
     void TearDown() override {
-        HotKeyRegistry::releaseShared();
+        HotKeyRegistry::resetSharedForTesting();
         UserDefaults::resetStandardForTesting();
     }
 
     std::shared_ptr<HotKeyRegistry> startRegistry() {
         UserDefaults::standard()->set(sentinel.defaultsValue(), HotKeyRegistry::defaultsKey(sentinelKey));
-        HotKeyRegistry::makeShared();
         auto registry = HotKeyRegistry::shared();
         EXPECT_TRUE(registry->isAvailable());
         registry->onKeyDown(menuKey, [this] { events.push_back(QStringLiteral("down")); });

@@ -31,18 +31,17 @@ protected:
         }
         ASSERT_TRUE(keyboard.isConnected());
         UserDefaults::resetStandardForTesting();
-        HotKeyRegistry::releaseShared();
+        HotKeyRegistry::resetSharedForTesting();
         UserDefaults::standard()->set(ctrlAltSpace.defaultsValue(),
                                       QStringLiteral("KeyboardShortcuts_showWorkflowMenu"));
         item = std::make_unique<StatusItem>(QStringLiteral("Quillet"), [this] { return model(); });
-        HotKeyRegistry::makeShared();
         HotKeyRegistry::shared()->onKeyUp(QStringLiteral("showWorkflowMenu"),
                                           [this] { item->setMenuPresented(true); });
     }
 
     void TearDown() override {
         item.reset();
-        HotKeyRegistry::releaseShared();
+        HotKeyRegistry::resetSharedForTesting();
         UserDefaults::resetStandardForTesting();
     }
 

@@ -17,15 +17,7 @@ LockedSharedInstance<Screens>& sharedSlot() {
 Screens::~Screens() = default;
 
 std::shared_ptr<Screens> Screens::shared() {
-    return sharedSlot().require("Platform::System::Screens");
-}
-
-bool Screens::makeShared() {
-    if (sharedSlot().get()) {
-        return false;
-    }
-    sharedSlot().set(std::make_shared<LiveScreens>());
-    return true;
+    return sharedSlot().get([] { return std::make_shared<LiveScreens>(); });
 }
 
 void Screens::setShared(std::shared_ptr<Screens> screens) {

@@ -18,10 +18,8 @@ class Screens {
 public:
     virtual ~Screens();
 
-    // The screens the composition root (or a test) put in place.
+    // The live screens unless a test set others; created on first request.
     static std::shared_ptr<Screens> shared();
-    // Puts the live screens in place unless others are set; whether it made one.
-    static bool makeShared();
     static void setShared(std::shared_ptr<Screens> screens);
 
     // Primary first; empty when the window system reports none.

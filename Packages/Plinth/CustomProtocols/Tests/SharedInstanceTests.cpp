@@ -26,46 +26,47 @@ struct Counted {
 
 } // namespace
 
-TEST(SharedInstance, ServesTheInstanceSetInItUntilReset) {
+TEST(SharedInstance, MakesTheInstanceOnceAndKeepsIt) {
     std::atomic<int> alive = 0;
+    int made = 0;
     SharedInstance<Counted> slot;
+    const auto make = [&] { return std::make_unique<Counted>(++made, alive); };
 
     EXPECT_EQ(slot.get(), nullptr);
-    slot.set(std::make_unique<Counted>(1, alive));
-    Counted* first = slot.get().get();
-    EXPECT_EQ(slot.require("Counted").get(), first);
-    EXPECT_EQ(slot.require("Counted")->tag, 1);
+    Counted* first = slot.get(make).get();
+    EXPECT_EQ(slot.get(make).get(), first);
+    EXPECT_EQ(slot.get().get(), first);
+    EXPECT_EQ(made, 1);
     EXPECT_EQ(alive, 1);
+}
 
+TEST(SharedInstance, ResetLetsTheInstanceGoAndTheNextRequestMakesAnother) {
+    std::atomic<int> alive = 0;
+    int made = 0;
+    SharedInstance<Counted> slot;
+    const auto make = [&] { return std::make_unique<Counted>(++made, alive); };
+
+    slot.get(make);
     slot.reset();
     EXPECT_EQ(alive, 0);
     EXPECT_EQ(slot.get(), nullptr);
+    EXPECT_EQ(slot.get(make)->tag, 2);
 }
 
-TEST(SharedInstance, ASetInstanceReplacesTheOneBeforeAndCallersKeepTheirs) {
+TEST(SharedInstance, ASetInstanceIsServedInsteadOfMakingOne) {
     std::atomic<int> alive = 0;
+    int made = 0;
     SharedInstance<Counted, std::shared_ptr<Counted>> slot;
-    slot.set(std::make_shared<Counted>(1, alive));
     const auto replacement = std::make_shared<Counted>(7, alive);
 
     slot.set(replacement);
-    EXPECT_EQ(slot.require("Counted"), replacement);
-    EXPECT_EQ(alive, 1) << "the replaced instance went";
+    EXPECT_EQ(slot.get([&] { return std::make_shared<Counted>(++made, alive); }), replacement);
+    EXPECT_EQ(made, 0);
 
     // Callers that kept the instance keep it alive past a reset.
     slot.reset();
     EXPECT_EQ(alive, 1);
     EXPECT_EQ(slot.get(), nullptr);
-}
-
-// Asking an empty slot is a programming error: it says which type was asked for, never makes one quietly.
-TEST(SharedInstanceDeathTest, AskingAnEmptySlotEndsTheProgramNamingTheType) {
-    const SharedInstance<Counted> slot;
-    const LockedSharedInstance<Counted> lockedSlot;
-    EXPECT_DEATH(slot.require("Counted"),
-                 "Counted::shared\\(\\) was asked for before the shared objects were made");
-    EXPECT_DEATH(lockedSlot.require("Locked"),
-                 "Locked::shared\\(\\) was asked for before the shared objects were made");
 }
 
 TEST(LockedSharedInstance, ConcurrentFirstRequestsShareOneInstance) {

@@ -76,7 +76,7 @@ protected:
     void TearDown() override {
         Platform::URLOpener::setShared(nullptr);
         Opening::setContactAddressForTesting(std::nullopt);
-        DiagnosticsManager::releaseShared();
+        DiagnosticsManager::resetSharedForTesting();
         DiagnosticsManager::resetFacadeForTesting();
     }
 

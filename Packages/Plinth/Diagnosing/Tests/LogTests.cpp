@@ -20,7 +20,7 @@ protected:
     void SetUp() override { DiagnosticsManager::resetFacadeForTesting(); }
     void TearDown() override {
         DiagnosticsManager::resetFacadeForTesting();
-        DiagnosticsManager::releaseShared();
+        DiagnosticsManager::resetSharedForTesting();
     }
 
     Platform::UnifiedLog::LogCapture m_capture;

@@ -32,15 +32,8 @@ protected:
     void SetUp() override { ASSERT_TRUE(QDir().mkpath(m_env.shortcutsFolder())); }
     void TearDown() override { resetSharedInstancesForTesting(); }
 
-    // The shared instances are made as a start makes them, when the test first asks for one of them.
-    static ShortcutsFolderWatcher& watcher() {
-        makeSharedInstancesForTesting();
-        return ShortcutsFolderWatcher::shared();
-    }
-    static ShortcutsFolderAccess& access() {
-        makeSharedInstancesForTesting();
-        return ShortcutsFolderAccess::shared();
-    }
+    ShortcutsFolderWatcher& watcher() { return ShortcutsFolderWatcher::shared(); }
+    ShortcutsFolderAccess& access() { return ShortcutsFolderAccess::shared(); }
 
     // A watcher created at launch with the grant of an earlier run, once the grant is published.
     void launchWithGrant() {

@@ -1,5 +1,4 @@
-// A second process: makes the shared objects as a start does, the folder access from the stored settings
-// among them, and prints, right after creation
+// A second process: creates the folder access from the stored settings and prints, right after creation
 // and one main-thread turn later, whether access is granted and which folder the bookmark names.
 
 #include <cstdio>
@@ -8,7 +7,6 @@
 
 #include "Concurrency/MainThread.h"
 #include "DatabaseSetup/ShortcutsDB/Permissions/ShortcutsFolderAccess.h"
-#include "Shell/SharedObjects.h"
 
 namespace {
 
@@ -22,7 +20,6 @@ void printState(const char* when) {
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
-    const SharedObjects sharedObjects;
     printState("created");
     Concurrency::mainThreadTask([] {
         printState("later");

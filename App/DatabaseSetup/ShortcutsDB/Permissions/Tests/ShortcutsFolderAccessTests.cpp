@@ -25,11 +25,7 @@ protected:
     void SetUp() override { ASSERT_TRUE(QDir().mkpath(m_env.shortcutsFolder())); }
     void TearDown() override { resetSharedInstancesForTesting(); }
 
-    // The shared instances are made as a start makes them, when the test first asks for the access.
-    static ShortcutsFolderAccess& access() {
-        makeSharedInstancesForTesting();
-        return ShortcutsFolderAccess::shared();
-    }
+    ShortcutsFolderAccess& access() { return ShortcutsFolderAccess::shared(); }
     void nextTurn() { m_env.clock().runUntilIdle(); }
 
     // Runs the request to its answer and notes whether the grant was already published when it came.
@@ -154,7 +150,7 @@ TEST_F(FolderAccessTest, StoredTextsThatAreNoUsableBookmarkAreErased) {
         } else {
             Platform::UserDefaults::standard()->removeObjectForKey(QStringLiteral("folderBookmark"));
         }
-        resetSharedInstancesForTesting();
+        ShortcutsFolderAccess::resetSharedForTesting();
         QSignalSpy status(&access(), &ShortcutsFolderAccess::statusChanged);
         nextTurn();
         const std::string label = text ? text->toStdString() : "<missing>";
@@ -172,7 +168,7 @@ TEST_F(FolderAccessTest, ChoosingAnotherFolderIsTheWrongFolderAndShowsAsErrorOne
     const QString subfolder = m_env.shortcutsFolder() + QStringLiteral("/Sub");
     QDir().mkpath(subfolder);
     for (const QString& chosen : {m_env.home() + QStringLiteral("/Library"), subfolder}) {
-        resetSharedInstancesForTesting();
+        ShortcutsFolderAccess::resetSharedForTesting();
         nextTurn();
         m_env.openPanel().chooseNext(chosen);
         auto task = access().requestFolderAccess();
@@ -284,7 +280,7 @@ TEST_F(FolderAccessTest, WithFolderAccessRunsTheBodyInsideProvenAccessAndAlwaysS
     EXPECT_EQ(counts.startCount(), 0);
 
     m_env.storeFolderBookmark();
-    resetSharedInstancesForTesting();
+    ShortcutsFolderAccess::resetSharedForTesting();
     const int value = access().withFolderAccess([&] {
         EXPECT_EQ(counts.activeCount(m_env.shortcutsFolder()), 1);
         return 42;

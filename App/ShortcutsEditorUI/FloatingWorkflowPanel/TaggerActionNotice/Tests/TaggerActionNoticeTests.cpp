@@ -40,7 +40,6 @@ struct ScriptedLookup {
 
 class TaggerActionNoticeTest : public ::testing::Test {
 protected:
-    void SetUp() override { makeSharedInstancesForTesting(); }
     void TearDown() override { resetSharedInstancesForTesting(); }
 
     std::function<void(Reducer::DependencyValues&)> dependencies() {

@@ -62,7 +62,6 @@ protected:
                 };
             },
             [] { return QList<InstalledApp>{}; }));
-        makeSharedInstancesForTesting();
     }
     void TearDown() override {
         InstalledAppCatalogue::setShared(nullptr);

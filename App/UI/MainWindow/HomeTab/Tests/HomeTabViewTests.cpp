@@ -43,7 +43,6 @@ protected:
     HomeTabView() {
         m_opener = std::make_shared<Platform::RecordingURLOpener>();
         Platform::URLOpener::setShared(m_opener);
-        makeSharedInstancesForTesting();
     }
     ~HomeTabView() override {
         m_harness.reset();

@@ -45,7 +45,6 @@ protected:
         ASSERT_TRUE(m_keyboard.isConnected());
         Platform::AppleEvents::setShared(std::make_shared<Platform::FakeAppleEvents>());
         Platform::Workspace::setShared(std::make_shared<Platform::FakeWorkspace>());
-        makeSharedInstancesForTesting();
         m_main = std::make_unique<Main>(LiveDependencies::shortcutsWorkflow(), [] {
             return Platform::MenuModel{{Platform::MenuText{QStringLiteral("Quit Quillet")}}};
         });

@@ -41,7 +41,6 @@ protected:
     void SetUp() override {
         Platform::AppleEvents::setShared(m_appleEvents);
         m_defaults = Platform::UserDefaults::standard();
-        makeSharedInstancesForTesting();
     }
 
     void TearDown() override {
