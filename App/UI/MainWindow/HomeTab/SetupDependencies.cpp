@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "Platform/UserDefaults/UserDefaults.h"
+#include "Reducer/Fault.h"
 #include "Reducer/Unimplemented.h"
 #include "WorkflowRunner/Permissions/AutomationPermissions.h"
 #include "WorkflowRunner/WorkflowRunners.h"
@@ -51,10 +52,19 @@ UserDefaultsClientKey::Value UserDefaultsClientKey::liveValue() {
 }
 
 ShortcutsFolderAccessKey::Value ShortcutsFolderAccessKey::testValue() {
+    // Its answers have no empty form: each fails the test and answers as without a grant.
     return {
-        Reducer::unimplemented<SecurityScopedFolderBookmarkStatus()>("ShortcutsFolderAccessClient.status"),
-        Reducer::unimplemented<Concurrency::Task<FolderAccessRequestResult>()>(
-            "ShortcutsFolderAccessClient.requestFolderAccess"),
+        [] {
+            Reducer::reportFault("Unimplemented: ShortcutsFolderAccessClient.status was called without an "
+                                 "override");
+            return SecurityScopedFolderBookmarkStatus::none();
+        },
+        []() -> Concurrency::Task<FolderAccessRequestResult> {
+            Reducer::reportFault("Unimplemented: ShortcutsFolderAccessClient.requestFolderAccess was called "
+                                 "without an override");
+            co_return FolderAccessRequestResult::failure(
+                SecurityScopedFolderBookmarkError::userCancelledPermissionsDialog);
+        },
         Reducer::unimplemented<void()>("ShortcutsFolderAccessClient.resetFolderAccess")};
 }
 
