@@ -7,8 +7,8 @@
 #include "Platform/System/ModifierKeys.h"
 #include "ShortcutsEditorUI/FloatingWorkflowPanel/RunWorkflowLinkFormat.h"
 
-// What the run link's copy reaches outside the feature. Tests get a clipboard in memory, no key held and
-// the link by identifier.
+// What the run link's copy reaches outside the feature. A test gives the clipboard and the keys it uses (one
+// it did not give fails it when reached) and gets the link by identifier.
 
 struct GeneralPasteboardKey {
     using Value = std::shared_ptr<Platform::GeneralPasteboard>;

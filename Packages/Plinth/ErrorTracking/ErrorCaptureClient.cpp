@@ -18,23 +18,9 @@ Slot& slot() {
 
 } // namespace
 
-void ErrorCaptureClient::Spy::record(const QString& message) {
-    QMutexLocker lock(&m_lock);
-    m_capturedMessages.append(message);
-}
-
-QStringList ErrorCaptureClient::Spy::capturedMessages() const {
-    QMutexLocker lock(&m_lock);
-    return m_capturedMessages;
-}
-
 ErrorCaptureClient ErrorCaptureClient::liveValue() {
     return {
         [](const QString& message) { Platform::ErrorReporting::sharedClient()->captureMessage(message); }};
-}
-
-ErrorCaptureClient ErrorCaptureClient::testValue(const std::shared_ptr<Spy>& spy) {
-    return {[spy](const QString& message) { spy->record(message); }};
 }
 
 ErrorCaptureClient ErrorCaptureClient::current() {

@@ -3,29 +3,15 @@
 #include <functional>
 #include <memory>
 
-#include <QMutex>
 #include <QString>
-#include <QStringList>
 
 // Sends a plain text message to error reporting. Features reach it through current(), so tests can put a
 // recording value in place of the live one.
 struct ErrorCaptureClient {
     std::function<void(const QString& message)> capture;
 
-    // Records the messages in the order they were captured, from any thread.
-    class Spy {
-    public:
-        void record(const QString& message);
-        QStringList capturedMessages() const;
-
-    private:
-        mutable QMutex m_lock;
-        QStringList m_capturedMessages;
-    };
-
     // Sends each message as a message event; the event identifier is not used.
     static ErrorCaptureClient liveValue();
-    static ErrorCaptureClient testValue(const std::shared_ptr<Spy>& spy);
 
     // The client in use: the live value unless an Override is in place.
     static ErrorCaptureClient current();

@@ -9,7 +9,8 @@
 #include "WorkflowRunner/Permissions/AutomationPermissionStatus.h"
 
 // The services the setup reads and asks, each as a client of plain functions. Every call runs on the
-// main thread. A client's preview and test values are its live value, so tests say what each call does.
+// main thread. A client's preview value is its live value; its test value fails the test at every call, so
+// tests say what each call does.
 
 // The grant of the Shortcuts folder (ShortcutsFolderAccess).
 struct ShortcutsFolderAccessClient {
@@ -23,7 +24,7 @@ struct ShortcutsFolderAccessClient {
 struct ShortcutsFolderAccessKey {
     using Value = ShortcutsFolderAccessClient;
     static Value liveValue();
-    static Value testValue() { return liveValue(); }
+    static Value testValue();
 };
 
 // The consent to automate "Shortcuts Events" (AutomationPermissions).
@@ -38,7 +39,7 @@ struct AutomationPermissionsClient {
 struct AutomationPermissionsKey {
     using Value = AutomationPermissionsClient;
     static Value liveValue();
-    static Value testValue() { return liveValue(); }
+    static Value testValue();
 };
 
 // The accessibility permission as the following of the Shortcuts editor sees it.
@@ -55,7 +56,7 @@ struct AccessibilityPermissionsKey {
     // The client installed at start-up by whoever follows the Shortcuts editor; until one is, the
     // tracking stays idle, which counts as granted, and requests do nothing.
     static Value liveValue();
-    static Value testValue() { return liveValue(); }
+    static Value testValue();
     // The one place the editor companion connects its live tracking. Main thread, at start-up.
     static void setLiveValue(Value client);
 };
@@ -69,5 +70,5 @@ struct UserDefaultsClient {
 struct UserDefaultsClientKey {
     using Value = UserDefaultsClient;
     static Value liveValue();
-    static Value testValue() { return liveValue(); }
+    static Value testValue();
 };

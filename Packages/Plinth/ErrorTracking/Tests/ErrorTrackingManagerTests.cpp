@@ -9,6 +9,7 @@
 #include "Platform/UserDefaults/UserDefaults.h"
 #include "Plinth/AppDetails/AppDetails.h"
 #include "Plinth/ErrorTracking/ErrorCaptureClient.h"
+#include "Plinth/ErrorTracking/ErrorCaptureSpy.h"
 #include "Plinth/ErrorTracking/ErrorTrackingManager.h"
 #include "Plinth/ErrorTracking/ErrorTrackingReporter.h"
 
@@ -31,8 +32,8 @@ protected:
 
     std::shared_ptr<RecordingClient> m_client = std::make_shared<RecordingClient>();
     ClientOverride m_override{m_client};
-    std::shared_ptr<ErrorCaptureClient::Spy> m_spy = std::make_shared<ErrorCaptureClient::Spy>();
-    ErrorCaptureClient::Override m_captureOverride{ErrorCaptureClient::testValue(m_spy)};
+    std::shared_ptr<ErrorCaptureSpy> m_spy = std::make_shared<ErrorCaptureSpy>();
+    ErrorCaptureClient::Override m_captureOverride{ErrorCaptureSpy::client(m_spy)};
 };
 
 Error numberedError(int number) {
@@ -156,8 +157,8 @@ TEST_F(ErrorTrackingManagerTest, WithoutTheLaunchMessageTheMarkerIsLeftAlone) {
 }
 
 TEST(ErrorCaptureClient, TheSpyKeepsEachThreadsMessagesInOrder) {
-    const auto spy = std::make_shared<ErrorCaptureClient::Spy>();
-    const ErrorCaptureClient client = ErrorCaptureClient::testValue(spy);
+    const auto spy = std::make_shared<ErrorCaptureSpy>();
+    const ErrorCaptureClient client = ErrorCaptureSpy::client(spy);
     std::vector<std::thread> threads;
     for (int thread = 0; thread < 4; ++thread) {
         threads.emplace_back([&client, thread] {
