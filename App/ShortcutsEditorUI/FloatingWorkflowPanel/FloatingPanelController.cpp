@@ -76,6 +76,7 @@ void FloatingPanelController::setupPanel() {
     connect(panel, &QWindow::heightChanged, this, &FloatingPanelController::windowDidResize);
     connect(panel, &QWindow::widthChanged, this, &FloatingPanelController::windowDidResize);
     connect(panel, &QQuickWindow::activeFocusItemChanged, this, &FloatingPanelController::followFocusedField);
+    connect(panel, &QWindow::activeChanged, this, &FloatingPanelController::followActivation);
 }
 
 void FloatingPanelController::show() {
@@ -95,6 +96,7 @@ void FloatingPanelController::orderOut() {
     if (m_panel) {
         // Hidden because the editor went: the keyboard stays wherever the user put it.
         m_keyboardOwner.reset();
+        m_fieldAwaitingKeyboard.clear();
         m_panel->setFlag(Qt::WindowDoesNotAcceptFocus, true);
         m_panel->hide();
     }
@@ -107,16 +109,27 @@ bool FloatingPanelController::hasKeyboard() const {
 // A text field the user clicked into has the panel's focus item but no keys while the window takes no focus:
 // the panel then takes the keyboard, and gives it back once no field is being edited.
 void FloatingPanelController::followFocusedField() {
-    if (!m_panel) {
+    if (!m_panel || m_fieldAwaitingKeyboard) {
         return;
     }
-    const QQuickItem* focused = m_panel->activeFocusItem();
+    QQuickItem* focused = m_panel->activeFocusItem();
     const bool editing = focused && focused->flags().testFlag(QQuickItem::ItemAcceptsInputMethod);
     if (editing && !hasKeyboard()) {
+        m_fieldAwaitingKeyboard = focused;
         takeKeyboard();
     } else if (!editing && hasKeyboard()) {
         handBackKeyboard();
     }
+}
+
+// Activated for a field: the field has the focus again, wherever the activation put it.
+void FloatingPanelController::followActivation() {
+    const QPointer<QQuickItem> field = std::exchange(m_fieldAwaitingKeyboard, nullptr);
+    if (m_panel && m_panel->isActive() && field && m_panel->activeFocusItem() != field &&
+        field->isVisible() && field->isEnabled()) {
+        field->forceActiveFocus(Qt::ActiveWindowFocusReason);
+    }
+    followFocusedField();
 }
 
 void FloatingPanelController::takeKeyboard() {
@@ -127,10 +140,12 @@ void FloatingPanelController::takeKeyboard() {
     // Qt asks with the time of the last event it saw, which the X server ignores once the keyboard moved
     // later (as when it was just handed back); this request carries the current time.
     Platform::activateWindow(m_panel->winId());
+    emit keyboardTaken();
 }
 
 void FloatingPanelController::handBackKeyboard() {
     const std::optional<WId> owner = std::exchange(m_keyboardOwner, std::nullopt);
+    m_fieldAwaitingKeyboard.clear();
     m_panel->setFlag(Qt::WindowDoesNotAcceptFocus, true);
     // Only while the panel still holds it: a user who clicked elsewhere put the keyboard there.
     if (owner && m_panel->isActive()) {

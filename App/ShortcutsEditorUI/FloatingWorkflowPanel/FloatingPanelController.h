@@ -50,6 +50,10 @@ public:
     // The panel's frame in bottom-left screen coordinates.
     QRectF frame() const;
 
+signals:
+    // The user clicked into one of its fields: the panel asked for the keyboard.
+    void keyboardTaken();
+
 private:
     void setupPanel();
     void positionPanel();
@@ -58,6 +62,7 @@ private:
     void windowDidResize();
     void followContentHeight();
     void followFocusedField();
+    void followActivation();
     void takeKeyboard();
     void handBackKeyboard();
 
@@ -68,4 +73,7 @@ private:
     QPointer<QObject> m_contentModel;
     // The window that had the keyboard when the panel took it.
     std::optional<WId> m_keyboardOwner;
+    // The field the user clicked into, while the window is being activated for it: activation gives the
+    // focus back to the item that had it when the window last lost the keyboard, not to this field.
+    QPointer<QQuickItem> m_fieldAwaitingKeyboard;
 };

@@ -197,6 +197,8 @@ FloatingPanelController& ShortcutsInspectorState::panelController() {
                 m_dependencies.screens, [this] { return floatingPanelPosition(); },
                 [this](QPointF position) { setFloatingPanelPosition(position); },
                 [this] { return editorWindowFrame(); }, m_dependencies.makePanelModel});
+        connect(m_floatingPanelController.get(), &FloatingPanelController::keyboardTaken, this,
+                [this] { m_editorLentKeyboardToPanel = true; });
     }
     return *m_floatingPanelController;
 }
@@ -346,6 +348,12 @@ Task<void> ShortcutsInspectorState::consumeWindowInfo(std::shared_ptr<ShortcutsA
             if (cancelled()) {
                 co_return;
             }
+            // While the panel holds the keyboard, or hands it back, the editor has no focused window: the
+            // workflow edited beside the panel stays, and with it the panel's form.
+            if (m_editorLentKeyboardToPanel && *info == WindowInfo::noFocusedWindow()) {
+                continue;
+            }
+            m_editorLentKeyboardToPanel = false;
             if (info->hasFullscreenButton && info->identifier == activeShortcutsWindowIdentifier() &&
                 info->title != activeShortcutsWindowTitle()) {
                 m_identitySettlesAt =
@@ -354,11 +362,7 @@ Task<void> ShortcutsInspectorState::consumeWindowInfo(std::shared_ptr<ShortcutsA
             m_activeShortcutsWindowTitle.set(info->title);
             m_activeShortcutsWindowIdentifier.set(info->identifier);
             if (!info->hasFullscreenButton) {
-                // While the panel holds the keyboard the editor has no active window: the user is typing
-                // in the panel, which stays until the editor goes.
-                if (!panelController().hasKeyboard()) {
-                    hidePanel();
-                }
+                hidePanel();
                 continue;
             }
             const FloatingPanelController& controller = panelController();
@@ -426,6 +430,7 @@ void ShortcutsInspectorState::cleanup() {
 }
 
 void ShortcutsInspectorState::hidePanel() {
+    m_editorLentKeyboardToPanel = false;
     panelController().orderOut();
 }
 
@@ -447,6 +452,9 @@ Task<std::optional<QString>> ShortcutsInspectorState::reread() {
         co_return std::nullopt;
     }
     const WindowInfo info = co_await inspector->refreshWindowInfo();
+    if (m_editorLentKeyboardToPanel && info == WindowInfo::noFocusedWindow()) {
+        co_return activeShortcutsWindowIdentifier();
+    }
     if (!info.hasFullscreenButton) {
         co_return std::nullopt;
     }
