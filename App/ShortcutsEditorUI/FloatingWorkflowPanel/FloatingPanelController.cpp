@@ -1,6 +1,7 @@
 #include "FloatingPanelController.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQmlEngineExtensionPlugin>
@@ -17,6 +18,25 @@
 #include "ShortcutsEditorUI/FloatingWorkflowPanel/PanelGeometry.h"
 
 QUILLET_LOG_COMPONENT("FloatingPanelController")
+
+namespace {
+
+bool isField(const QQuickItem* item) {
+    return item && item->flags().testFlag(QQuickItem::ItemAcceptsInputMethod);
+}
+
+// A control in sight that works with the keyboard: a field, or a control that Tab reaches (a button).
+bool takesKeys(const QQuickItem* item) {
+    return item && item->isVisible() && (isField(item) || item->activeFocusOnTab());
+}
+
+// A list opened from the panel, as the chooser's is, has the focus while it is open; the edit goes on.
+bool popupHasFocus() {
+    const QWindow* focused = QGuiApplication::focusWindow();
+    return focused && focused->type() == Qt::Popup;
+}
+
+} // namespace
 
 // The panel's views are compiled into this program; the engine finds them through the plugin.
 Q_IMPORT_QML_PLUGIN(ShortcutsEditorUI_FloatingWorkflowPanelPlugin)
@@ -107,17 +127,32 @@ bool FloatingPanelController::hasKeyboard() const {
 }
 
 // A text field the user clicked into has the panel's focus item but no keys while the window takes no focus:
-// the panel then takes the keyboard, and gives it back once no field is being edited.
+// the panel then takes the keyboard. It keeps it while the focus moves on to its other controls, a button
+// pressed or reached with Tab, or a list it opened, and gives it back once the focus is on none: the form
+// closed, Escape, or another window took the keyboard. Giving it back as a button is pressed would deactivate
+// the window under the held button, and Qt Quick cancels a press when its window deactivates: the click would
+// be lost.
 void FloatingPanelController::followFocusedField() {
-    if (!m_panel || m_fieldAwaitingKeyboard) {
+    if (!m_panel) {
         return;
     }
     QQuickItem* focused = m_panel->activeFocusItem();
-    const bool editing = focused && focused->flags().testFlag(QQuickItem::ItemAcceptsInputMethod);
-    if (editing && !hasKeyboard()) {
+    if (focused != m_focusedItem) {
+        // Qt Quick leaves the focus on a control that is hidden, as Save is when the form closes.
+        disconnect(m_focusedItemHidden);
+        m_focusedItem = focused;
+        if (focused) {
+            m_focusedItemHidden = connect(focused, &QQuickItem::visibleChanged, this,
+                                          &FloatingPanelController::followFocusedField);
+        }
+    }
+    if (m_fieldAwaitingKeyboard) {
+        return;
+    }
+    if (!hasKeyboard() && isField(focused)) {
         m_fieldAwaitingKeyboard = focused;
         takeKeyboard();
-    } else if (!editing && hasKeyboard()) {
+    } else if (hasKeyboard() && !takesKeys(focused) && !popupHasFocus()) {
         handBackKeyboard();
     }
 }

@@ -18,9 +18,9 @@ class Screens;
 
 // Owns the small window that floats beside the Shortcuts editor: built once, hidden, and placed on the
 // editor window's screen each time it is shown again. It stays above other windows and takes no focus, but
-// while the user edits one of its text fields it holds the keyboard and then hands it back to the window
-// that had it; it keeps its top-left corner when its content changes size and reports every move to the saved
-// position. Main thread.
+// from a click into one of its text fields until the edit ends it holds the keyboard, and then hands it back
+// to the window that had it; it keeps its top-left corner when its content changes size and reports every
+// move to the saved position. Main thread.
 class FloatingPanelController : public QObject {
     Q_OBJECT
 
@@ -43,7 +43,7 @@ public:
     void show();
     // Hides the panel; it is kept for the next show().
     void orderOut();
-    // The user is editing one of its fields: the panel accepts the keyboard.
+    // The user is editing in it: the panel accepts the keyboard.
     bool hasKeyboard() const;
 
     QQuickWindow* panel() const { return m_panel; }
@@ -76,4 +76,7 @@ private:
     // The field the user clicked into, while the window is being activated for it: activation gives the
     // focus back to the item that had it when the window last lost the keyboard, not to this field.
     QPointer<QQuickItem> m_fieldAwaitingKeyboard;
+    // The panel's focus item, watched for being hidden.
+    QPointer<QQuickItem> m_focusedItem;
+    QMetaObject::Connection m_focusedItemHidden;
 };

@@ -116,13 +116,19 @@ bool waitForLayout(QQuickWindow* window) {
                           answerMilliseconds);
 }
 
-// A click at the item's centre, in the panel, where the user sees it.
-bool click(QQuickItem* item) {
+// The pointer at the item's centre, in the panel, where the user sees it, then the given button actions.
+bool pointAt(QQuickItem* item, const QStringList& actions) {
     if (!item || !waitForLayout(item->window())) {
         return false;
     }
-    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    return clickAt(item->window()->winId(), centre.toPoint());
+    const QPoint centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+    return xdotool(QStringList{u"mousemove"_s, u"--window"_s, QString::number(item->window()->winId()),
+                               QString::number(centre.x()), QString::number(centre.y())} +
+                   actions);
+}
+
+bool click(QQuickItem* item) {
+    return pointAt(item, {u"click"_s, u"1"_s});
 }
 
 // The application as started, on a real X display with the desktop's accessibility bus on a private session
@@ -277,8 +283,18 @@ TEST_F(PanelTaggingEndToEndTest, ATagTypedInThePanelPutsTheWorkflowInThatApplica
     ASSERT_TRUE(waitFor([&] { return panel->workflowTagging()->isAddingNewTag(); }));
     EXPECT_TRUE(waitFor(editorHasKeyboard)) << "a click on a button took the keyboard";
 
+    // A click into the field takes the keyboard; typed keys go into it.
+    QPointer<QQuickItem> field;
+    ASSERT_TRUE(waitFor([&] { return (field = findItem(content, u"submenuField"_s)) != nullptr; }));
+    ASSERT_TRUE(click(field));
+    ASSERT_TRUE(waitFor(panelHasKeyboard)) << "a click into the field did not take the keyboard";
+    ASSERT_TRUE(xdotool({u"type"_s, u"--delay"_s, u"30"_s, u"Work"_s}));
+    EXPECT_TRUE(waitFor([&] { return panel->workflowTagging()->submenuText() == u"Work"_s; }))
+        << panel->workflowTagging()->submenuText().toStdString();
+    ASSERT_TRUE(field) << "the field was made anew while the user typed";
+
     // The chooser's list opens as a window of its own, wider than the panel, with the long name whole; the
-    // user picks Notes in it.
+    // user picks Notes in it, and the panel still has the keyboard for the rest of the form.
     QQuickItem* chooser = nullptr;
     ASSERT_TRUE(waitFor([&] { return (chooser = findItem(content, u"targetAppMenu"_s)) != nullptr; }));
     ASSERT_TRUE(click(chooser));
@@ -298,20 +314,17 @@ TEST_F(PanelTaggingEndToEndTest, ATagTypedInThePanelPutsTheWorkflowInThatApplica
     EXPECT_GE(menu->width(), menu->fontMetrics().horizontalAdvance(longName));
     ASSERT_TRUE(clickAt(menu->winId(), menu->actionGeometry(notesEntry).center()));
     ASSERT_TRUE(waitFor([&] { return panel->workflowTagging()->selectedAppName() == u"Notes"_s; }));
+    EXPECT_TRUE(waitFor(panelHasKeyboard)) << "the chooser gave the keyboard away";
 
-    // A click into the field takes the keyboard; typed keys go into it; Save stores the tag with its submenu
-    // and gives the keyboard back to the editor.
-    QPointer<QQuickItem> field;
-    ASSERT_TRUE(waitFor([&] { return (field = findItem(content, u"submenuField"_s)) != nullptr; }));
-    ASSERT_TRUE(click(field));
-    ASSERT_TRUE(waitFor(panelHasKeyboard)) << "a click into the field did not take the keyboard";
-    ASSERT_TRUE(xdotool({u"type"_s, u"--delay"_s, u"30"_s, u"Work"_s}));
-    EXPECT_TRUE(waitFor([&] { return panel->workflowTagging()->submenuText() == u"Work"_s; }))
-        << panel->workflowTagging()->submenuText().toStdString();
-    ASSERT_TRUE(field) << "the field was made anew while the user typed";
+    // Save stores the tag with its submenu and gives the keyboard back to the editor. Held down, it leaves
+    // the keyboard with the panel: handing it back would deactivate the panel under the held button, which
+    // cancels the press, and the release would save nothing.
     QQuickItem* save = findItem(content, u"saveButton"_s);
     ASSERT_NE(save, nullptr);
-    ASSERT_TRUE(click(save));
+    ASSERT_TRUE(pointAt(save, {u"mousedown"_s, u"1"_s}));
+    ASSERT_TRUE(waitFor([&] { return save->property("pressed").toBool(); })) << "the press did not arrive";
+    EXPECT_TRUE(panelHasKeyboard()) << "pressing Save gave the keyboard away";
+    ASSERT_TRUE(xdotool({u"mouseup"_s, u"1"_s}));
     ASSERT_TRUE(waitFor([&] {
         return !panel->workflowTagging()->isAddingNewTag() && panel->workflowTagging()->tags()->count() == 1;
     })) << panel->workflowTagging()->errorMessage().toStdString();
@@ -354,8 +367,13 @@ TEST_F(PanelTaggingEndToEndTest, ATagTypedInThePanelPutsTheWorkflowInThatApplica
     ASSERT_TRUE(xdotool({u"type"_s, u"--delay"_s, u"30"_s, u"!"_s}));
     EXPECT_TRUE(waitFor([&] { return panel->workflowTagging()->submenuText() == u"Daily Tools!"_s; }))
         << panel->workflowTagging()->submenuText().toStdString();
+    // From the keyboard: Tab passes Cancel and reaches Save, which Space presses; the panel keeps the
+    // keyboard on its way.
     ASSERT_TRUE(field) << "the field was made anew while the user typed";
-    ASSERT_TRUE(click(findItem(content, u"saveButton"_s)));
+    ASSERT_TRUE(xdotool({u"key"_s, u"Tab"_s, u"Tab"_s}));
+    ASSERT_TRUE(waitFor([&] { return window->activeFocusItem() == findItem(content, u"saveButton"_s); }));
+    EXPECT_TRUE(panelHasKeyboard()) << "Tab to a button gave the keyboard away";
+    ASSERT_TRUE(xdotool({u"key"_s, u"space"_s}));
     ASSERT_TRUE(waitFor([&] {
         return !panel->workflowTagging()->isAddingNewTag() && panel->workflowTagging()->tags()->count() == 2;
     })) << panel->workflowTagging()->errorMessage().toStdString();
