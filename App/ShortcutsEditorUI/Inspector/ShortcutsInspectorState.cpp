@@ -353,7 +353,11 @@ Task<void> ShortcutsInspectorState::consumeWindowInfo(std::shared_ptr<ShortcutsA
             if (m_editorLentKeyboardToPanel && *info == WindowInfo::noFocusedWindow()) {
                 continue;
             }
-            m_editorLentKeyboardToPanel = false;
+            // A read from before the panel took the keyboard can arrive while it still holds it: only a read
+            // once the panel has given the keyboard back shows the editor focused again.
+            if (!panelController().hasKeyboard()) {
+                m_editorLentKeyboardToPanel = false;
+            }
             if (info->hasFullscreenButton && info->identifier == activeShortcutsWindowIdentifier() &&
                 info->title != activeShortcutsWindowTitle()) {
                 m_identitySettlesAt =

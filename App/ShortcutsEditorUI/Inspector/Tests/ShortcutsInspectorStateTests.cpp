@@ -471,8 +471,8 @@ TEST_F(InspectorStateTest, ARereadRightAfterATitleChangeWaitsForTheIdentifierTha
 
 // Typing in the panel takes the keyboard from the editor, whose application then has no focused window: the
 // workflow edited beside the panel stays, the panel stays, and a write confirms that workflow. Once the
-// editor's window is read focused again, or another window of the editor takes the keyboard, records count as
-// before.
+// editor's window is read focused again once the panel has given the keyboard back, or another window of the
+// editor takes the keyboard, records count as before.
 TEST_F(InspectorStateTest, WhileThePanelHoldsTheKeyboardTheEditorStaysTheOneEdited) {
     make();
     workspace->activate(shortcuts);
@@ -506,6 +506,20 @@ TEST_F(InspectorStateTest, WhileThePanelHoldsTheKeyboardTheEditorStaysTheOneEdit
     EXPECT_FALSE(panelVisible());
     EXPECT_EQ(state->activeShortcutsWindowIdentifier(), std::nullopt);
     EXPECT_EQ(reread(), std::nullopt);
+
+    // A read of the editor's focused window from before the panel took the keyboard, arriving while the panel
+    // holds it, does not end the loan: the read that follows, without a focused window, leaves all as it was.
+    accessibility->setAttribute(application, AXAttribute::focusedWindow, window);
+    notify();
+    ASSERT_TRUE(editorKept());
+    QQuickWindow* panel = state->existingPanelController()->panel();
+    panel->setFlag(Qt::WindowDoesNotAcceptFocus, false);
+    emit state->existingPanelController()->keyboardTaken();
+    notify();
+    accessibility->removeAttribute(application, AXAttribute::focusedWindow);
+    notify();
+    EXPECT_TRUE(editorKept());
+    panel->setFlag(Qt::WindowDoesNotAcceptFocus, true);
 
     // From the panel to a dialog of the editor: the panel goes, as for any window that is no editor window.
     accessibility->setAttribute(application, AXAttribute::focusedWindow, window);
