@@ -23,6 +23,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "Coordination/PermissionsSummary.h"
+#include "Coordination/ShortcutsLibraryCoordinator.h"
 #include "DatabaseSetup/Migration/TaggerActionMigration.h"
 #include "DatabaseSetup/ShortcutsDB/FolderWatcher/ShortcutsFolderWatcher.h"
 #include "DatabaseSetup/ShortcutsDB/Permissions/ShortcutsFolderAccess.h"
@@ -74,6 +76,8 @@ std::optional<qsizetype> exportedWorkflows(const std::string& text) {
     ShortcutsDB::shared();
     ShortcutsFolderAccess::shared();
     ShortcutsFolderWatcher::shared();
+    const PermissionsSummary permissions;
+    const ShortcutsLibraryCoordinator libraryCoordinator;
     auto& databaseManager = WorkflowDatabaseManager::shared();
     const auto store = DataExportStore::create(
         QStringLiteral("co.ferrowin.Quillet.benchmark"),

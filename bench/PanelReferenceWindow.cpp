@@ -1,7 +1,9 @@
 // The reference of the panel's show in the editor benchmark: a minimal Qt Quick window that shows while the
 // X window given in front is active (the root window's _NET_ACTIVE_WINDOW) and hides otherwise, as the panel
-// follows the editor. Its QML engine and window are made at the first show, as the panel's are.
-// Usage: quillet_panel_reference_window WINDOW_ID   Exits 1 without an X display.
+// follows the editor. It shows WAIT_MS after the activation, the wait the panel's design puts between the
+// editor's activation and its first read of the editor, so the two are compared on the work beyond it. Its
+// QML engine and window are made at the first show, as the panel's are.
+// Usage: quillet_panel_reference_window WINDOW_ID WAIT_MS   Exits 1 without an X display.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +15,7 @@
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
+#include <QTimer>
 
 namespace {
 
@@ -47,11 +50,15 @@ xcb_atom_t internAtom(xcb_connection_t* connection, const char* name) {
 
 class ActiveWindowFollower : public QAbstractNativeEventFilter {
 public:
-    ActiveWindowFollower(xcb_connection_t* connection, xcb_window_t root, xcb_window_t followed)
+    ActiveWindowFollower(xcb_connection_t* connection, xcb_window_t root, xcb_window_t followed, int waitMs)
         : m_connection(connection)
         , m_root(root)
         , m_followed(followed)
-        , m_activeWindowAtom(internAtom(connection, "_NET_ACTIVE_WINDOW")) {}
+        , m_activeWindowAtom(internAtom(connection, "_NET_ACTIVE_WINDOW")) {
+        m_showAfterWait.setSingleShot(true);
+        m_showAfterWait.setInterval(waitMs);
+        QObject::connect(&m_showAfterWait, &QTimer::timeout, [this] { follow(true); });
+    }
 
     bool nativeEventFilter(const QByteArray&, void* message, qintptr*) override {
         const auto* event = static_cast<xcb_generic_event_t*>(message);
@@ -60,7 +67,12 @@ public:
         }
         const auto* change = static_cast<const xcb_property_notify_event_t*>(message);
         if (change->window == m_root && change->atom == m_activeWindowAtom) {
-            follow(activeWindow() == m_followed);
+            if (activeWindow() == m_followed) {
+                m_showAfterWait.start();
+            } else {
+                m_showAfterWait.stop();
+                follow(false);
+            }
         }
         return false;
     }
@@ -99,6 +111,7 @@ private:
     xcb_window_t m_root;
     xcb_window_t m_followed;
     xcb_atom_t m_activeWindowAtom;
+    QTimer m_showAfterWait;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QQuickWindow* m_window = nullptr;
 };
@@ -108,15 +121,15 @@ private:
 int main(int argc, char** argv) {
     QGuiApplication application(argc, argv);
     auto* x11 = application.nativeInterface<QNativeInterface::QX11Application>();
-    if (argc != 2 || !x11) {
-        std::fprintf(stderr, "usage, on an X display: quillet_panel_reference_window WINDOW_ID\n");
+    if (argc != 3 || !x11) {
+        std::fprintf(stderr, "usage, on an X display: quillet_panel_reference_window WINDOW_ID WAIT_MS\n");
         return 1;
     }
     xcb_connection_t* connection = x11->connection();
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
     // Qt watches the root window's properties already; the changes reach the filter.
-    ActiveWindowFollower follower(connection, root,
-                                  static_cast<xcb_window_t>(std::strtoul(argv[1], nullptr, 0)));
+    ActiveWindowFollower follower(
+        connection, root, static_cast<xcb_window_t>(std::strtoul(argv[1], nullptr, 0)), std::atoi(argv[2]));
     application.installNativeEventFilter(&follower);
     return application.exec();
 }

@@ -1,8 +1,8 @@
 // Times the menu-bar item's menu from the input that opens it to the menu painted on screen, by the hot key
-// and by a click on the tray icon, against a plain Qt menu of as many items popped up at the same place, in
-// alternate runs, for 20 to 5,000 workflows of the application in front. Budget: at most 1.3× the plain menu.
-// Also printed: the same plain menu opened by a click on a plain Qt tray icon in the same tray, whose input
-// takes the tray host's path as the tray click does.
+// and by a click on the tray icon, each against a plain Qt menu of as many items opened the same way, in
+// alternate runs, for 20 to 5,000 workflows of the application in front: the hot key against the plain menu
+// popped up at the same place, the tray click against the plain menu of a plain Qt tray icon in the same
+// tray, whose click takes the tray host's path as ours does. Budget: at most 1.3× the plain menu.
 // Needs a display with a tray host; tray_menu_vs_plain_menu.sh runs it on Xvfb with trayer.
 // Usage: quillet_tray_click_benchmark [runs]   Exits 1 over budget, 2 when the set-up fails.
 #include <cstdio>
@@ -279,15 +279,14 @@ int main(int argc, char** argv) {
         const double hotKeyMs = BenchmarkSupport::median(hotKey) / 1e6;
         const double clickMs = BenchmarkSupport::median(click) / 1e6;
         const double plainClickMs = BenchmarkSupport::median(plainClick) / 1e6;
-        const bool within = hotKeyMs <= budget * plainMs && clickMs <= budget * plainMs;
+        const bool within = hotKeyMs <= budget * plainMs && clickMs <= budget * plainClickMs;
         withinBudget = withinBudget && within;
         std::printf(
-            "%5d workflows: hot key %.1f ms (%.2f×), tray click %.1f ms (%.2f×), plain Qt menu %.1f ms "
-            "(medians of %d alternate runs, %d made again; budget %.1f×) %s; a plain Qt tray icon's menu by "
-            "click %.1f ms, the tray click %.2f× that\n",
-            size, hotKeyMs, hotKeyMs / plainMs, clickMs, clickMs / plainMs, plainMs,
-            static_cast<int>(plain.size()), missed, budget, within ? "within budget" : "OVER BUDGET",
-            plainClickMs, clickMs / plainClickMs);
+            "%5d workflows: hot key %.1f ms against a plain Qt menu's %.1f ms (%.2f×), tray click %.1f ms "
+            "against a plain Qt tray icon's %.1f ms (%.2f×) (medians of %d alternate runs, %d made again; "
+            "budget %.1f×) %s\n",
+            size, hotKeyMs, plainMs, hotKeyMs / plainMs, clickMs, plainClickMs, clickMs / plainClickMs,
+            static_cast<int>(plain.size()), missed, budget, within ? "within budget" : "OVER BUDGET");
         std::fflush(stdout);
     }
     HotKeyRegistry::resetSharedForTesting();

@@ -74,8 +74,9 @@ function(quillet_add_test target)
   set_tests_properties(${tests} PROPERTIES LABELS "${labels}" TIMEOUT 300)
   if("x11" IN_LIST labels)
     # They share one X display (focus, the pointer, grabbed keys): one at a time, even under ctest -j.
-    set_tests_properties(${tests} PROPERTIES RESOURCE_LOCK x11_display
-                         ENVIRONMENT "QUILLET_BUILD_DIR=${CMAKE_BINARY_DIR}")
+    # Without a display they fail (the display check before them fails) rather than skip or run offscreen.
+    set_tests_properties(${tests} PROPERTIES RESOURCE_LOCK x11_display FIXTURES_REQUIRED x11_display
+                         ENVIRONMENT "QUILLET_BUILD_DIR=${CMAKE_BINARY_DIR};QT_QPA_PLATFORM=xcb")
   else()
     # A plain ctest run passes without a display too.
     set_tests_properties(${tests} PROPERTIES

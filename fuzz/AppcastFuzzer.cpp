@@ -29,9 +29,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const auto host = std::make_shared<const UpdateHost>(UpdateHost{
-        QStringLiteral("Debian GNU/Linux"), QStringLiteral("12"), QStringLiteral("Quillet"), QStringLiteral("100"),
-        QStringLiteral("1.0")});
+    static const auto host = std::make_shared<const UpdateHost>(
+        UpdateHost{QStringLiteral("Debian GNU/Linux"), QStringLiteral("12"), QStringLiteral("Quillet"),
+                   QStringLiteral("100"), QStringLiteral("1.0")});
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
 
     QString error;
@@ -41,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     Fuzz::check(bytes.size() <= AppcastParser::maximumFeedBytes, "no feed over the size limit is read");
-    Fuzz::check(appcast->items.size() <= AppcastParser::maximumItems, "no more items than the limit are read");
+    Fuzz::check(appcast->items.size() <= AppcastParser::maximumItems,
+                "no more items than the limit are read");
     for (const AppcastItem& item : appcast->items) {
         Fuzz::check(!item.versionString.isEmpty() && !item.displayVersionString.isEmpty(),
                     "every item read has a version to compare and to show");

@@ -177,6 +177,12 @@ void WorkflowDatabaseManager::sortByTitle(QList<TaggedWorkflow>& workflows, Equa
 }
 
 void WorkflowDatabaseManager::setupDatabaseChangeObservation() {
+    // A written tag makes the exports stale at once, before anything reads them again.
+    connect(&m_quilletDB, &QuilletDB::taggedWorkflowsDidChangeChanged, this, [] {
+        if (const auto exportStore = DataExportStore::shared()) {
+            exportStore->invalidateCache();
+        }
+    });
     m_databaseChangeObservation.start(&m_quilletDB, &QuilletDB::taggedWorkflowsDidChangeChanged, this,
                                       [this] { handleDatabaseChange(); });
     QLOG_INFO(QStringLiteral("Database change observation set up"));

@@ -1,6 +1,8 @@
 #include "Main.h"
 
 #include "ApplicationMonitoring/WorkspaceNotificationManager.h"
+#include "Coordination/PermissionsSummary.h"
+#include "Coordination/ShortcutsLibraryCoordinator.h"
 #include "DatabaseSetup/ShortcutsDB/FolderWatcher/ShortcutsFolderWatcher.h"
 #include "DatabaseSetup/ShortcutsDB/Permissions/ShortcutsFolderAccess.h"
 #include "DatabaseSetup/ShortcutsDB/ShortcutsDB.h"
@@ -8,11 +10,14 @@
 #include "DatabaseSetup/WorkflowStateManager.h"
 #include "DesktopUI/Qml/SceneGraphBackend.h"
 #include "Platform/StatusItem/TrayHostWatcher.h"
+#include "Platform/System/Gui/Screens.h"
 #include "Platform/UserDefaults/UserDefaults.h"
 #include "Platform/UserDefaults/UserDefaultsFileWatcher.h"
 #include "Plinth/AppDetails/AppDetails.h"
 #include "Plinth/Diagnosing/Log.h"
 #include "Shell/LiveDependencies.h"
+#include "ShortcutsEditorUI/FloatingWorkflowPanel/FloatingPanelController.h"
+#include "ShortcutsEditorUI/FloatingWorkflowPanel/FloatingPanelModel.h"
 #include "ShortcutsEditorUI/Inspector/ShortcutsInspectorState.h"
 #include "State/AppState.h"
 #include "UI/MainWindow/AboutPages.h"
@@ -24,6 +29,22 @@
 
 QUILLET_LOG_COMPONENT("Main")
 
+namespace {
+
+// The floating panel with its tag editor, asking the editor companion which workflow the editor shows.
+std::unique_ptr<EditorPanel> makeLivePanel(EditorPanel::Host host) {
+    return std::make_unique<FloatingPanelController>(FloatingPanelController::Dependencies{
+        Platform::System::Screens::shared(), std::move(host.position), std::move(host.setPosition),
+        std::move(host.editorWindow),
+        [](QObject* owner) -> QObject* {
+            return FloatingPanelModel::makeLive(
+                owner, {[] { return ShortcutsInspectorState::shared().rereadActiveWorkflowIdentifier(); }});
+        },
+        std::move(host.keyboardTaken)});
+}
+
+} // namespace
+
 Main::Main(const ShortcutsWorkflowDependencies& workflows, Platform::StatusItem::MenuProvider menu)
     : m_menu(std::move(menu))
     , m_defaultsWatcher(
@@ -31,6 +52,7 @@ Main::Main(const ShortcutsWorkflowDependencies& workflows, Platform::StatusItem:
     // Before any window: they all draw with the backend chosen for this display.
     SceneGraphBackend::chooseForThisDisplay();
     QLOG_INFO(QStringLiteral("Creating shared instances"));
+    ShortcutsInspectorState::setLivePanelMaker(makeLivePanel);
     AppState::shared();
     WorkspaceNotificationManager::shared();
     WorkflowDatabaseManager::shared();
@@ -38,6 +60,8 @@ Main::Main(const ShortcutsWorkflowDependencies& workflows, Platform::StatusItem:
     ShortcutsDB::shared();
     ShortcutsFolderAccess::shared();
     ShortcutsFolderWatcher::shared();
+    m_permissions = std::make_unique<PermissionsSummary>();
+    m_libraryCoordinator = std::make_unique<ShortcutsLibraryCoordinator>();
     MainWindow& window = MainWindow::shared();
     window.setWorkflows(workflows);
     window.setDockIconRule([] { LiveDependencies::dockIcon().apply(); });

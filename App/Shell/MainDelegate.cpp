@@ -43,8 +43,9 @@ Task<void> scanInstalledApplications() {
 
 } // namespace
 
-MainDelegate::MainDelegate(std::function<bool()> hasTrayHost)
-    : m_hasTrayHost(std::move(hasTrayHost)) {}
+MainDelegate::MainDelegate(std::function<bool()> hasTrayHost, std::function<void()> updatePermissions)
+    : m_hasTrayHost(std::move(hasTrayHost))
+    , m_updatePermissions(std::move(updatePermissions)) {}
 
 void MainDelegate::applicationWillFinishLaunching() {
     QLOG_INFO(QStringLiteral("Starting error reporting"));
@@ -83,16 +84,22 @@ Task<void> MainDelegate::launch(bool launchedHidden) {
     // The editor companion reads the Accessibility permission off the main thread; the decision waits for
     // its answer.
     co_await ShortcutsInspectorState::shared().checkAccessibilityPermissions();
-    AppState::shared().updateAllPermissionsGranted();
-    MainWindow& window = MainWindow::shared();
+    if (m_updatePermissions) {
+        m_updatePermissions();
+    }
+    // Built a slice at a time before it shows, so that the launch never holds the main thread for long.
+    const auto showWindow = []() -> Task<void> {
+        co_await MainWindow::shared().prepare();
+        MainWindow::shared().show();
+    };
     // Something needs the user; and without a tray host the window is the only way in, hidden launch or not.
     if (!AppState::shared().allPermissionsGranted() || !m_hasTrayHost()) {
-        window.show();
+        co_await showWindow();
     }
     if (!launchedHidden) {
         if (Platform::UserDefaults::standard()->boolForKey(showWindowOnAppLaunchKey, true)) {
             co_await Concurrency::sleep(launchPause);
-            window.show();
+            co_await showWindow();
         } else {
             LiveDependencies::dockIcon().apply();
         }
@@ -100,7 +107,7 @@ Task<void> MainDelegate::launch(bool launchedHidden) {
     co_await Concurrency::sleep(launchPause);
     // The workflows that still hold the legacy action are listed on the Home page.
     if (!AppState::shared().workflowsWithTaggerActions().isEmpty()) {
-        window.show();
+        co_await showWindow();
     }
     // Only now may unread release notes open "What's New", over whatever the launch showed.
     vantry.controller().markLaunchPresentationReady();

@@ -11,8 +11,11 @@
 class MainDelegate {
 public:
     // hasTrayHost: whether the desktop shows the menu-bar item; without one the main window opens at every
-    // launch, so the user still has a way in.
-    explicit MainDelegate(std::function<bool()> hasTrayHost = [] { return true; });
+    // launch, so the user still has a way in. updatePermissions: recomputes the permissions summary of the
+    // application state, which the launch reads once the editor companion has its answer.
+    explicit MainDelegate(
+        std::function<bool()> hasTrayHost = [] { return true; },
+        std::function<void()> updatePermissions = {});
 
     // "showWindowOnAppLaunch": whether a normal launch brings the main window forward (missing: true).
     static inline const QString showWindowOnAppLaunchKey = QStringLiteral("showWindowOnAppLaunch");
@@ -40,6 +43,7 @@ private:
     Concurrency::Task<void> launch(bool launchedHidden);
 
     std::function<bool()> m_hasTrayHost;
+    std::function<void()> m_updatePermissions;
     Concurrency::Task<void> m_launchTask;
     Concurrency::Task<void> m_applicationScan;
 };

@@ -4,13 +4,13 @@
 #include <QObject>
 
 #include "Concurrency/ObservedProperty.h"
-#include "Concurrency/Task.h"
 #include "DataTransformation/TaggedWorkflow.h"
 #include "UI/MainWindow/RootViewSheet.h"
 #include "UI/MainWindow/RootViewTab.h"
 
 // The application-wide state the shell, the menu, the main window and several services share. Nothing of
-// it is persisted. Every field tells its observers only when a new value differs. Main thread only.
+// it is persisted. Every field tells its observers only when a new value differs. It knows none of the
+// services: the coordinators of the shell write what they report into it. Main thread only.
 class AppState : public QObject {
     Q_OBJECT
     Q_PROPERTY(RootViewTab selectedTab READ selectedTab WRITE setSelectedTab NOTIFY selectedTabChanged)
@@ -45,13 +45,12 @@ public:
     // Bound both ways to whether the menu-bar menu is shown.
     bool isWorkflowMenuPresented() const { return m_isWorkflowMenuPresented.get(); }
     void setIsWorkflowMenuPresented(bool presented) { m_isWorkflowMenuPresented.set(presented); }
-    // Written by the Shortcuts folder watcher. Every assignment of false, even an unchanged one, empties the
-    // tagged workflows of the workflow state manager unless access to the Shortcuts folder is granted.
+    // Whether the Shortcuts folder watcher runs, as it last reported.
     bool isFolderWatcherRunning() const { return m_isFolderWatcherRunning.get(); }
     void setIsFolderWatcherRunning(bool running) { m_isFolderWatcherRunning.set(running); }
-    // Whether every permission the application needs is in place; kept up to date by
-    // updateAllPermissionsGranted().
+    // Whether every permission the application needs is in place, as the permissions summary last found.
     bool allPermissionsGranted() const { return m_allPermissionsGranted.get(); }
+    void setAllPermissionsGranted(bool granted) { m_allPermissionsGranted.set(granted); }
     // The workflows that still hold a legacy Tagger action, as the Shortcuts database reader found them.
     const QList<TaggedWorkflow>& workflowsWithTaggerActions() const {
         return m_workflowsWithTaggerActions.get();
@@ -59,11 +58,6 @@ public:
     void setWorkflowsWithTaggerActions(QList<TaggedWorkflow> workflows) {
         m_workflowsWithTaggerActions.set(std::move(workflows));
     }
-
-    // Recomputes allPermissionsGranted, stopping at the first missing permission: access to the Shortcuts
-    // folder, then, only while the AppleScript runner is chosen, the consent to automate Shortcuts Events,
-    // then the Accessibility permission of the editor companion.
-    void updateAllPermissionsGranted();
 
 signals:
     void selectedTabChanged();
@@ -77,9 +71,6 @@ signals:
 private:
     AppState();
 
-    // Recomputes the permissions for the runner setting's current value, then after each change of it.
-    Concurrency::Task<void> observeRunnerSetting();
-
     Concurrency::ObservedProperty<RootViewTab> m_selectedTab{this, &AppState::selectedTabChanged,
                                                              RootViewTab::home};
     Concurrency::ObservedProperty<RootViewSheet> m_selectedSheet{this, &AppState::selectedSheetChanged,
@@ -87,10 +78,10 @@ private:
     Concurrency::ObservedProperty<qint64> m_shortcutsCallCount{this, &AppState::shortcutsCallCountChanged, 0};
     Concurrency::ObservedProperty<bool> m_isWorkflowMenuPresented{
         this, &AppState::isWorkflowMenuPresentedChanged, false};
-    Concurrency::ObservedProperty<bool> m_isFolderWatcherRunning;
+    Concurrency::ObservedProperty<bool> m_isFolderWatcherRunning{
+        this, &AppState::isFolderWatcherRunningChanged, false};
     Concurrency::ObservedProperty<bool> m_allPermissionsGranted{this, &AppState::allPermissionsGrantedChanged,
                                                                 false};
     Concurrency::ObservedProperty<QList<TaggedWorkflow>> m_workflowsWithTaggerActions{
         this, &AppState::workflowsWithTaggerActionsChanged};
-    Concurrency::Task<void> m_useAppleScriptWorkflowRunnerObservationTask;
 };

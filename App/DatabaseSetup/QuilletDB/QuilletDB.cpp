@@ -13,7 +13,6 @@
 #include "DatabaseSetup/QuilletDB/JoinedTaggedWorkflow.h"
 #include "DatabaseSetup/QuilletDB/QuilletDBError.h"
 #include "DatabaseSetup/ShortcutsDB/Permissions/ShortcutsFolderAccess.h"
-#include "PasteboardDataExchange/DataExportStore.h"
 #include "Platform/Files/AtomicFile.h"
 #include "Plinth/AppDetails/AppDetails.h"
 #include "Plinth/CustomProtocols/ErrorException.h"
@@ -308,11 +307,8 @@ void QuilletDB::workflowTagDeleted(qint64 id) {
 }
 
 void QuilletDB::recordChange() {
-    // The change is complete; now the flag, which observers turn into a reload, then the stale exports.
+    // The change is complete; now the flag, which observers turn into a reload and a stale export.
     setTaggedWorkflowsDidChange(!taggedWorkflowsDidChange());
-    if (const auto exportStore = DataExportStore::shared()) {
-        exportStore->invalidateCache();
-    }
 }
 
 std::optional<WorkflowInfo> QuilletDB::getWorkflowInfo(const QString& workflowID) {

@@ -18,12 +18,12 @@
 // on first use while access to the Shortcuts folder is granted, with the Shortcuts database attached
 // read-only as "shortcuts" so that tag queries can join the workflows' current titles. Every successful
 // write, and every change of the library the folder watcher reports, inverts taggedWorkflowsDidChange,
-// then empties the export cache. Its connection does not wait for locks held by other processes (a
-// locked Shortcuts library fails the statement at once), so no read on the main thread stalls. A
-// database that exists but cannot be written (a read-only file or folder) is opened read-only: its tags
-// are still read, and writes fail with QuilletDBError::readOnly until it can be written again. One that
-// does not exist and cannot be created is stood in for by an empty tag table, refusing writes alike.
-// Main thread only.
+// which the tag lists turn into a reload and an empty export cache. Its connection does not wait for locks
+// held by other processes (a locked Shortcuts library fails the statement at once), so no read on the main
+// thread stalls. A database that exists but cannot be written (a read-only file or folder) is opened
+// read-only: its tags are still read, and writes fail with QuilletDBError::readOnly until it can be written
+// again. One that does not exist and cannot be created is stood in for by an empty tag table, refusing writes
+// alike. Main thread only.
 //
 // Operations throw ErrorException: connectionFailed when no queue can be had, and SQLite's own errors
 // (DatabaseError, RowDecodingError) as they are.
@@ -112,7 +112,7 @@ private:
     bool canWrite() const;
     // The attachment step of refreshShortcutsAttachment().
     bool attachChangedLibrary();
-    // After a write or a change of the library: inverts the change flag, then empties the export cache.
+    // After a write or a change of the library: inverts the change flag.
     void recordChange();
 
     const QString m_databaseFolder;

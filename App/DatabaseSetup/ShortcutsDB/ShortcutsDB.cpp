@@ -10,17 +10,12 @@
 #include <QUrl>
 
 #include "Concurrency/Worker.h"
-#include "DataTransformation/Transformer.h"
 #include "Database/DatabaseError.h"
-#include "DatabaseSetup/Migration/TaggerActionMigration.h"
-#include "DatabaseSetup/QuilletDB/QuilletDB.h"
-#include "DatabaseSetup/ShortcutsDB/FolderWatcher/ShortcutsFolderWatcher.h"
 #include "DatabaseSetup/ShortcutsDB/Permissions/ShortcutsFolderAccess.h"
 #include "DatabaseSetup/ShortcutsDB/ShortcutsDBError.h"
 #include "Plinth/CustomProtocols/ErrorException.h"
 #include "Plinth/CustomProtocols/SharedInstance.h"
 #include "Plinth/Diagnosing/Log.h"
-#include "State/AppState.h"
 
 QUILLET_LOG_COMPONENT("ShortcutsDB")
 
@@ -121,12 +116,7 @@ void ShortcutsDB::resetSharedForTesting() {
 }
 
 ShortcutsDB::ShortcutsDB()
-    : m_folderWatcher(ShortcutsFolderWatcher::shared())
-    , m_shortcutsDatabasePath(QDir::homePath() + QStringLiteral("/Library/Shortcuts/Shortcuts.sqlite")) {
-    // The time present now is not acted upon: the first refresh follows the watcher's start.
-    m_changeObservation.start(&m_folderWatcher, &ShortcutsFolderWatcher::lastModifiedAtChanged, this,
-                              [this] { handleLibraryChange().boundTo(this); });
-}
+    : m_shortcutsDatabasePath(QDir::homePath() + QStringLiteral("/Library/Shortcuts/Shortcuts.sqlite")) {}
 
 ShortcutsDB::~ShortcutsDB() = default;
 
@@ -300,40 +290,10 @@ Task<ShortcutsDB::Scan> ShortcutsDB::scanLibrary() {
     co_return Scan::success(std::move(outcome->records));
 }
 
-Task<void> ShortcutsDB::updateWorkflowLists() {
-    return publishWorkflowLists().boundTo(this);
-}
-
-Task<void> ShortcutsDB::publishWorkflowLists() {
-    QList<CompositeWorkflowRecord> records;
-    try {
-        records = co_await awaitScan();
-    } catch (const std::exception&) {
-        // Logged where the read failed; the list published before stays.
-        co_return;
-    }
-    AppState::shared().setWorkflowsWithTaggerActions(Transformer::extractWorkflowsWithTaggerActions(records));
-}
-
 void ShortcutsDB::forgetReplacedLibrary() {
     if (m_dbQueue && !m_openedFile.isSameFile(DatabaseFileState::of(m_shortcutsDatabasePath))) {
         QLOG_INFO(QStringLiteral(
             "The Shortcuts database was replaced or removed; it is opened again at its next use"));
         m_dbQueue.reset();
-    }
-}
-
-Task<void> ShortcutsDB::handleLibraryChange() {
-    forgetReplacedLibrary();
-    const bool attached = QuilletDB::shared().refreshShortcutsAttachment();
-    co_await publishWorkflowLists();
-    if (!attached) {
-        co_return;
-    }
-    // A library that could not be read before (locked, missing, replaced) may hold legacy actions.
-    TaggerActionMigration& migration = TaggerActionMigration::shared();
-    if (co_await migration.isMigrationNeeded()) {
-        QLOG_INFO(QStringLiteral("Running tagger migration after the Shortcuts database became readable"));
-        co_await migration.performMigration(false);
     }
 }

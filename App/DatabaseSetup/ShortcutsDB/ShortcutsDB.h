@@ -9,7 +9,6 @@
 #include <QString>
 #include <QStringList>
 
-#include "Concurrency/RearmingObservation.h"
 #include "Concurrency/Task.h"
 #include "DataTransformation/CompositeWorkflowRecord.h"
 #include "DataTransformation/TaggedWorkflow.h"
@@ -19,18 +18,15 @@
 #include "Plinth/CustomProtocols/Error.h"
 #include "Plinth/CustomProtocols/Result.h"
 
-class ShortcutsFolderWatcher;
-
 // The reader of the Shortcuts app's database, "Library/Shortcuts/Shortcuts.sqlite" in the home folder,
 // which Quillet never writes. One read-only queue is opened on first use, through the folder access, and
-// kept until the file at that path is replaced. After every change of the Shortcuts folder that the
-// watcher reports, the list of workflows that still hold the legacy Tagger action is read again. A row
-// that cannot be decoded is skipped with a warning naming its primary key. Main thread only.
+// kept until the file at that path is replaced. A row that cannot be decoded is skipped with a warning
+// naming its primary key. Main thread only.
 class ShortcutsDB : public QObject {
     Q_OBJECT
 
 public:
-    // Created on first request (creating the shared watcher too), then kept for the process.
+    // Created on first request, then kept for the process.
     static ShortcutsDB& shared();
     // Drops the shared instance and its queue; the next request creates a fresh one.
     static void resetSharedForTesting();
@@ -68,9 +64,8 @@ public:
     // be opened).
     Concurrency::Task<QList<CompositeWorkflowRecord>> taggerWorkflowRecords();
 
-    // Reads the library again and publishes the workflows holding the legacy Tagger action in the shared
-    // application state; a failed read keeps the list published before.
-    Concurrency::Task<void> updateWorkflowLists();
+    // Drops the open queue when the file at the library's path is no longer the one it reads.
+    void forgetReplacedLibrary();
 
 private:
     ShortcutsDB();
@@ -80,21 +75,12 @@ private:
     std::optional<WorkflowRecord> fetchWorkflow(const QString& sql, const QString& argument);
     Concurrency::Task<QList<CompositeWorkflowRecord>> awaitScan();
     Concurrency::Task<Scan> scanLibrary();
-    Concurrency::Task<void> publishWorkflowLists();
-    // After the watcher reported a change: a replaced library is reopened, the tag database attaches it
-    // when it has no attachment of it and tells the tag lists and the export that titles may have
-    // changed, the lists are read again, and after a new attachment the legacy migration runs when needed.
-    Concurrency::Task<void> handleLibraryChange();
-    // Drops the open queue when the file at the library's path is no longer the one it reads.
-    void forgetReplacedLibrary();
     // The records statement with a further condition after the cutoff's.
     static QString recordsStatement(const QDateTime& since, const QString& condition);
 
-    ShortcutsFolderWatcher& m_folderWatcher;
     std::shared_ptr<DatabaseQueue> m_dbQueue;
     DatabaseFileState m_openedFile;
     const QString m_shortcutsDatabasePath;
-    Concurrency::RearmingObservation m_changeObservation;
     // The scan under way or done, the state of the library file it reads, and its number (so that a failed
     // scan is dropped only while no newer one took its place).
     Concurrency::Task<Scan> m_scan;

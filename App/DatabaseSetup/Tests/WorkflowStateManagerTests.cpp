@@ -32,8 +32,10 @@ protected:
     WorkflowStateManager& state() { return WorkflowStateManager::shared(); }
     ShortcutsFolderAccess& access() { return ShortcutsFolderAccess::shared(); }
 
+    // At a launch the shell's permissions summary follows the grant from the start.
     void launchWithGrant() {
         m_env.storeFolderBookmark();
+        permissionsSummaryForTesting();
         access();
         m_env.clock().runUntilIdle();
         ASSERT_TRUE(access().isGranted());

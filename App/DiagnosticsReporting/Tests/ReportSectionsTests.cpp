@@ -188,8 +188,9 @@ TEST_F(ReportSectionsTest, AppStateCountsTheTaggedWorkflowsOfTheGrantedLibraryAn
     tag(library, archive, std::nullopt);
     AppState::shared().setShortcutsCallCount(1234567);
 
-    // Nothing has asked for the Shortcuts database yet: the report's question opens it, and the reader's
-    // watcher and its first reading follow in later main-thread turns.
+    // Nothing has asked for the Shortcuts database yet: the report's question opens it, and the watcher the
+    // library coordinator made at launch and its first reading follow in later main-thread turns.
+    libraryCoordinatorForTesting();
     EXPECT_EQ(AppStateReporter().report().content.value(QStringLiteral("Shortcuts DB available")),
               QStringLiteral("true"));
     const Rows expected{{QStringLiteral("Is folder watcher running"), QStringLiteral("true")},

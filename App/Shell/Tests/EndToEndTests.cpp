@@ -205,6 +205,22 @@ TEST_F(EndToEndTest, ASecondStartHandsItsURLsToTheRunningApplicationWhichRunsAnd
     EXPECT_EQ(exportText(), std::nullopt) << "termination leaves no export behind";
 }
 
+// A suite of its own, so each stays within the time limit of one test under the sanitizers.
+class StartRaceEndToEnd : public EndToEndTest {};
+
+// Two starts at once, neither finding an instance answering: the one that takes the instance lock runs,
+// and the other hands its reopen to it, whichever of the two is ahead.
+TEST_F(StartRaceEndToEnd, TwoFirstStartsAtOnceLeaveOneRunningWhichTheOtherAsksToReopen) {
+    m_env.storeFolderBookmark();
+    RunningQuillet quillet(m_tool.path());
+    int forwarded = -1;
+    ASSERT_TRUE(quillet.startTwoAtOnce({QStringLiteral("--hidden")}, &forwarded))
+        << quillet.errorOutput().constData();
+    EXPECT_EQ(forwarded, 0);
+    EXPECT_TRUE(quillet.waitForOutput("Reopen requested")) << quillet.errorOutput().constData();
+    EXPECT_EQ(quillet.terminate(), 0) << quillet.errorOutput().constData();
+}
+
 // A workflow renamed in the library while Quillet runs: quillet_cli prints the new title once the folder
 // watcher's quiet time (3 s) and the export's delay (0.15 s) have passed, with room for a busy machine.
 // How early it may come is not asked here: Quillet's own reads of the library start a quiet time too, and

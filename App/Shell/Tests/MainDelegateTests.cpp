@@ -2,12 +2,15 @@
 #include <memory>
 #include <thread>
 
+#include <QQmlComponent>
 #include <QQuickView>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <gtest/gtest.h>
 
+#include "Coordination/PermissionsSummary.h"
 #include "DatabaseSetup/Migration/UserDefaultsMigration.h"
+#include "DesktopUI/Qml/ViewEngine.h"
 #include "Intents/InstalledAppCatalogue.h"
 #include "PasteboardDataExchange/DataExportStore.h"
 #include "Platform/AppleEvents/FakeAppleEvents.h"
@@ -44,6 +47,10 @@ protected:
         Platform::AppleEvents::setShared(m_appleEvents);
         Platform::Workspace::setShared(m_workspace);
         Platform::URLOpener::setShared(m_opener);
+        // The engine has read the window's types, as in a process that showed it before: the launch then
+        // prepares the window on the clock alone.
+        const QQmlComponent rootView(&ViewEngine::shared(),
+                                     QUrl(QStringLiteral("qrc:/qt/qml/UI/MainWindow/RootView.qml")));
         m_workspace->setActivationPolicy(ActivationPolicy::Regular);
     }
     ~MainDelegateTest() override {
@@ -155,7 +162,8 @@ TEST_F(MainDelegateTest, TheLaunchTaskOpensTheMainWindowWhereTheUserIsNeededBetw
         } else {
             Platform::UserDefaults::standard()->removeObjectForKey(MainDelegate::showWindowOnAppLaunchKey);
         }
-        MainDelegate delegate([&c] { return c.hasTrayHost; });
+        MainDelegate delegate([&c] { return c.hasTrayHost; },
+                              [] { permissionsSummaryForTesting().update(); });
         delegate.applicationDidFinishLaunching(c.launchedHidden);
         m_env.clock().runUntilIdle();
         AppState::shared().setWorkflowsWithTaggerActions(

@@ -25,9 +25,8 @@ const Platform::HotKeyBinding ctrlAltM{Qt::Key_M, Qt::ControlModifier | Qt::AltM
 class MenuHotKeyTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (QGuiApplication::platformName() != QLatin1String("xcb")) {
-            GTEST_SKIP() << "needs an X display";
-        }
+        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"))
+            << "this test needs an X display (label x11)";
         ASSERT_TRUE(m_keyboard.isConnected());
         Platform::AppleEvents::setShared(std::make_shared<Platform::FakeAppleEvents>());
         Platform::Workspace::setShared(std::make_shared<Platform::FakeWorkspace>());

@@ -1,9 +1,12 @@
 #include "RunningQuillet.h"
 
+#include <algorithm>
+
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 #include "Platform/PropertyList/PropertyList.h"
@@ -24,17 +27,25 @@ QProcessEnvironment testEnvironment() {
     return environment;
 }
 
+// Puts a built file into the installation, hard-linked where the file system allows.
+void installBuilt(const QString& built, const QString& place) {
+    QDir().mkpath(QFileInfo(place).path());
+    if (::link(QFile::encodeName(built).constData(), QFile::encodeName(place).constData()) != 0) {
+        QFile::copy(built, place);
+    }
+}
+
 } // namespace
 
 RunningQuillet::RunningQuillet(const QString& shortcutsToolPath)
     : m_installation(TestSupport::currentHome().path() + QStringLiteral("/installation")) {
-    QDir().mkpath(m_installation + QStringLiteral("/bin"));
     QDir().mkpath(m_installation + QStringLiteral("/share/quillet"));
-    // A hard link keeps the program's own path inside the installation, where it looks for Info.plist.
-    const QByteArray built = QFile::encodeName(QStringLiteral(QUILLET_APP_PATH));
-    if (::link(built.constData(), QFile::encodeName(programPath()).constData()) != 0) {
-        QFile::copy(QStringLiteral(QUILLET_APP_PATH), programPath());
-    }
+    // A hard link keeps the program's own path inside the installation, where it looks for Info.plist and
+    // loads its application module from.
+    installBuilt(QStringLiteral(QUILLET_APP_PATH), programPath());
+    installBuilt(QStringLiteral(QUILLET_APPLICATION_MODULE_PATH),
+                 QDir::cleanPath(m_installation + QStringLiteral("/bin/") +
+                                 QStringLiteral(QUILLET_APPLICATION_MODULE)));
     m_info = Platform::PropertyList::readFile(QStringLiteral(QUILLET_INFO_PLIST))
                  .value.value_or(QVariant())
                  .toMap();
@@ -77,13 +88,38 @@ QString RunningQuillet::programPath() const {
     return m_installation + QStringLiteral("/bin/quillet");
 }
 
-bool RunningQuillet::start(const QStringList& arguments) {
-    m_process = std::make_unique<QProcess>();
+QProcessEnvironment RunningQuillet::startEnvironment() const {
     QProcessEnvironment environment = testEnvironment();
     environment.insert(m_environmentValues);
-    m_process->setProcessEnvironment(environment);
+    return environment;
+}
+
+bool RunningQuillet::start(const QStringList& arguments) {
+    m_process = std::make_unique<QProcess>();
+    m_process->setProcessEnvironment(startEnvironment());
     m_process->start(programPath(), arguments);
     return m_process->waitForStarted(exitTimeoutMilliseconds) && waitForOutput("Menu-bar item ready");
+}
+
+bool RunningQuillet::startTwoAtOnce(const QStringList& arguments, int* endedStatus) {
+    std::unique_ptr<QProcess> starts[2];
+    for (auto& start : starts) {
+        start = std::make_unique<QProcess>();
+        start->setProcessEnvironment(startEnvironment());
+        start->start(programPath(), arguments);
+    }
+    const auto ended = [&starts] {
+        return std::count_if(std::begin(starts), std::end(starts),
+                             [](const auto& start) { return start->state() == QProcess::NotRunning; });
+    };
+    if (!QTest::qWaitFor([&] { return ended() > 0; }, exitTimeoutMilliseconds) || ended() != 1) {
+        return false;
+    }
+    const bool firstEnded = starts[0]->state() == QProcess::NotRunning;
+    const auto& loser = starts[firstEnded ? 0 : 1];
+    *endedStatus = loser->exitStatus() == QProcess::NormalExit ? loser->exitCode() : -1;
+    m_process = std::move(starts[firstEnded ? 1 : 0]);
+    return waitForOutput("Menu-bar item ready");
 }
 
 int RunningQuillet::runAnotherStart(const QStringList& arguments, QByteArray* errorOutput) const {

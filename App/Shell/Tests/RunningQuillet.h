@@ -25,6 +25,10 @@ public:
     void setEnvironmentValue(const QString& name, const QString& value);
     // Starts the application and waits until its menu-bar item is ready; false when it never got there.
     bool start(const QStringList& arguments = {});
+    // Two starts at once, as a double click may make them: the one that takes the instance lock goes on as
+    // the running application, the other hands its request over and ends, with the exit status given.
+    // False when it did not go so: both ended, or neither.
+    bool startTwoAtOnce(const QStringList& arguments, int* endedStatus);
     // Another start of the installed program, run to its end; its exit status, -1 when it did not end.
     int runAnotherStart(const QStringList& arguments, QByteArray* errorOutput = nullptr) const;
     // The same with no display to connect to: only a start that never builds its GUI can succeed.
@@ -44,6 +48,7 @@ public:
 
 private:
     QString programPath() const;
+    QProcessEnvironment startEnvironment() const;
     int runStart(const QStringList& arguments, const QProcessEnvironment& environment,
                  QByteArray* errorOutput) const;
     void writeInfo() const;

@@ -45,6 +45,9 @@ FloatingPanelController::FloatingPanelController(Dependencies dependencies, QObj
     : QObject(parent)
     , m_dependencies(std::move(dependencies)) {
     setupPanel();
+    if (m_dependencies.keyboardTaken) {
+        connect(this, &FloatingPanelController::keyboardTaken, this, m_dependencies.keyboardTaken);
+    }
     // The controller lives as long as the process; its window and view go while the application and the
     // view engine still exist.
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] {

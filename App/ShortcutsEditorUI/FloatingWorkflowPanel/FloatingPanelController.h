@@ -11,6 +11,7 @@
 #include <QQuickWindow>
 
 #include "ShortcutsEditorUI/FloatingWorkflowPanel/EditorWindowFrame.h"
+#include "ShortcutsEditorUI/Inspector/EditorPanel.h"
 
 namespace Platform::System {
 class Screens;
@@ -21,7 +22,7 @@ class Screens;
 // from a click into one of its text fields until the edit ends it holds the keyboard, and then hands it back
 // to the window that had it; it keeps its top-left corner when its content changes size and reports every
 // move to the saved position. Main thread.
-class FloatingPanelController : public QObject {
+class FloatingPanelController : public QObject, public EditorPanel {
     Q_OBJECT
 
 public:
@@ -34,17 +35,17 @@ public:
         // Makes the content's model, owned by the given object; without one the content shows its idle
         // header.
         std::function<QObject*(QObject* owner)> makeContentModel = {};
+        // Told, as keyboardTaken() is emitted, when a click into a field took the keyboard.
+        std::function<void()> keyboardTaken = {};
     };
 
     explicit FloatingPanelController(Dependencies dependencies, QObject* parent = nullptr);
     ~FloatingPanelController() override;
 
-    // Places a hidden panel, then raises it; a visible panel is only raised.
-    void show();
-    // Hides the panel; it is kept for the next show().
-    void orderOut();
-    // The user is editing in it: the panel accepts the keyboard.
-    bool hasKeyboard() const;
+    void show() override;
+    void orderOut() override;
+    bool hasKeyboard() const override;
+    bool isShown() const override { return m_panel && m_panel->isVisible(); }
 
     QQuickWindow* panel() const { return m_panel; }
     // The panel's frame in bottom-left screen coordinates.

@@ -12,10 +12,8 @@
 #include "Plinth/CustomProtocols/Error.h"
 #include "Plinth/CustomProtocols/SharedInstance.h"
 #include "Plinth/Diagnosing/Log.h"
-#include "ShortcutsEditorUI/FloatingWorkflowPanel/FloatingPanelModel.h"
 #include "ShortcutsEditorUI/FloatingWorkflowPanel/PanelGeometry.h"
 #include "ShortcutsEditorUI/Inspector/ShortcutsAccessibility.h"
-#include "State/AppState.h"
 
 QUILLET_LOG_COMPONENT("ShortcutsInspectorState")
 
@@ -29,6 +27,18 @@ constexpr double registrationDelay = 0.5;
 SharedInstance<ShortcutsInspectorState>& sharedSlot() {
     static SharedInstance<ShortcutsInspectorState> instance;
     return instance;
+}
+
+EditorPanel::Maker& livePanelMaker() {
+    static EditorPanel::Maker maker;
+    return maker;
+}
+
+// Asked when the panel is first needed, so a state made before the application set its maker still gets
+// the panel; none until then.
+std::unique_ptr<EditorPanel> makeLivePanel(EditorPanel::Host host) {
+    const EditorPanel::Maker& maker = livePanelMaker();
+    return maker ? maker(std::move(host)) : nullptr;
 }
 
 Error errorOf(const std::exception& exception) {
@@ -95,15 +105,17 @@ ShortcutsInspectorState::~ShortcutsInspectorState() {
 
 ShortcutsInspectorState& ShortcutsInspectorState::shared() {
     return *sharedSlot().get([] {
-        return std::make_unique<ShortcutsInspectorState>(
-            Dependencies{WorkspaceNotificationManager::shared(), Platform::Workspace::shared(),
-                         Platform::Accessibility::shared(), Platform::System::Screens::shared(),
-                         [] { AppState::shared().updateAllPermissionsGranted(); },
-                         [](QObject* owner) -> QObject* {
-                             return FloatingPanelModel::makeLive(
-                                 owner, {[] { return shared().rereadActiveWorkflowIdentifier(); }});
-                         }});
+        return std::make_unique<ShortcutsInspectorState>(Dependencies{WorkspaceNotificationManager::shared(),
+                                                                      Platform::Workspace::shared(),
+                                                                      Platform::Accessibility::shared(),
+                                                                      Platform::System::Screens::shared(),
+                                                                      {},
+                                                                      makeLivePanel});
     });
+}
+
+void ShortcutsInspectorState::setLivePanelMaker(EditorPanel::Maker maker) {
+    livePanelMaker() = std::move(maker);
 }
 
 void ShortcutsInspectorState::resetSharedForTesting() {
@@ -190,17 +202,14 @@ Concurrency::AsyncStream<InspectorSnapshot> ShortcutsInspectorState::stateChange
     return stream;
 }
 
-FloatingPanelController& ShortcutsInspectorState::panelController() {
-    if (!m_floatingPanelController) {
-        m_floatingPanelController =
-            std::make_unique<FloatingPanelController>(FloatingPanelController::Dependencies{
-                m_dependencies.screens, [this] { return floatingPanelPosition(); },
-                [this](QPointF position) { setFloatingPanelPosition(position); },
-                [this] { return editorWindowFrame(); }, m_dependencies.makePanelModel});
-        connect(m_floatingPanelController.get(), &FloatingPanelController::keyboardTaken, this,
-                [this] { m_editorLentKeyboardToPanel = true; });
+EditorPanel* ShortcutsInspectorState::panel() {
+    if (!m_floatingPanel && m_dependencies.makePanel) {
+        m_floatingPanel = m_dependencies.makePanel(
+            {[this] { return floatingPanelPosition(); },
+             [this](QPointF position) { setFloatingPanelPosition(position); },
+             [this] { return editorWindowFrame(); }, [this] { m_editorLentKeyboardToPanel = true; }});
     }
-    return *m_floatingPanelController;
+    return m_floatingPanel.get();
 }
 
 void ShortcutsInspectorState::setupApplicationEventObserver() {
@@ -355,7 +364,7 @@ Task<void> ShortcutsInspectorState::consumeWindowInfo(std::shared_ptr<ShortcutsA
             }
             // A read from before the panel took the keyboard can arrive while it still holds it: only a read
             // once the panel has given the keyboard back shows the editor focused again.
-            if (!panelController().hasKeyboard()) {
+            if (!panel() || !panel()->hasKeyboard()) {
                 m_editorLentKeyboardToPanel = false;
             }
             if (info->hasFullscreenButton && info->identifier == activeShortcutsWindowIdentifier() &&
@@ -369,9 +378,8 @@ Task<void> ShortcutsInspectorState::consumeWindowInfo(std::shared_ptr<ShortcutsA
                 hidePanel();
                 continue;
             }
-            const FloatingPanelController& controller = panelController();
             // Placed beside the editor window when it comes on screen: where that window is, is asked first.
-            if (!controller.panel() || !controller.panel()->isVisible()) {
+            if (!panel() || !panel()->isShown()) {
                 if (application) {
                     m_editorWindowFrame =
                         co_await readEditorWindowFrame(m_dependencies.accessibility, *application);
@@ -380,7 +388,9 @@ Task<void> ShortcutsInspectorState::consumeWindowInfo(std::shared_ptr<ShortcutsA
                     co_return;
                 }
             }
-            panelController().show();
+            if (EditorPanel* shown = panel()) {
+                shown->show();
+            }
         }
     } catch (const std::exception& exception) {
         QLOG_ERROR_WITH(errorOf(exception), QStringLiteral("Window info monitoring failed for inspector"));
@@ -435,7 +445,9 @@ void ShortcutsInspectorState::cleanup() {
 
 void ShortcutsInspectorState::hidePanel() {
     m_editorLentKeyboardToPanel = false;
-    panelController().orderOut();
+    if (EditorPanel* hidden = panel()) {
+        hidden->orderOut();
+    }
 }
 
 EditorWindowFrame ShortcutsInspectorState::editorWindowFrame() const {

@@ -14,7 +14,7 @@
 #include "Concurrency/ObservedProperty.h"
 #include "Concurrency/RearmingObservation.h"
 #include "Concurrency/Task.h"
-#include "ShortcutsEditorUI/FloatingWorkflowPanel/FloatingPanelController.h"
+#include "ShortcutsEditorUI/Inspector/EditorPanel.h"
 #include "ShortcutsEditorUI/Inspector/InspectorSnapshot.h"
 #include "ShortcutsEditorUI/Inspector/ShortcutsAppInspector.h"
 #include "ShortcutsEditorUI/Inspector/ShortcutsInspectorStatus.h"
@@ -46,16 +46,17 @@ public:
         std::shared_ptr<Platform::System::Screens> screens;
         // Told one main-thread turn after each change of the status.
         std::function<void()> statusDidChange;
-        // Makes the panel content's model, owned by the given object; without one the panel shows only
-        // its idle header.
-        std::function<QObject*(QObject* owner)> makePanelModel = {};
+        // Makes the floating panel; without one nothing is shown beside the editor.
+        EditorPanel::Maker makePanel = {};
     };
 
     explicit ShortcutsInspectorState(Dependencies dependencies, QObject* parent = nullptr);
     ~ShortcutsInspectorState() override;
 
-    // Created over the live services on first request, then kept for the process.
+    // Created over the live services on first request, then kept for the process. Its panel is made by the
+    // maker the application sets, once it is set.
     static ShortcutsInspectorState& shared();
+    static void setLivePanelMaker(EditorPanel::Maker maker);
     // Ends the shared instance; the next request creates a fresh one. Tests only.
     static void resetSharedForTesting();
 
@@ -94,9 +95,9 @@ public:
     // the status, the identifier or the title. It never finishes.
     Concurrency::AsyncStream<InspectorSnapshot> stateChanges();
 
-    // The panel's controller, made (with its panel hidden) when there is none.
-    FloatingPanelController& panelController();
-    FloatingPanelController* existingPanelController() const { return m_floatingPanelController.get(); }
+    // The panel, made hidden when there is none; none while there is no maker or it makes none.
+    EditorPanel* panel();
+    EditorPanel* existingPanel() const { return m_floatingPanel.get(); }
 
     // Handled one after another, in the order they come.
     Concurrency::Task<void> handleApplicationEvent(WorkspaceApplicationEvent event);
@@ -138,7 +139,7 @@ private:
     Concurrency::ObservedProperty<ShortcutsInspectorStatus> m_status;
     Concurrency::ObservedProperty<std::optional<QPointF>> m_floatingPanelPosition;
     std::shared_ptr<ShortcutsAppInspector> m_shortcutsAppInspector;
-    std::unique_ptr<FloatingPanelController> m_floatingPanelController;
+    std::unique_ptr<EditorPanel> m_floatingPanel;
     Concurrency::Task<void> m_applicationStateTask;
     Concurrency::Task<void> m_eventHandling;
     // Where the followed editor window was when the panel was last placed beside it.

@@ -4,11 +4,13 @@
 
 #include "DatabaseSetup/QuilletDB/QuilletDB.h"
 #include "DatabaseSetup/ShortcutsDB/Permissions/ShortcutsFolderAccess.h"
+#include "State/Testing/SharedInstancesTesting.h"
 
 bool publishGrantedLibrary(TestSupport::ShortcutsTestEnvironment& env,
                            const TestSupport::ShortcutsLibraryBuilder& library) {
     env.writeLibrary(library);
     env.storeFolderBookmark();
+    permissionsSummaryForTesting();
     ShortcutsFolderAccess::shared();
     env.clock().runUntilIdle();
     return ShortcutsFolderAccess::shared().isGranted();

@@ -7,8 +7,8 @@
 #include "DatabaseSetup/QuilletDB/WorkflowTag.h"
 #include "TestSupport/ShortcutsTestEnvironment.h"
 
-// Writes the library, stores the grant an earlier run left behind and lets folder access publish it, as at
-// a launch; answers whether access then counts as granted.
+// Writes the library, stores the grant an earlier run left behind and lets folder access publish it to the
+// permissions summary, as at a launch; answers whether access then counts as granted.
 bool publishGrantedLibrary(TestSupport::ShortcutsTestEnvironment& env,
                            const TestSupport::ShortcutsLibraryBuilder& library);
 

@@ -1,6 +1,10 @@
 #include "SharedInstancesTesting.h"
 
+#include <memory>
+
 #include "ApplicationMonitoring/WorkspaceNotificationManager.h"
+#include "Coordination/PermissionsSummary.h"
+#include "Coordination/ShortcutsLibraryCoordinator.h"
 #include "DatabaseSetup/Migration/TaggerActionMigration.h"
 #include "DatabaseSetup/QuilletDB/QuilletDB.h"
 #include "DatabaseSetup/ShortcutsDB/FolderWatcher/ShortcutsFolderWatcher.h"
@@ -14,7 +18,37 @@
 #include "State/AppState.h"
 #include "WorkflowRunner/Permissions/AutomationPermissions.h"
 
+namespace {
+
+std::unique_ptr<PermissionsSummary>& permissionsSummary() {
+    static std::unique_ptr<PermissionsSummary> summary;
+    return summary;
+}
+
+std::unique_ptr<ShortcutsLibraryCoordinator>& libraryCoordinator() {
+    static std::unique_ptr<ShortcutsLibraryCoordinator> coordinator;
+    return coordinator;
+}
+
+} // namespace
+
+PermissionsSummary& permissionsSummaryForTesting() {
+    if (!permissionsSummary()) {
+        permissionsSummary() = std::make_unique<PermissionsSummary>();
+    }
+    return *permissionsSummary();
+}
+
+ShortcutsLibraryCoordinator& libraryCoordinatorForTesting() {
+    if (!libraryCoordinator()) {
+        libraryCoordinator() = std::make_unique<ShortcutsLibraryCoordinator>();
+    }
+    return *libraryCoordinator();
+}
+
 void resetSharedInstancesForTesting() {
+    libraryCoordinator().reset();
+    permissionsSummary().reset();
     TaggerActionMigration::resetSharedForTesting();
     ShortcutsDB::resetSharedForTesting();
     ShortcutsFolderWatcher::resetSharedForTesting();

@@ -1,12 +1,18 @@
 #include "MainWindow.h"
 
+#include <vector>
+
 #include <QGuiApplication>
 #include <QPointer>
+#include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQmlIncubator>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QScreen>
 
+#include "Concurrency/AsyncStream.h"
+#include "Concurrency/Clock.h"
 #include "Concurrency/Sleep.h"
 #include "DesktopUI/DockIcon.h"
 #include "DesktopUI/Qml/ViewEngine.h"
@@ -35,6 +41,23 @@ std::optional<QRect>& screenAreaForTesting() {
     return area;
 }
 
+QUrl rootViewAddress() {
+    return QUrl(QStringLiteral("qrc:/qt/qml/UI/MainWindow/RootView.qml"));
+}
+
+class RootViewIncubator : public QQmlIncubator {
+public:
+    explicit RootViewIncubator(std::function<void(Status)> changed)
+        : QQmlIncubator(Asynchronous)
+        , m_changed(std::move(changed)) {}
+
+protected:
+    void statusChanged(Status status) override { m_changed(status); }
+
+private:
+    std::function<void(Status)> m_changed;
+};
+
 // The screen the window is on, without its panels.
 QRect availableArea(const QWindow& window) {
     if (screenAreaForTesting()) {
@@ -45,6 +68,23 @@ QRect availableArea(const QWindow& window) {
 }
 
 } // namespace
+
+struct MainWindow::Build {
+    ~Build() {
+        // What the incubation made so far goes before the window and the models it was made with.
+        if (incubator) {
+            incubator->clear();
+        }
+    }
+
+    std::unique_ptr<QQuickView> window;
+    RootViewModel* model = nullptr;
+    // Owned by the window.
+    QQmlComponent* component = nullptr;
+    std::unique_ptr<RootViewIncubator> incubator;
+    // The callers of prepare() waiting for the build to end.
+    std::vector<Concurrency::AsyncStream<bool>::Continuation> waiting;
+};
 
 MainWindow& MainWindow::shared() {
     QPointer<MainWindow>& instance = sharedInstance();
@@ -81,6 +121,7 @@ MainWindow::MainWindow(QObject* parent)
 
 MainWindow::~MainWindow() {
     m_frameSaver.flush();
+    m_build.reset();
     // The view goes before the models its items read.
     m_window.reset();
 }
@@ -106,8 +147,15 @@ void MainWindow::show(std::optional<RootViewTab> tab, bool center) {
         state.setSelectedTab(*tab);
     }
     DockIcon::show();
-    if (!m_window) {
-        build();
+    if (!m_window && !m_build) {
+        startBuilding();
+    }
+    if (m_build && m_build->component->isLoading()) {
+        // What is left of the types is read at once.
+        m_build->component->loadUrl(rootViewAddress(), QQmlComponent::PreferSynchronous);
+    }
+    if (m_build && m_build->incubator) {
+        m_build->incubator->forceCompletion();
     }
     if (!m_window) {
         return;
@@ -128,6 +176,20 @@ void MainWindow::show(std::optional<RootViewTab> tab, bool center) {
     }
 }
 
+Concurrency::Task<void> MainWindow::prepare() {
+    if (!m_window && !m_build) {
+        startBuilding();
+    }
+    if (!m_build) {
+        co_return;
+    }
+    // Nothing of this object is used after the wait: it may be gone by then.
+    auto [built, continuation] = Concurrency::AsyncStream<bool>::make();
+    // The build alone holds the producing side, so that its end, whatever ends it, ends the wait.
+    m_build->waiting.push_back(std::move(continuation));
+    co_await built.next();
+}
+
 bool MainWindow::isVisible() const {
     return m_window && m_window->isVisible();
 }
@@ -145,34 +207,61 @@ void MainWindow::closeStrayWindows() {
     }
 }
 
-void MainWindow::build() {
+void MainWindow::startBuilding() {
     QQmlEngine& engine = ViewEngine::shared();
     auto setupStore = std::make_shared<Reducer::Store<SetupFeature::State, SetupFeature::Action>>(
         SetupFeature::State{}, SetupFeature::reduce);
-    auto window = std::make_unique<QQuickView>(&engine, nullptr);
-    auto* setup = new SetupModel(setupStore, window.get());
-    auto* cleanup = new TaggerActionRemovalModel(m_workflows, window.get());
+    auto build = std::make_unique<Build>();
+    build->window = std::make_unique<QQuickView>(&engine, nullptr);
+    QQuickView* window = build->window.get();
+    auto* setup = new SetupModel(setupStore, window);
+    auto* cleanup = new TaggerActionRemovalModel(m_workflows, window);
     auto* commands = new ApplicationCommands(
         ApplicationCommands::Addresses::live(),
         ApplicationCommands::liveActions([this] { show(RootViewTab::about); },
                                          [this] { show(RootViewTab::settings); }, [this] { show(); }),
-        window.get());
-    auto* model = new RootViewModel(setup, cleanup, commands, window.get());
-    model->setTrayHostMissing(m_trayHostMissing);
+        window);
+    build->model = new RootViewModel(setup, cleanup, commands, window);
+    build->model->setTrayHostMissing(m_trayHostMissing);
 
-    const RootViewTabInfo home = tabInfo(RootViewTab::home, false);
     window->setObjectName(windowIdentifier);
     window->setTitle(AppDetails::appName());
     window->setFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
     window->setResizeMode(QQuickView::SizeRootObjectToView);
-    window->setInitialProperties({{QStringLiteral("model"), QVariant::fromValue<QObject*>(model)}});
-    window->setSource(QUrl(QStringLiteral("qrc:/qt/qml/UI/MainWindow/RootView.qml")));
-    if (window->status() != QQuickView::Ready) {
-        for (const QQmlError& error : window->errors()) {
-            QLOG_ERROR(QStringLiteral("The main window cannot be built: ") + error.toString());
-        }
+    build->component = new QQmlComponent(&engine, window);
+    m_build = std::move(build);
+    // The view's types are read on the engine's loader thread; its creation starts once they are.
+    connect(m_build->component, &QQmlComponent::statusChanged, this, &MainWindow::startCreating);
+    m_build->component->loadUrl(rootViewAddress(), QQmlComponent::Asynchronous);
+    startCreating();
+}
+
+void MainWindow::startCreating() {
+    if (!m_build || m_build->incubator || m_build->component->isLoading()) {
         return;
     }
+    if (!m_build->component->isReady()) {
+        abandonBuilding();
+        return;
+    }
+    m_build->incubator = std::make_unique<RootViewIncubator>([this](QQmlIncubator::Status status) {
+        if (status == QQmlIncubator::Ready) {
+            finishBuilding();
+        } else if (status == QQmlIncubator::Error) {
+            abandonBuilding();
+        }
+    });
+    m_build->incubator->setInitialProperties(
+        {{QStringLiteral("model"), QVariant::fromValue<QObject*>(m_build->model)}});
+    m_build->component->create(*m_build->incubator);
+}
+
+void MainWindow::finishBuilding() {
+    const std::shared_ptr<Build> build(std::move(m_build));
+    std::unique_ptr<QQuickView> window = std::move(build->window);
+    window->setContent(rootViewAddress(), build->component, build->incubator->object());
+
+    const RootViewTabInfo home = tabInfo(RootViewTab::home, false);
     QRect frame(0, 0, home.preferredWidth, home.preferredHeight);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         frame.moveCenter(screen->availableGeometry().center());
@@ -202,10 +291,28 @@ void MainWindow::build() {
     }
     connect(&AppState::shared(), &AppState::selectedTabChanged, this,
             [this] { resizeTo(AppState::shared().selectedTab()); });
-    m_model = model;
+    m_model = build->model;
     m_window = std::move(window);
     // The root view appears at the selected tab's size.
     resizeTo(AppState::shared().selectedTab());
+    endBuild(build);
+}
+
+void MainWindow::endBuild(const std::shared_ptr<Build>& build) {
+    for (const auto& waiting : build->waiting) {
+        waiting.finish();
+    }
+    // The incubator ends once its own call, which reported the end, has returned.
+    Concurrency::clock().post([build] {});
+}
+
+void MainWindow::abandonBuilding() {
+    const std::shared_ptr<Build> build(std::move(m_build));
+    for (const QQmlError& error :
+         build->incubator ? build->incubator->errors() : build->component->errors()) {
+        QLOG_ERROR(QStringLiteral("The main window cannot be built: ") + error.toString());
+    }
+    endBuild(build);
 }
 
 void MainWindow::resizeTo(RootViewTab tab) {

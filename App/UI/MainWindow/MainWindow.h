@@ -9,6 +9,7 @@
 #include <QRect>
 #include <QString>
 
+#include "Concurrency/Task.h"
 #include "DesktopUI/Qml/WindowFrameSaver.h"
 #include "UI/MainWindow/RootViewTab.h"
 #include "WorkflowRunner/ShortcutsWorkflowDependencies.h"
@@ -16,10 +17,10 @@
 class QQuickView;
 class RootViewModel;
 
-// The one ordinary window of Quillet: the tabs Home, Settings and About. Built on the first show() and
-// kept for the process; closing only hides it. Each tab has its own window size, taken whenever the tab
-// changes with the window's top edge and horizontal centre kept, as far as the screen has room for it and
-// the window manager's frame: a screen too small for a tab gets a shorter window whose page scrolls. Its
+// The one ordinary window of Quillet: the tabs Home, Settings and About. Built on the first show() or
+// prepare() and kept for the process; closing only hides it. Each tab has its own window size, taken whenever
+// the tab changes with the window's top edge and horizontal centre kept, as far as the screen has room for it
+// and the window manager's frame: a screen too small for a tab gets a shorter window whose page scrolls. Its
 // frame is kept in the user defaults under its name once it has settled. Showing it shows the Dock icon;
 // closing it applies the Dock-icon rule 0.1 s later. Main thread.
 class MainWindow : public QObject {
@@ -49,8 +50,11 @@ public:
     // Whether the Home page says that the desktop has no tray host.
     void setTrayHostMissing(bool missing);
 
-    // Brings the window forward on the tab (none: the one selected), building it first if needed, and
-    // centres it when asked.
+    // Builds the window a slice at a time between the main thread's other work, for a caller that can wait
+    // for it; ends once it is built or cannot be. show() then has nothing left to build.
+    Concurrency::Task<void> prepare();
+    // Brings the window forward on the tab (none: the one selected), building it first if needed (what a
+    // prepare() left unbuilt is finished at once), and centres it when asked.
     void show(std::optional<RootViewTab> tab = std::nullopt, bool center = false);
     // Built, and shown on screen.
     bool isVisible() const;
@@ -62,9 +66,16 @@ public:
     static void closeStrayWindows();
 
 private:
+    struct Build;
+
     explicit MainWindow(QObject* parent);
 
-    void build();
+    void startBuilding();
+    void startCreating();
+    void finishBuilding();
+    void abandonBuilding();
+    // Wakes the callers of prepare().
+    static void endBuild(const std::shared_ptr<Build>& build);
     // The frame rule: the tab's size, top edge and horizontal centre kept.
     void resizeTo(RootViewTab tab);
     std::optional<QRect> savedFrame() const;
@@ -78,5 +89,7 @@ private:
     // Written once the window has settled after moves and resizes, and at once when it closes.
     WindowFrameSaver m_frameSaver;
     RootViewModel* m_model = nullptr;
+    // The window while its view is still being created.
+    std::unique_ptr<Build> m_build;
     std::unique_ptr<QQuickView> m_window;
 };

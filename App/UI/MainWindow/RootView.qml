@@ -16,6 +16,23 @@ Pane {
     objectName: "rootView"
     padding: 0
 
+    // An inline component sees none of the file's ids: it is given the model.
+    component RootTab: TabButton {
+        required property RootViewModel rootModel
+        required property int tabIndex
+
+        objectName: "tab"
+        text: rootModel.tabLabels[tabIndex]
+        width: implicitWidth
+        icon.source: "image://symbol/" + rootModel.tabSymbols[tabIndex]
+        // The style leaves symbols in the colour they were drawn in.
+        icon.color: palette.buttonText
+        icon.width: 16
+        icon.height: 16
+        // A screen reader switches tabs with the press action, which Qt 6.4 does not offer on tabs.
+        Accessible.onPressAction: rootModel.selectedIndex = tabIndex
+    }
+
     ColumnLayout {
         anchors.fill: parent
         spacing: 0
@@ -35,27 +52,22 @@ Pane {
             currentIndex: root.model.selectedIndex
             onCurrentIndexChanged: root.model.selectedIndex = currentIndex
 
-            // qmllint disable unqualified
-            Repeater {
-                model: root.model.tabLabels
-
-                delegate: TabButton {
-                    required property int index
-                    required property string modelData
-
-                    objectName: "tab"
-                    text: modelData
-                    width: implicitWidth
-                    icon.source: "image://symbol/" + root.model.tabSymbols[index]
-                    // The style leaves symbols in the colour they were drawn in.
-                    icon.color: palette.buttonText
-                    icon.width: 16
-                    icon.height: 16
-                    // A screen reader switches tabs with the press action, which Qt 6.4 does not offer on tabs.
-                    Accessible.onPressAction: root.model.selectedIndex = index
-                }
+            // The tabs are fixed: made with the bar, before its current index is bound, so that making them
+            // never moves it.
+            RootTab {
+                rootModel: root.model
+                tabIndex: 0
             }
-            // qmllint enable unqualified
+
+            RootTab {
+                rootModel: root.model
+                tabIndex: 1
+            }
+
+            RootTab {
+                rootModel: root.model
+                tabIndex: 2
+            }
         }
 
         StackLayout {

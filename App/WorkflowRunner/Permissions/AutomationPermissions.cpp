@@ -4,7 +4,6 @@
 #include "Plinth/AppDetails/AppDetails.h"
 #include "Plinth/CustomProtocols/SharedInstance.h"
 #include "Plinth/Diagnosing/Log.h"
-#include "State/AppState.h"
 
 QUILLET_LOG_COMPONENT("AutomationPermissions")
 
@@ -36,7 +35,7 @@ AutomationPermissions::AutomationPermissions(std::shared_ptr<Platform::AppleEven
     : QObject(parent)
     , m_appleEvents(std::move(appleEvents))
     , m_isGranted(this, &AutomationPermissions::isGrantedChanged, false,
-                  [](const bool&) { AppState::shared().updateAllPermissionsGranted(); })
+                  [this](const bool&) { emit isGrantedSet(); })
     , m_status(this, &AutomationPermissions::statusChanged, AutomationPermissionStatus::notPrompted,
                [this](const AutomationPermissionStatus&) {
                    m_isGranted.set(status() == AutomationPermissionStatus::granted);

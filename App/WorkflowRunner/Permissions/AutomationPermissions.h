@@ -28,8 +28,8 @@ public:
     // Tests drop the shared instance so that the next request creates a fresh one.
     static void resetSharedForTesting();
 
-    // True exactly when the latest determination found the permission granted. Every assignment has the
-    // shared application state recompute its permission summary.
+    // True exactly when the latest determination found the permission granted. Every assignment, also of an
+    // unchanged value, is told through isGrantedSet().
     bool isGranted() const { return m_isGranted.get(); }
     AutomationPermissionStatus status() const { return m_status.get(); }
     const QString& bundleID() const { return m_bundleID; }
@@ -42,6 +42,7 @@ public:
 
 signals:
     void isGrantedChanged();
+    void isGrantedSet();
     void statusChanged();
 
 private:

@@ -7,6 +7,7 @@
 #include <QQuickStyle>
 
 #include "DesktopUI/Qml/DesktopPalette.h"
+#include "DesktopUI/Qml/SlicedIncubation.h"
 #include "DesktopUI/Qml/SymbolImageProvider.h"
 #include "Plinth/Diagnosing/Log.h"
 
@@ -52,6 +53,10 @@ void ViewEngine::prepare(QQmlEngine& engine) {
     // Sessions without a desktop's icon theme (a bare X server, offscreen) still find the common icons.
     if (QIcon::fallbackThemeName().isEmpty() || QIcon::fallbackThemeName() == QLatin1String("hicolor")) {
         QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
+    }
+    // Before any window offers its own, which would incubate only while that window draws frames.
+    if (engine.incubationController() == nullptr) {
+        engine.setIncubationController(new SlicedIncubation(&engine));
     }
     if (engine.imageProvider(SymbolImageProvider::providerId()) == nullptr) {
         engine.addImageProvider(SymbolImageProvider::providerId(), new SymbolImageProvider);

@@ -14,6 +14,7 @@ public:
     static void reset();
 
     // What every engine that draws our views needs: the compiled modules' import path, the Fusion style
-    // drawing with the desktop's palette, and the symbol images. Idempotent.
+    // drawing with the desktop's palette, the symbol images, and asynchronous creation in slices.
+    // Idempotent.
     static void prepare(QQmlEngine& engine);
 };

@@ -11,6 +11,7 @@
 #include <QDeadlineTimer>
 #include <QFile>
 
+#include "Platform/RuntimeFolder/InstanceSocket.h"
 #include "Platform/SingleInstance/SingleInstanceServer.h"
 #include "Plinth/Diagnosing/Log.h"
 
@@ -130,14 +131,15 @@ SingleInstanceClient::Result SingleInstanceClient::send(const QString& folder,
         return Result::Refused;
     }
 
-    const QByteArray path = QFile::encodeName(SingleInstanceServer::socketPath(folder));
+    // The path as the running instance names it, without linking the instance's side of the channel.
+    const std::string path = InstanceSocket::path(QFile::encodeName(folder).toStdString()).native();
     sockaddr_un address = {};
     address.sun_family = AF_UNIX;
-    if (static_cast<size_t>(path.size()) >= sizeof(address.sun_path)) {
+    if (path.size() >= sizeof(address.sun_path)) {
         QLOG_WARNING(QStringLiteral("Could not reach the running instance: the socket's path is too long"));
         return Result::Failed;
     }
-    std::memcpy(address.sun_path, path.constData(), static_cast<size_t>(path.size()));
+    path.copy(address.sun_path, path.size());
 
     const QDeadlineTimer deadline(timeoutMilliseconds);
     for (int attempts = 1;; ++attempts) {

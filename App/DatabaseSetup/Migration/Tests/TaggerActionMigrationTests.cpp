@@ -82,10 +82,11 @@ protected:
     static std::shared_ptr<Platform::UserDefaults> defaults() { return Platform::UserDefaults::standard(); }
 
     // Quillet launched with the grant of an earlier run before the Shortcuts app wrote its library: the
-    // watcher's check at the grant has nothing to read, so the runs below are the test's own.
+    // check after the grant has nothing to read, so the runs below are the test's own.
     void launchBeforeLibrary() {
         m_env.storeFolderBookmark();
         ShortcutsDB::shared();
+        libraryCoordinatorForTesting();
         m_env.clock().runUntilIdle();
         ASSERT_TRUE(ShortcutsFolderAccess::shared().isGranted());
         m_log.clear();
@@ -330,6 +331,7 @@ TEST_F(TaggerActionMigrationTest, ARunWithOnlyInvalidRecordsStillCompletes) {
 TEST_F(TaggerActionMigrationTest, WithoutAccessSinceLaunchTheForcedRunFailsAtItsFirstStage) {
     m_env.writeLibrary(legacyLibrary());
     ShortcutsDB::shared();
+    libraryCoordinatorForTesting();
     m_env.clock().runUntilIdle();
     expectForcedRunToFail(ErrorKind::shortcutsDBUnavailable,
                           QStringLiteral("Shortcuts database is not available"), 0.1);
@@ -353,9 +355,10 @@ TEST_F(TaggerActionMigrationTest, TheWatcherMigratesAfterTheGrantAtLaunch) {
     m_env.writeLibrary(legacyLibrary());
     m_env.storeFolderBookmark();
     ShortcutsDB::shared();
+    libraryCoordinatorForTesting();
     m_env.clock().runUntilIdle();
 
-    EXPECT_TRUE(m_log.messages("ShortcutsFolderWatcher")
+    EXPECT_TRUE(m_log.messages("ShortcutsLibraryCoordinator")
                     .contains(QStringLiteral("Running tagger migration after permissions granted")));
     EXPECT_EQ(migration().status(), TaggerActionMigration::MigrationStatus::completed);
     EXPECT_EQ(storedTags().size(), 2u);
@@ -412,6 +415,7 @@ TEST_F(TaggerActionMigrationTest, ARunWhoseInsertsPartlyFailedIsRetriedAtTheNext
     m_log.clear();
     m_env.storeFolderBookmark();
     ShortcutsDB::shared();
+    libraryCoordinatorForTesting();
     m_env.clock().runUntilIdle();
     EXPECT_TRUE(log().contains(
         QStringLiteral("Migration needed: true (found 3 tagged workflows, 1 existing records)")));
@@ -432,6 +436,7 @@ TEST_F(TaggerActionMigrationTest, ALibraryLockedAtLaunchIsAttachedAndMigratedOnc
     holder.exec("UPDATE ZSHORTCUT SET Z_OPT = 2 WHERE Z_PK = 3");
     m_env.storeFolderBookmark();
     ShortcutsDB::shared();
+    libraryCoordinatorForTesting();
     m_env.clock().runUntilIdle();
     ASSERT_TRUE(ShortcutsFolderAccess::shared().isGranted());
 
@@ -450,7 +455,7 @@ TEST_F(TaggerActionMigrationTest, ALibraryLockedAtLaunchIsAttachedAndMigratedOnc
     m_env.clock().runUntilIdle();
 
     EXPECT_TRUE(QuilletDB::shared().isAttached());
-    EXPECT_TRUE(m_log.messages("ShortcutsDB")
+    EXPECT_TRUE(m_log.messages("ShortcutsLibraryCoordinator")
                     .contains(QStringLiteral(
                         "Running tagger migration after the Shortcuts database became readable")));
     EXPECT_EQ(migration().status(), TaggerActionMigration::MigrationStatus::completed);
@@ -461,12 +466,13 @@ TEST_F(TaggerActionMigrationTest, ALibraryLockedAtLaunchIsAttachedAndMigratedOnc
 TEST_F(TaggerActionMigrationTest, ACheckMadeBeforeTheGrantIsNotTheAnswerAfterIt) {
     m_env.writeLibrary(legacyLibrary());
     ShortcutsDB::shared();
+    libraryCoordinatorForTesting();
     m_env.clock().runUntilIdle();
     const auto check = migration().isMigrationNeeded();
     m_env.clock().runUntilIdle();
     ASSERT_FALSE(check.value()) << "without access the library cannot be read";
 
-    // The user grants access: the watcher's check reads the unchanged library this time.
+    // The user grants access: the check after the grant reads the unchanged library this time.
     m_env.storeFolderBookmark();
     ShortcutsFolderAccess::shared().setBookmarkURL(QUrl::fromLocalFile(m_env.shortcutsFolder()));
     ShortcutsFolderAccess::shared().setBookmarkBase64(m_env.storedFolderBookmark());

@@ -5,14 +5,12 @@
 
 #include "Concurrency/Debouncer.h"
 #include "Concurrency/MainThread.h"
-#include "DatabaseSetup/Migration/TaggerActionMigration.h"
 #include "DatabaseSetup/ShortcutsDB/FolderWatcher/ShortcutsFolderWatcherError.h"
 #include "DatabaseSetup/ShortcutsDB/Permissions/ShortcutsFolderAccess.h"
 #include "Platform/FileEvents/FileEventMonitor.h"
 #include "Plinth/CustomProtocols/ErrorException.h"
 #include "Plinth/CustomProtocols/SharedInstance.h"
 #include "Plinth/Diagnosing/Log.h"
-#include "State/AppState.h"
 
 QUILLET_LOG_COMPONENT("ShortcutsFolderWatcher")
 
@@ -40,8 +38,7 @@ void ShortcutsFolderWatcher::resetSharedForTesting() {
 }
 
 ShortcutsFolderWatcher::ShortcutsFolderWatcher()
-    : m_appState(AppState::shared())
-    , m_folderAccess(ShortcutsFolderAccess::shared()) {
+    : m_folderAccess(ShortcutsFolderAccess::shared()) {
     handleFolderAccessChange(m_folderAccess.isGranted());
     m_grantObservation.start(&m_folderAccess, &ShortcutsFolderAccess::isGrantedChanged, this,
                              [this] { handleFolderAccessChange(); });
@@ -58,22 +55,11 @@ void ShortcutsFolderWatcher::handleFolderAccessChange(std::optional<bool> isGran
         QLOG_INFO(QStringLiteral("Shortcuts folder access revoked"));
         stopWatcher();
         // A watcher that ended by itself kept the lists while access was granted; without access they go.
-        m_appState.setIsFolderWatcherRunning(false);
+        m_isRunning.set(false);
         return;
     }
     QLOG_INFO(QStringLiteral("Shortcuts folder access granted"));
     startWatcher();
-    Concurrency::mainThreadTask([this] { return runMigrationIfNeeded(); }).boundTo(this);
-}
-
-Task<void> ShortcutsFolderWatcher::runMigrationIfNeeded() {
-    TaggerActionMigration& migration = TaggerActionMigration::shared();
-    if (!co_await migration.isMigrationNeeded()) {
-        co_return;
-    }
-    QLOG_INFO(QStringLiteral("Running tagger migration after permissions granted"));
-    // The outcome shows in the migration's own state.
-    co_await migration.performMigration(false);
 }
 
 void ShortcutsFolderWatcher::startWatcher() {
@@ -91,7 +77,7 @@ void ShortcutsFolderWatcher::stopWatcher() {
     QLOG_INFO(QStringLiteral("Stopping watcher"));
     // Ends the monitor loop; the folder access stops once the loop has returned.
     m_watcherTask.cancel();
-    m_appState.setIsFolderWatcherRunning(false);
+    m_isRunning.set(false);
 }
 
 Task<void> ShortcutsFolderWatcher::watch() {
@@ -102,7 +88,7 @@ Task<void> ShortcutsFolderWatcher::watch() {
     }
     QLOG_INFO(QStringLiteral("Starting watcher"));
     stampLastModifiedAt();
-    m_appState.setIsFolderWatcherRunning(true);
+    m_isRunning.set(true);
     try {
         co_await m_folderAccess.withFolderAccessAsync([this] { return monitorFolder(); });
     } catch (const std::exception&) {
@@ -111,7 +97,7 @@ Task<void> ShortcutsFolderWatcher::watch() {
     if (!Concurrency::isCancelled()) {
         // Nothing watches any more: end as stopped, so the next grant starts a new task.
         m_watcherTask = {};
-        m_appState.setIsFolderWatcherRunning(false);
+        m_isRunning.set(false);
     }
 }
 

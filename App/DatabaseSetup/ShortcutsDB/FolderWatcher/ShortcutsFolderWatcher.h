@@ -9,20 +9,19 @@
 #include "Concurrency/RearmingObservation.h"
 #include "Concurrency/Task.h"
 
-class AppState;
 class ShortcutsFolderAccess;
 
 // Follows changes of the Shortcuts folder while access to it is granted: a file-event monitor on the folder
 // runs in the watcher task, under the folder access, and once the folder has been quiet for 3 s the time of
-// the change goes into lastModifiedAt, which the Shortcuts database reader observes. The watcher starts and
-// stops itself as the grant comes and goes, publishes whether it runs in the shared application state, and
-// after every grant it sees runs the legacy Tagger migration when one is needed. Main thread only.
+// the change goes into lastModifiedAt. The watcher starts and stops itself as the grant comes and goes and
+// reports whether it runs in isRunning; what follows a change is the library coordinator's. Main thread only.
 //
 // A watcher whose task ends by itself (the folder cannot be proven or monitored, or goes away) ends as
 // stopped, so that the next grant starts it again.
 class ShortcutsFolderWatcher : public QObject {
     Q_OBJECT
     Q_PROPERTY(QDateTime lastModifiedAt READ lastModifiedAt NOTIFY lastModifiedAtChanged)
+    Q_PROPERTY(bool isRunning READ isRunning NOTIFY isRunningChanged)
 
 public:
     // Created on first request (creating the shared folder access too), then kept for the process.
@@ -36,6 +35,9 @@ public:
     QDateTime lastModifiedAt() const { return m_lastModifiedAt.get(); }
     // A task is held and has not been cancelled.
     bool isWatcherRunning() const;
+    // Whether watching has begun and not ended, as last reported. Every report is told, also an unchanged
+    // one: a stop reported again means the lists without access must go again.
+    bool isRunning() const { return m_isRunning.get(); }
 
     // Starts or stops watching for the grant given, or for the folder access's current one.
     void handleFolderAccessChange(std::optional<bool> isGranted = std::nullopt);
@@ -44,19 +46,20 @@ public:
 
 signals:
     void lastModifiedAtChanged();
+    void isRunningChanged();
 
 private:
     ShortcutsFolderWatcher();
 
     Concurrency::Task<void> watch();
     Concurrency::Task<void> monitorFolder();
-    Concurrency::Task<void> runMigrationIfNeeded();
     // The current time, always later than the previous stamp, so observers see every report.
     void stampLastModifiedAt();
 
     Concurrency::ObservedProperty<QDateTime> m_lastModifiedAt{this,
                                                               &ShortcutsFolderWatcher::lastModifiedAtChanged};
-    AppState& m_appState;
+    Concurrency::ObservedProperty<bool, Concurrency::Notify::OnEveryAssignment> m_isRunning{
+        this, &ShortcutsFolderWatcher::isRunningChanged, false};
     Concurrency::Task<void> m_watcherTask;
     ShortcutsFolderAccess& m_folderAccess;
     Concurrency::RearmingObservation m_grantObservation;

@@ -18,7 +18,6 @@
 #include "Plinth/CustomProtocols/ErrorException.h"
 #include "Plinth/CustomProtocols/SharedInstance.h"
 #include "Plinth/Localization/Localized.h"
-#include "State/AppState.h"
 
 using Concurrency::Task;
 
@@ -140,7 +139,7 @@ void ShortcutsFolderAccess::publishStatusInNextTurn(const SecurityScopedFolderBo
 }
 
 void ShortcutsFolderAccess::afterIsGrantedSet() {
-    AppState::shared().updateAllPermissionsGranted();
+    emit isGrantedSet();
     if (m_isGranted.get()) {
         for (const auto& [stage, reaction] : grantReactions()) {
             reaction();

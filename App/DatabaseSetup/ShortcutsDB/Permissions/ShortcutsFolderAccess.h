@@ -81,6 +81,8 @@ signals:
     // isGranted, bookmarkBase64 and bookmarkURL tell their observers only when the value changes;
     // status tells them at every assignment.
     void isGrantedChanged();
+    // After every assignment of isGranted, also of an unchanged value, before the grant reactions run.
+    void isGrantedSet();
     void statusChanged();
     void bookmarkBase64Changed();
     void bookmarkURLChanged();

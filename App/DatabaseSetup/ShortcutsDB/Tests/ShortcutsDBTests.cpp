@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Coordination/ShortcutsLibraryCoordinator.h"
 #include "DatabaseSetup/QuilletDB/QuilletDB.h"
 #include "DatabaseSetup/ShortcutsDB/FolderWatcher/ShortcutsFolderWatcher.h"
 #include "DatabaseSetup/ShortcutsDB/Permissions/ShortcutsFolderAccess.h"
@@ -61,10 +62,12 @@ protected:
 
     ShortcutsDB& reader() { return ShortcutsDB::shared(); }
 
-    // The reader created at launch with the grant of an earlier run; the watcher's start refreshes the list.
+    // The reader created at launch with the grant of an earlier run; the watcher's start refreshes the list
+    // through the library coordinator.
     void launchWithGrant() {
         m_env.storeFolderBookmark();
         reader();
+        libraryCoordinatorForTesting();
         m_env.clock().runUntilIdle();
         ASSERT_TRUE(ShortcutsFolderAccess::shared().isGranted());
     }
@@ -188,7 +191,7 @@ protected:
 
     // A refresh of the list, as a change the watcher reports starts one, run to its end.
     void updateWorkflowLists() {
-        reader().updateWorkflowLists();
+        libraryCoordinatorForTesting().updateWorkflowLists();
         m_env.clock().runUntilIdle();
     }
 
@@ -326,7 +329,8 @@ TEST_F(ShortcutsDBTest, ReadsWorkflowsWithActionDataMostRecentFirstAndPublishesT
 
     m_env.storeFolderBookmark();
     reader();
-    // Creating the reader reads nothing: the first refresh follows the watcher's start.
+    libraryCoordinatorForTesting();
+    // Creating the reader and the coordinator reads nothing: the first refresh follows the watcher's start.
     EXPECT_TRUE(AppState::shared().workflowsWithTaggerActions().isEmpty());
     int publications = 0;
     QObject::connect(&AppState::shared(), &AppState::workflowsWithTaggerActionsChanged, &reader(),

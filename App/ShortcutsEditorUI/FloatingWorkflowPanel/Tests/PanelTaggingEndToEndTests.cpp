@@ -21,6 +21,7 @@
 #include "Platform/Workspace/X11TestWindows.h"
 #include "Shell/LiveDependencies.h"
 #include "Shell/Main.h"
+#include "ShortcutsEditorUI/FloatingWorkflowPanel/FloatingPanelController.h"
 #include "ShortcutsEditorUI/FloatingWorkflowPanel/FloatingPanelModel.h"
 #include "ShortcutsEditorUI/Inspector/ShortcutsInspectorState.h"
 #include "State/Testing/GrantedLibrary.h"
@@ -188,9 +189,14 @@ protected:
         return xdotool({u"windowactivate"_s, u"--sync"_s, QString::number(window)});
     }
 
+    // The panel the application's maker made, once the editor companion has made it.
+    static const FloatingPanelController* existingPanelController(const ShortcutsInspectorState& state) {
+        return dynamic_cast<const FloatingPanelController*>(state.existingPanel());
+    }
+
     // The panel on screen with a loaded tag editor, or nothing yet.
     static FloatingPanelModel* loadedPanel(const ShortcutsInspectorState& state) {
-        const FloatingPanelController* controller = state.existingPanelController();
+        const FloatingPanelController* controller = existingPanelController(state);
         if (!controller || !controller->panel()->isVisible()) {
             return nullptr;
         }
@@ -260,7 +266,7 @@ TEST_F(PanelTaggingEndToEndTest, ATagTypedInThePanelPutsTheWorkflowInThatApplica
         << "status " << state.status().description().toStdString();
     EXPECT_EQ(panel->workflowID(), workflowID);
     EXPECT_EQ(panel->displayTitle(), u"Morning Routine"_s);
-    QQuickWindow* window = state.existingPanelController()->panel();
+    QQuickWindow* window = existingPanelController(state)->panel();
     QQuickItem* content = window->contentItem()->childItems().value(0);
     // On screen, the window grows to its content.
     ASSERT_TRUE(waitFor([&] { return window->isExposed(); }));
@@ -271,7 +277,7 @@ TEST_F(PanelTaggingEndToEndTest, ATagTypedInThePanelPutsTheWorkflowInThatApplica
     EXPECT_TRUE(findItem(content, u"emptyText"_s) != nullptr) << "No app yet";
 
     // Shown, and clicked on its buttons, the panel leaves the keyboard with the editor.
-    const FloatingPanelController* controller = state.existingPanelController();
+    const FloatingPanelController* controller = existingPanelController(state);
     const auto editorHasKeyboard = [&] {
         return !controller->hasKeyboard() && !window->isActive() && focusedWindow() == editorWindow;
     };

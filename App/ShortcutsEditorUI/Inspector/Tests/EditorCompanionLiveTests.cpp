@@ -12,6 +12,7 @@
 #include "Platform/System/Gui/LiveScreens.h"
 #include "Platform/Workspace/LinuxWorkspace.h"
 #include "Platform/Workspace/X11TestWindows.h"
+#include "ShortcutsEditorUI/FloatingWorkflowPanel/FloatingPanelController.h"
 #include "ShortcutsEditorUI/Inspector/ShortcutsInspectorState.h"
 #include "TestSupport/PrivateSessionBus.h"
 #include "TestSupport/TemporaryHome.h"
@@ -68,12 +69,17 @@ protected:
             m_windows.createWindow(m_viewerProcess.processId(), "org.Example.Viewer", "org.Example.Viewer");
 
         const auto workspace = std::make_shared<Platform::LinuxWorkspace>();
-        m_state = std::make_unique<ShortcutsInspectorState>(
-            ShortcutsInspectorState::Dependencies{std::make_shared<WorkspaceNotificationManager>(workspace),
-                                                  workspace,
-                                                  m_accessibility,
-                                                  std::make_shared<Platform::System::LiveScreens>(),
-                                                  {}});
+        const auto screens = std::make_shared<Platform::System::LiveScreens>();
+        m_state = std::make_unique<ShortcutsInspectorState>(ShortcutsInspectorState::Dependencies{
+            std::make_shared<WorkspaceNotificationManager>(workspace),
+            workspace,
+            m_accessibility,
+            screens,
+            {},
+            [screens](EditorPanel::Host host) -> std::unique_ptr<EditorPanel> {
+                return std::make_unique<FloatingPanelController>(FloatingPanelController::Dependencies{
+                    screens, host.position, host.setPosition, host.editorWindow, {}, host.keyboardTaken});
+            }});
         // Its look at the applications already running finds no editor yet.
         QCoreApplication::processEvents();
         ASSERT_EQ(m_state->status(), ShortcutsInspectorStatus::idle());
@@ -107,8 +113,11 @@ protected:
         return windowNamed(title);
     }
 
+    const FloatingPanelController* existingPanelController() const {
+        return dynamic_cast<const FloatingPanelController*>(m_state->existingPanel());
+    }
     bool panelVisible() const {
-        return m_state->existingPanelController() && m_state->existingPanelController()->panel()->isVisible();
+        return existingPanelController() && existingPanelController()->panel()->isVisible();
     }
     bool waitFor(const std::function<bool()>& condition) {
         return QTest::qWaitFor(condition, answerMilliseconds);
@@ -141,7 +150,7 @@ TEST_F(EditorCompanionLiveTest, ThePanelFollowsTheEditorWindowInFront) {
     EXPECT_EQ(m_state->activeShortcutsWindowTitle(), QStringLiteral("Morning Routine"));
     EXPECT_EQ(m_state->activeShortcutsWindowIdentifier(), morningID);
     // 24 points from the right edge and 48 from the top of the editor's screen.
-    QQuickWindow* panel = m_state->existingPanelController()->panel();
+    QQuickWindow* panel = existingPanelController()->panel();
     const QRect screen = panel->screen()->geometry();
     // As high as its content.
     const int height = qRound(panel->contentItem()->childItems().value(0)->implicitHeight());

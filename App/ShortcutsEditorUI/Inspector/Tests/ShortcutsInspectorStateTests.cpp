@@ -9,6 +9,7 @@
 #include "Platform/System/Gui/FakeScreens.h"
 #include "Platform/UnifiedLog/LogCapture.h"
 #include "Platform/Workspace/FakeWorkspace.h"
+#include "ShortcutsEditorUI/FloatingWorkflowPanel/FloatingPanelController.h"
 #include "ShortcutsEditorUI/FloatingWorkflowPanel/PanelGeometry.h"
 #include "ShortcutsEditorUI/Inspector/ShortcutsInspectorState.h"
 
@@ -40,7 +41,11 @@ protected:
 
     void make() {
         state = std::make_unique<ShortcutsInspectorState>(ShortcutsInspectorState::Dependencies{
-            manager, workspace, accessibility, screens, [this] { ++statusReports; }});
+            manager, workspace, accessibility, screens, [this] { ++statusReports; },
+            [this](EditorPanel::Host host) -> std::unique_ptr<EditorPanel> {
+                return std::make_unique<FloatingPanelController>(FloatingPanelController::Dependencies{
+                    screens, host.position, host.setPosition, host.editorWindow, {}, host.keyboardTaken});
+            }});
         clock->runUntilIdle();
     }
     void setEditorWindow(bool editor) {
@@ -58,8 +63,12 @@ protected:
         clock->runUntilIdle();
     }
     bool panelVisible() const {
-        const FloatingPanelController* controller = state->existingPanelController();
+        const FloatingPanelController* controller = existingPanelController();
         return controller && controller->panel()->isVisible();
+    }
+    // The panel the application's maker makes, once the state has made it.
+    FloatingPanelController* existingPanelController() const {
+        return dynamic_cast<FloatingPanelController*>(state->existingPanel());
     }
     int liveWindowInfoTasks() const {
         int live = 0;
@@ -107,7 +116,7 @@ TEST_F(InspectorStateTest, EditorInFrontAtLaunchIsMonitoredAndTheRegistrationWai
     EXPECT_EQ(state->activeShortcutsWindowTitle(), QStringLiteral("Morning Routine"));
     EXPECT_EQ(state->activeShortcutsWindowIdentifier(), QStringLiteral("5D1E-42"));
     ASSERT_TRUE(panelVisible());
-    EXPECT_EQ(PanelGeometry::topLeft(state->existingPanelController()->frame()), QPointF(1136, 852));
+    EXPECT_EQ(PanelGeometry::topLeft(existingPanelController()->frame()), QPointF(1136, 852));
 }
 
 TEST_F(InspectorStateTest, EditorRunningBehindAtLaunchGetsAnInspectorButIsNotFollowed) {
@@ -217,7 +226,7 @@ TEST_F(InspectorStateTest, RecordsShowAndHideThePanelAndDeactivationKeepsTitleAn
     setEditorWindow(false);
     notify();
     EXPECT_FALSE(panelVisible());
-    ASSERT_NE(state->existingPanelController(), nullptr);
+    ASSERT_NE(existingPanelController(), nullptr);
     setEditorWindow(true);
     notify();
     EXPECT_TRUE(panelVisible());
@@ -490,7 +499,7 @@ TEST_F(InspectorStateTest, WhileThePanelHoldsTheKeyboardTheEditorStaysTheOneEdit
                state->activeShortcutsWindowIdentifier() == QStringLiteral("5D1E-42");
     };
 
-    emit state->existingPanelController()->keyboardTaken();
+    emit existingPanelController()->keyboardTaken();
     accessibility->removeAttribute(application, AXAttribute::focusedWindow);
     notify();
     EXPECT_TRUE(editorKept());
@@ -512,9 +521,9 @@ TEST_F(InspectorStateTest, WhileThePanelHoldsTheKeyboardTheEditorStaysTheOneEdit
     accessibility->setAttribute(application, AXAttribute::focusedWindow, window);
     notify();
     ASSERT_TRUE(editorKept());
-    QQuickWindow* panel = state->existingPanelController()->panel();
+    QQuickWindow* panel = existingPanelController()->panel();
     panel->setFlag(Qt::WindowDoesNotAcceptFocus, false);
-    emit state->existingPanelController()->keyboardTaken();
+    emit existingPanelController()->keyboardTaken();
     notify();
     accessibility->removeAttribute(application, AXAttribute::focusedWindow);
     notify();
@@ -525,7 +534,7 @@ TEST_F(InspectorStateTest, WhileThePanelHoldsTheKeyboardTheEditorStaysTheOneEdit
     accessibility->setAttribute(application, AXAttribute::focusedWindow, window);
     notify();
     ASSERT_TRUE(editorKept());
-    emit state->existingPanelController()->keyboardTaken();
+    emit existingPanelController()->keyboardTaken();
     setEditorWindow(false);
     notify();
     EXPECT_FALSE(panelVisible());

@@ -22,7 +22,12 @@ ColumnLayout {
     }
 
     spacing: 16
-    Component.onCompleted: Qt.callLater(focusFirstRequest)
+    // Once the page is in a window, whose focus it is: a window built a slice at a time takes its pages
+    // only when they are all made.
+    Window.onWindowChanged: {
+        if (Window.window)
+            Qt.callLater(focusFirstRequest);
+    }
 
     LocalizedMarkdownView {
         objectName: "introduction"

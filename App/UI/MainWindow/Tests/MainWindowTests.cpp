@@ -15,6 +15,7 @@
 #include "DatabaseSetup/ShortcutsDB/Permissions/ShortcutsFolderAccess.h"
 #include "DesktopUI/DockIcon.h"
 #include "DesktopUI/Qml/DesktopPalette.h"
+#include "DesktopUI/Qml/ViewEngine.h"
 #include "DesktopUI/Qml/WindowFrameSaver.h"
 #include "DesktopUI/Testing/QmlHarness.h"
 #include "DesktopUI/Testing/SamplePalettes.h"
@@ -98,6 +99,53 @@ TEST_F(MainWindowTest, TwoShowsGiveOneWindowOnTheHomeTabsSize) {
         titled += each->title() == AppDetails::appName() ? 1 : 0;
     }
     EXPECT_EQ(titled, 1);
+}
+
+// The launch prepares the window between the main thread's other turns, then shows it at once.
+TEST_F(MainWindowTest, APreparedWindowIsBuiltBetweenTurnsAndShowsWithoutBuilding) {
+    // Its types are read afresh, on the engine's loader thread.
+    ViewEngine::reset();
+    const Concurrency::Task<void> preparing = MainWindow::shared().prepare();
+    EXPECT_EQ(window(), nullptr) << "nothing is made within the call";
+    EXPECT_FALSE(preparing.isFinished());
+
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        m_clock.clock().runUntilIdle();
+        return preparing.isFinished();
+    }));
+    QQuickView* prepared = window();
+    ASSERT_NE(prepared, nullptr);
+    ASSERT_NE(prepared->rootObject(), nullptr);
+    EXPECT_FALSE(MainWindow::shared().isVisible()) << "preparing shows nothing";
+    EXPECT_EQ(tabLabels(),
+              (QStringList{QStringLiteral("Setup"), QStringLiteral("Settings"), QStringLiteral("About")}));
+
+    MainWindow::shared().show();
+    EXPECT_EQ(window(), prepared);
+    EXPECT_TRUE(MainWindow::shared().isVisible());
+    EXPECT_EQ(AppState::shared().selectedTab(), RootViewTab::home) << "making the tabs chose none";
+    EXPECT_EQ(prepared->size(), QSize(750, 650));
+    EXPECT_TRUE(MainWindow::shared().prepare().isFinished()) << "a built window has nothing to prepare";
+}
+
+// A show while the window is being prepared finishes it at once; the end of a preparation, built or not,
+// wakes whoever waits for it.
+TEST_F(MainWindowTest, AShowOrAnEndDuringAPreparationEndsTheWait) {
+    // The show comes while the loader thread still reads the view's types.
+    ViewEngine::reset();
+    const Concurrency::Task<void> preparing = MainWindow::shared().prepare();
+    MainWindow::shared().show(RootViewTab::settings);
+    ASSERT_NE(window(), nullptr);
+    EXPECT_TRUE(MainWindow::shared().isVisible());
+    EXPECT_EQ(window()->size(), QSize(620, 650));
+    m_clock.clock().runUntilIdle();
+    EXPECT_TRUE(preparing.isFinished());
+
+    MainWindow::resetSharedForTesting();
+    const Concurrency::Task<void> abandoned = MainWindow::shared().prepare();
+    MainWindow::resetSharedForTesting();
+    m_clock.clock().runUntilIdle();
+    EXPECT_TRUE(abandoned.isFinished());
 }
 
 TEST_F(MainWindowTest, AnotherTabTakesItsSizeKeepingTheTopEdgeAndTheCentre) {

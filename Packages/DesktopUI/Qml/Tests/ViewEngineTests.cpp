@@ -1,9 +1,14 @@
+#include <memory>
+
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQmlIncubator>
+#include <QQuickItem>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <gtest/gtest.h>
 
+#include "Concurrency/Testing/TestClockScope.h"
 #include "DesktopUI/Qml/ViewEngine.h"
 #include "Platform/UnifiedLog/LogCapture.h"
 
@@ -38,5 +43,26 @@ TEST(ViewEngineTest, ViewsLookTextsUpByKeyWithTheirDefault) {
     EXPECT_TRUE(object->property("debug").toBool());
 #endif
     object.reset();
+    ViewEngine::reset();
+}
+
+// A window made asynchronously is made on the main thread's later turns, a slice at a time, never within the
+// call that asks for it.
+TEST(ViewEngineTest, AsynchronousCreationRunsOnTheMainThreadsLaterTurns) {
+    Concurrency::TestClockScope clock;
+    QQmlComponent component(&ViewEngine::shared());
+    component.setData("import QtQuick\nItem { Repeater { model: 200; Item {} } }\n", QUrl());
+    ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
+    QQmlIncubator incubator(QQmlIncubator::Asynchronous);
+    component.create(incubator);
+    EXPECT_TRUE(incubator.isLoading());
+
+    clock.clock().runUntilIdle();
+    ASSERT_TRUE(incubator.isReady());
+    const std::unique_ptr<QObject> object(incubator.object());
+    auto* item = qobject_cast<QQuickItem*>(object.get());
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->childItems().size(), 201) << "the repeater and its items";
+    incubator.clear();
     ViewEngine::reset();
 }

@@ -28,9 +28,7 @@ const HotKeyBinding sentinel{Qt::Key_F12, Qt::ControlModifier | Qt::ShiftModifie
 class LiveHotKeys : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (qEnvironmentVariableIsEmpty("DISPLAY")) {
-            GTEST_SKIP() << "needs an X display";
-        }
+        ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "these tests need an X display (label x11)";
         ASSERT_TRUE(keyboard.isConnected());
         UserDefaults::resetStandardForTesting();
         HotKeyRegistry::resetSharedForTesting();

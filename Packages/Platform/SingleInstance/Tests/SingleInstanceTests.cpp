@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <future>
 #include <iostream>
 #include <vector>
 
@@ -27,6 +26,7 @@
 #include "Platform/SingleInstance/PeerCredentials.h"
 #include "Platform/SingleInstance/SingleInstanceClient.h"
 #include "Platform/SingleInstance/SingleInstanceServer.h"
+#include "Platform/SingleInstance/Testing/ServeWhile.h"
 #include "Platform/UnifiedLog/LogCapture.h"
 
 using namespace Qt::StringLiterals;
@@ -34,22 +34,9 @@ using namespace std::chrono_literals;
 using Platform::SingleInstanceClient;
 using Platform::SingleInstanceRequest;
 using Platform::SingleInstanceServer;
+using Platform::Testing::serveWhile;
 
 namespace {
-
-// Runs blocking client work on its own thread while this thread serves the event loop.
-template <typename Work>
-auto serveWhile(Work work) {
-    auto result = std::async(std::launch::async, std::move(work));
-    const QDeadlineTimer deadline(10s);
-    while (result.wait_for(0ms) != std::future_status::ready && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    EXPECT_EQ(result.wait_for(0ms), std::future_status::ready) << "the exchange did not end";
-    // Lets the server finish closing the connection.
-    QCoreApplication::processEvents();
-    return result.get();
-}
 
 sockaddr_un socketAddress(const QString& path) {
     sockaddr_un address = {};

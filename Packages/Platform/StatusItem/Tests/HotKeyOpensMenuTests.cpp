@@ -26,9 +26,8 @@ const HotKeyBinding ctrlAltSpace{Qt::Key_Space, Qt::ControlModifier | Qt::AltMod
 class HotKeyOpensMenu : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (QGuiApplication::platformName() != QLatin1String("xcb")) {
-            GTEST_SKIP() << "needs an X display";
-        }
+        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"))
+            << "this test needs an X display (label x11)";
         ASSERT_TRUE(keyboard.isConnected());
         UserDefaults::resetStandardForTesting();
         HotKeyRegistry::resetSharedForTesting();

@@ -50,9 +50,8 @@ bool isShown(const QMenu& menu, QAction* action) {
 } // namespace
 
 TEST(LongMenu, ASectionTallerThanTheScreenScrollsToItsLastItem) {
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
-        GTEST_SKIP() << "needs an X display";
-    }
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"))
+        << "this test needs an X display (label x11)";
     Platform::Testing::XTestKeyboard keyboard;
     ASSERT_TRUE(keyboard.isConnected());
     StatusItem item(QStringLiteral("Quillet"), longSection);

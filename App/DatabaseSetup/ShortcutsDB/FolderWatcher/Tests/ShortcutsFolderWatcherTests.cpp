@@ -32,7 +32,12 @@ protected:
     void SetUp() override { ASSERT_TRUE(QDir().mkpath(m_env.shortcutsFolder())); }
     void TearDown() override { resetSharedInstancesForTesting(); }
 
-    ShortcutsFolderWatcher& watcher() { return ShortcutsFolderWatcher::shared(); }
+    // The watcher with the library coordinator the application makes beside it, which carries its reports
+    // into the application state.
+    ShortcutsFolderWatcher& watcher() {
+        libraryCoordinatorForTesting();
+        return ShortcutsFolderWatcher::shared();
+    }
     ShortcutsFolderAccess& access() { return ShortcutsFolderAccess::shared(); }
 
     // A watcher created at launch with the grant of an earlier run, once the grant is published.

@@ -209,7 +209,7 @@ TEST_F(SettingsPageTest, AStoredAppleScriptOnIsShownAndCanBeSwitchedOff) {
     m_appleEvents->setFixedConsentResult(Platform::AppleEvents::errAEEventNotPermitted);
     m_defaults = Platform::UserDefaults::standard();
     m_defaults->set(true, QStringLiteral("useAppleScriptWorkflowRunner"));
-    AppState::shared();
+    permissionsSummaryForTesting();
     ShortcutsFolderAccess::shared();
     load();
     env.clock().runUntilIdle();

@@ -20,9 +20,8 @@ bool xdotool(const QStringList& arguments) {
 } // namespace
 
 TEST(LiveModifierKeys, ReportsTheKeysHeldOnTheDisplay) {
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
-        GTEST_SKIP() << "needs an X display";
-    }
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"))
+        << "this test needs an X display (label x11)";
     const Platform::System::LiveModifierKeys keys;
     EXPECT_EQ(keys.currentFlags(), ModifierFlags());
 

@@ -1,0 +1,73 @@
+# Fails when targets link each other in a cycle, naming every cycle it walks into. CMake writes the target
+# graph while it configures a scratch build tree of the checkout; DOT_FILE checks a graph already written.
+#   cmake -DSOURCE_DIR=<checkout> -DWORK_DIR=<scratch folder> -P CheckLinkCycles.cmake
+#   cmake -DDOT_FILE=<graph> -P CheckLinkCycles.cmake
+cmake_minimum_required(VERSION 3.25)
+
+if(NOT DOT_FILE)
+  set(DOT_FILE "${WORK_DIR}/targets.dot")
+  file(REMOVE_RECURSE "${WORK_DIR}")
+  execute_process(COMMAND "${CMAKE_COMMAND}" -S "${SOURCE_DIR}" -B "${WORK_DIR}" -G Ninja
+                          -DQUILLET_BUILD_TESTS=ON -DQUILLET_BUILD_BENCHMARKS=ON "--graphviz=${DOT_FILE}"
+                  RESULT_VARIABLE configured OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  if(NOT configured EQUAL 0)
+    message(FATAL_ERROR "Configuring ${WORK_DIR} failed:\n${output}")
+  endif()
+endif()
+
+# Nodes are written as `"node7" [ label = "AppState", ... ];`, links as `"node7" -> "node12"`.
+file(STRINGS "${DOT_FILE}" lines)
+set(nodes)
+foreach(line IN LISTS lines)
+  if(line MATCHES "^ *\"(node[0-9]+)\" \\[ label = \"([^\"]+)\"")
+    set(name_${CMAKE_MATCH_1} "${CMAKE_MATCH_2}")
+    list(APPEND nodes ${CMAKE_MATCH_1})
+  elseif(line MATCHES "^ *\"(node[0-9]+)\" -> \"(node[0-9]+)\"")
+    list(APPEND next_${CMAKE_MATCH_1} ${CMAKE_MATCH_2})
+  endif()
+endforeach()
+if(NOT nodes)
+  message(FATAL_ERROR "No targets in ${DOT_FILE}")
+endif()
+
+# Depth first: a link back to a target still on the path closes a cycle.
+function(visit node)
+  set_property(GLOBAL PROPERTY state_${node} open)
+  set_property(GLOBAL APPEND PROPERTY path ${node})
+  foreach(next IN LISTS next_${node})
+    get_property(state GLOBAL PROPERTY state_${next})
+    if(state STREQUAL "open")
+      get_property(path GLOBAL PROPERTY path)
+      list(FIND path ${next} start)
+      list(SUBLIST path ${start} -1 loop)
+      list(APPEND loop ${next})
+      set(names)
+      foreach(member IN LISTS loop)
+        list(APPEND names "${name_${member}}")
+      endforeach()
+      list(JOIN names " -> " cycle)
+      set_property(GLOBAL APPEND PROPERTY cycles "${cycle}")
+    elseif(NOT state)
+      visit(${next})
+    endif()
+  endforeach()
+  get_property(path GLOBAL PROPERTY path)
+  list(POP_BACK path)
+  set_property(GLOBAL PROPERTY path "${path}")
+  set_property(GLOBAL PROPERTY state_${node} closed)
+endfunction()
+
+foreach(node IN LISTS nodes)
+  get_property(state GLOBAL PROPERTY state_${node})
+  if(NOT state)
+    visit(${node})
+  endif()
+endforeach()
+
+get_property(cycles GLOBAL PROPERTY cycles)
+if(cycles)
+  list(JOIN cycles "\n  " text)
+  message(FATAL_ERROR "Targets that link in a cycle:\n  ${text}")
+endif()
+list(LENGTH nodes count)
+message(STATUS "No link cycle among ${count} targets")
