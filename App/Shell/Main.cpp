@@ -35,10 +35,12 @@ namespace {
 std::unique_ptr<EditorPanel> makeLivePanel(EditorPanel::Host host) {
     return std::make_unique<FloatingPanelController>(FloatingPanelController::Dependencies{
         Platform::System::Screens::shared(), std::move(host.position), std::move(host.setPosition),
-        std::move(host.editorWindow), [](QObject* owner) -> QObject* {
+        std::move(host.editorWindow),
+        [](QObject* owner) -> QObject* {
             return FloatingPanelModel::makeLive(
                 owner, {[] { return ShortcutsInspectorState::shared().rereadActiveWorkflowIdentifier(); }});
-        }});
+        },
+        std::move(host.keyboardTaken)});
 }
 
 } // namespace

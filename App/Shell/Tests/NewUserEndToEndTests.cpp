@@ -12,6 +12,7 @@
 #include "TestSupport/FakeCommandLineTool.h"
 #include "TestSupport/ShortcutsTestEnvironment.h"
 #include "TestSupport/TemporaryHome.h"
+#include "TestSupport/WindowManager.h"
 
 namespace {
 
@@ -34,39 +35,6 @@ QStringList visibleQuilletWindows() {
 void press(const QString& keys) {
     run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), keys});
 }
-
-// A window manager of its own on the test's display, as a desktop has one.
-class WindowManager {
-public:
-    WindowManager() {
-        m_process.setProcessChannelMode(QProcess::MergedChannels);
-        // The window manager finds its themes and configuration where the system keeps them, not in the
-        // test's private folders.
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("XDG_DATA_DIRS"), QStringLiteral("/usr/local/share:/usr/share"));
-        environment.insert(QStringLiteral("XDG_CONFIG_DIRS"), QStringLiteral("/etc/xdg"));
-        m_process.setProcessEnvironment(environment);
-        m_process.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-        m_started = m_process.waitForStarted(10000) &&
-                    QTest::qWaitFor(
-                        [] {
-                            return run(QStringLiteral("xprop"),
-                                       {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
-                                .contains(QStringLiteral("window id"));
-                        },
-                        10000);
-    }
-    ~WindowManager() {
-        m_process.terminate();
-        m_process.waitForFinished(10000);
-    }
-    bool isRunning() const { return m_started; }
-    QByteArray output() { return m_process.readAll(); }
-
-private:
-    QProcess m_process;
-    bool m_started = false;
-};
 
 // Opens the menu with its hot key, pressed again while a window that just closed still holds the keyboard.
 bool openMenuWithHotKey() {
@@ -101,7 +69,7 @@ TEST(NewUserEndToEnd, GrantsTheFolderThroughTheSetupPageAndTheDialog) {
                                   qint64((Qt::ControlModifier | Qt::AltModifier).toInt())}},
                      QStringLiteral("KeyboardShortcuts_showWorkflowMenu"));
     }
-    WindowManager windowManager;
+    TestSupport::WindowManager windowManager;
     ASSERT_TRUE(windowManager.isRunning()) << "openbox did not start: " << windowManager.output().constData();
     // The desktop's accessibility is on, as it must be for the editor companion; the setup counts it as
     // given.

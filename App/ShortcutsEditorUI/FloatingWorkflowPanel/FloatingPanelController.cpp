@@ -1,6 +1,7 @@
 #include "FloatingPanelController.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQmlEngineExtensionPlugin>
@@ -18,6 +19,25 @@
 
 QUILLET_LOG_COMPONENT("FloatingPanelController")
 
+namespace {
+
+bool isField(const QQuickItem* item) {
+    return item && item->flags().testFlag(QQuickItem::ItemAcceptsInputMethod);
+}
+
+// A control in sight that works with the keyboard: a field, or a control that Tab reaches (a button).
+bool takesKeys(const QQuickItem* item) {
+    return item && item->isVisible() && (isField(item) || item->activeFocusOnTab());
+}
+
+// A list opened from the panel, as the chooser's is, has the focus while it is open; the edit goes on.
+bool popupHasFocus() {
+    const QWindow* focused = QGuiApplication::focusWindow();
+    return focused && focused->type() == Qt::Popup;
+}
+
+} // namespace
+
 // The panel's views are compiled into this program; the engine finds them through the plugin.
 Q_IMPORT_QML_PLUGIN(ShortcutsEditorUI_FloatingWorkflowPanelPlugin)
 
@@ -25,6 +45,9 @@ FloatingPanelController::FloatingPanelController(Dependencies dependencies, QObj
     : QObject(parent)
     , m_dependencies(std::move(dependencies)) {
     setupPanel();
+    if (m_dependencies.keyboardTaken) {
+        connect(this, &FloatingPanelController::keyboardTaken, this, m_dependencies.keyboardTaken);
+    }
     // The controller lives as long as the process; its window and view go while the application and the
     // view engine still exist.
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] {
@@ -76,6 +99,7 @@ void FloatingPanelController::setupPanel() {
     connect(panel, &QWindow::heightChanged, this, &FloatingPanelController::windowDidResize);
     connect(panel, &QWindow::widthChanged, this, &FloatingPanelController::windowDidResize);
     connect(panel, &QQuickWindow::activeFocusItemChanged, this, &FloatingPanelController::followFocusedField);
+    connect(panel, &QWindow::activeChanged, this, &FloatingPanelController::followActivation);
 }
 
 void FloatingPanelController::show() {
@@ -95,6 +119,7 @@ void FloatingPanelController::orderOut() {
     if (m_panel) {
         // Hidden because the editor went: the keyboard stays wherever the user put it.
         m_keyboardOwner.reset();
+        m_fieldAwaitingKeyboard.clear();
         m_panel->setFlag(Qt::WindowDoesNotAcceptFocus, true);
         m_panel->hide();
     }
@@ -105,18 +130,44 @@ bool FloatingPanelController::hasKeyboard() const {
 }
 
 // A text field the user clicked into has the panel's focus item but no keys while the window takes no focus:
-// the panel then takes the keyboard, and gives it back once no field is being edited.
+// the panel then takes the keyboard. It keeps it while the focus moves on to its other controls, a button
+// pressed or reached with Tab, or a list it opened, and gives it back once the focus is on none: the form
+// closed, Escape, or another window took the keyboard. Giving it back as a button is pressed would deactivate
+// the window under the held button, and Qt Quick cancels a press when its window deactivates: the click would
+// be lost.
 void FloatingPanelController::followFocusedField() {
     if (!m_panel) {
         return;
     }
-    const QQuickItem* focused = m_panel->activeFocusItem();
-    const bool editing = focused && focused->flags().testFlag(QQuickItem::ItemAcceptsInputMethod);
-    if (editing && !hasKeyboard()) {
+    QQuickItem* focused = m_panel->activeFocusItem();
+    if (focused != m_focusedItem) {
+        // Qt Quick leaves the focus on a control that is hidden, as Save is when the form closes.
+        disconnect(m_focusedItemHidden);
+        m_focusedItem = focused;
+        if (focused) {
+            m_focusedItemHidden = connect(focused, &QQuickItem::visibleChanged, this,
+                                          &FloatingPanelController::followFocusedField);
+        }
+    }
+    if (m_fieldAwaitingKeyboard) {
+        return;
+    }
+    if (!hasKeyboard() && isField(focused)) {
+        m_fieldAwaitingKeyboard = focused;
         takeKeyboard();
-    } else if (!editing && hasKeyboard()) {
+    } else if (hasKeyboard() && !takesKeys(focused) && !popupHasFocus()) {
         handBackKeyboard();
     }
+}
+
+// Activated for a field: the field has the focus again, wherever the activation put it.
+void FloatingPanelController::followActivation() {
+    const QPointer<QQuickItem> field = std::exchange(m_fieldAwaitingKeyboard, nullptr);
+    if (m_panel && m_panel->isActive() && field && m_panel->activeFocusItem() != field &&
+        field->isVisible() && field->isEnabled()) {
+        field->forceActiveFocus(Qt::ActiveWindowFocusReason);
+    }
+    followFocusedField();
 }
 
 void FloatingPanelController::takeKeyboard() {
@@ -127,10 +178,12 @@ void FloatingPanelController::takeKeyboard() {
     // Qt asks with the time of the last event it saw, which the X server ignores once the keyboard moved
     // later (as when it was just handed back); this request carries the current time.
     Platform::activateWindow(m_panel->winId());
+    emit keyboardTaken();
 }
 
 void FloatingPanelController::handBackKeyboard() {
     const std::optional<WId> owner = std::exchange(m_keyboardOwner, std::nullopt);
+    m_fieldAwaitingKeyboard.clear();
     m_panel->setFlag(Qt::WindowDoesNotAcceptFocus, true);
     // Only while the panel still holds it: a user who clicked elsewhere put the keyboard there.
     if (owner && m_panel->isActive()) {

@@ -24,6 +24,9 @@ Item {
     implicitWidth: 280
     implicitHeight: Math.min(content.implicitHeight, 600)
     clip: true
+    // Escape on any of its controls ends the edit: the focus leaves them, so the keyboard goes back to the
+    // editor; typed text stays.
+    Keys.onEscapePressed: root.forceActiveFocus()
     onOnScreenChanged: {
         if (onScreen && model)
             model.startObservingInspectorState();

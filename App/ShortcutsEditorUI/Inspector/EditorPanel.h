@@ -12,11 +12,13 @@
 class EditorPanel {
 public:
     // What the panel reads from the companion: its saved top-left corner (with its default), where a move
-    // saves it, and the editor window it goes beside.
+    // saves it, the editor window it goes beside, and whom it tells when it takes the keyboard from the
+    // editor.
     struct Host {
         std::function<QPointF()> position;
         std::function<void(QPointF)> setPosition;
         std::function<EditorWindowFrame()> editorWindow;
+        std::function<void()> keyboardTaken = {};
     };
     using Maker = std::function<std::unique_ptr<EditorPanel>(Host host)>;
 

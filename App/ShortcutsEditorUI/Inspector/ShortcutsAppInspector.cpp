@@ -47,7 +47,7 @@ Reading readFocusedWindow(Platform::Accessibility& accessibility,
     }
     const auto window = ShortcutsAccessibility::focusedWindow(accessibility, *application);
     if (!window) {
-        return {{QStringLiteral("No Focused Window"), std::nullopt, false}, std::nullopt};
+        return {WindowInfo::noFocusedWindow(), std::nullopt};
     }
     // Empty means no characters; white space counts as a title.
     QString title = ShortcutsAccessibility::title(accessibility, *window).value_or(QString());

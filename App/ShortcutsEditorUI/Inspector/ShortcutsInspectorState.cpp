@@ -204,10 +204,10 @@ Concurrency::AsyncStream<InspectorSnapshot> ShortcutsInspectorState::stateChange
 
 EditorPanel* ShortcutsInspectorState::panel() {
     if (!m_floatingPanel && m_dependencies.makePanel) {
-        m_floatingPanel =
-            m_dependencies.makePanel({[this] { return floatingPanelPosition(); },
-                                      [this](QPointF position) { setFloatingPanelPosition(position); },
-                                      [this] { return editorWindowFrame(); }});
+        m_floatingPanel = m_dependencies.makePanel(
+            {[this] { return floatingPanelPosition(); },
+             [this](QPointF position) { setFloatingPanelPosition(position); },
+             [this] { return editorWindowFrame(); }, [this] { m_editorLentKeyboardToPanel = true; }});
     }
     return m_floatingPanel.get();
 }
@@ -357,6 +357,16 @@ Task<void> ShortcutsInspectorState::consumeWindowInfo(std::shared_ptr<ShortcutsA
             if (cancelled()) {
                 co_return;
             }
+            // While the panel holds the keyboard, or hands it back, the editor has no focused window: the
+            // workflow edited beside the panel stays, and with it the panel's form.
+            if (m_editorLentKeyboardToPanel && *info == WindowInfo::noFocusedWindow()) {
+                continue;
+            }
+            // A read from before the panel took the keyboard can arrive while it still holds it: only a read
+            // once the panel has given the keyboard back shows the editor focused again.
+            if (!panel() || !panel()->hasKeyboard()) {
+                m_editorLentKeyboardToPanel = false;
+            }
             if (info->hasFullscreenButton && info->identifier == activeShortcutsWindowIdentifier() &&
                 info->title != activeShortcutsWindowTitle()) {
                 m_identitySettlesAt =
@@ -365,11 +375,7 @@ Task<void> ShortcutsInspectorState::consumeWindowInfo(std::shared_ptr<ShortcutsA
             m_activeShortcutsWindowTitle.set(info->title);
             m_activeShortcutsWindowIdentifier.set(info->identifier);
             if (!info->hasFullscreenButton) {
-                // While the panel holds the keyboard the editor has no active window: the user is typing
-                // in the panel, which stays until the editor goes.
-                if (!panel() || !panel()->hasKeyboard()) {
-                    hidePanel();
-                }
+                hidePanel();
                 continue;
             }
             // Placed beside the editor window when it comes on screen: where that window is, is asked first.
@@ -438,6 +444,7 @@ void ShortcutsInspectorState::cleanup() {
 }
 
 void ShortcutsInspectorState::hidePanel() {
+    m_editorLentKeyboardToPanel = false;
     if (EditorPanel* hidden = panel()) {
         hidden->orderOut();
     }
@@ -461,6 +468,9 @@ Task<std::optional<QString>> ShortcutsInspectorState::reread() {
         co_return std::nullopt;
     }
     const WindowInfo info = co_await inspector->refreshWindowInfo();
+    if (m_editorLentKeyboardToPanel && info == WindowInfo::noFocusedWindow()) {
+        co_return activeShortcutsWindowIdentifier();
+    }
     if (!info.hasFullscreenButton) {
         co_return std::nullopt;
     }

@@ -145,6 +145,10 @@ private:
     // Where the followed editor window was when the panel was last placed beside it.
     EditorWindowFrame m_editorWindowFrame;
     Concurrency::Instant m_identitySettlesAt{};
+    // The panel took the keyboard from the editor window, which has not been read focused since the panel
+    // gave it back. Meanwhile the editor has no focused window, yet the user still edits its workflow beside
+    // it.
+    bool m_editorLentKeyboardToPanel = false;
     Concurrency::ObservedProperty<QList<Concurrency::Task<void>>, Concurrency::Notify::OnEveryAssignment>
         m_windowInfoTasks;
     Concurrency::RearmingObservation m_statusObservation;

@@ -11,5 +11,8 @@ struct WindowInfo {
     std::optional<QString> identifier;
     bool hasFullscreenButton = false;
 
+    // The application has no focused window: none is open, or none of its windows has the keyboard.
+    static WindowInfo noFocusedWindow() { return {QStringLiteral("No Focused Window"), std::nullopt, false}; }
+
     bool operator==(const WindowInfo& other) const = default;
 };

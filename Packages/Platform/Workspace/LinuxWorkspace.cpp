@@ -9,6 +9,7 @@
 
 #include "Platform/UnifiedLog/UnifiedLog.h"
 #include "Platform/Workspace/DesktopCommandLine.h"
+#include "Platform/Workspace/FrontmostFollower.h"
 #include "Platform/Workspace/TaskbarPresence.h"
 
 namespace Platform {
@@ -48,7 +49,7 @@ LinuxWorkspace::LinuxWorkspace()
     // Watching starts before the first look, so no change between the two is missed.
     m_events->watchRootProperties();
     m_knownApplications = applicationsOf(m_query->clientList(), true);
-    m_frontmost = frontmostApplication();
+    m_frontmost = FrontmostFollower(frontmostApplication());
 
     // The notifier and the window filter belong to the main thread, whichever thread asked first.
     if (QCoreApplication* application = QCoreApplication::instance()) {
@@ -110,17 +111,14 @@ void LinuxWorkspace::handleEvents() {
         }
         m_knownApplications = current;
     }
-    if (activeChanged && !ownToolWindowIsActive()) {
-        std::optional<RunningApplication> frontmost = frontmostApplication();
-        const bool same = m_frontmost && frontmost && m_frontmost->isSameApplication(*frontmost);
-        if (!same) {
-            if (m_frontmost) {
-                post({WorkspaceNotification::Kind::Deactivated, m_frontmost});
-            }
-            if (frontmost) {
-                post({WorkspaceNotification::Kind::Activated, frontmost});
-            }
-            m_frontmost = std::move(frontmost);
+    if (activeChanged) {
+        const ActiveWindowRead active = readActiveWindow();
+        if (active.kind == ActiveWindowRead::Kind::None) {
+            UnifiedLog::write(logComponent, UnifiedLog::Level::Info,
+                              QStringLiteral("No active window: the application in front is kept"));
+        }
+        for (const WorkspaceNotification& change : m_frontmost.follow(active)) {
+            post(change);
         }
     }
     for (const RunningApplication& application : std::as_const(terminated)) {
@@ -128,28 +126,24 @@ void LinuxWorkspace::handleEvents() {
     }
 }
 
-bool LinuxWorkspace::ownToolWindowIsActive() const {
+ActiveWindowRead LinuxWorkspace::readActiveWindow() const {
     const std::optional<xcb_window_t> window = m_query->activeWindow();
     if (!window) {
-        return false;
+        return {};
     }
     const std::optional<WindowFacts> facts = m_query->windowFacts({*window}).value(0);
-    return facts && facts->isUtility && facts->processIdentifier == QCoreApplication::applicationPid();
+    const QList<RunningApplication> applications = applicationsOf({*window}, false);
+    const bool ownToolWindow =
+        facts && facts->isUtility && facts->processIdentifier == QCoreApplication::applicationPid();
+    return {ownToolWindow ? ActiveWindowRead::Kind::OwnToolWindow : ActiveWindowRead::Kind::Window,
+            applications.isEmpty() ? std::nullopt : std::optional(applications.first())};
 }
 
 std::optional<RunningApplication> LinuxWorkspace::frontmostApplication() const {
     if (!m_query) {
         return std::nullopt;
     }
-    const std::optional<xcb_window_t> window = m_query->activeWindow();
-    if (!window) {
-        return std::nullopt;
-    }
-    const QList<RunningApplication> applications = applicationsOf({*window}, false);
-    if (applications.isEmpty()) {
-        return std::nullopt;
-    }
-    return applications.first();
+    return readActiveWindow().application;
 }
 
 QList<RunningApplication> LinuxWorkspace::runningApplications() const {

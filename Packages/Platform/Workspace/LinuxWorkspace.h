@@ -10,6 +10,7 @@
 
 #include "Platform/Workspace/ApplicationIdentityResolver.h"
 #include "Platform/Workspace/DesktopEntryIndex.h"
+#include "Platform/Workspace/FrontmostFollower.h"
 #include "Platform/Workspace/ProcFileSystem.h"
 #include "Platform/Workspace/Workspace.h"
 #include "Platform/Workspace/X11Connection.h"
@@ -21,8 +22,8 @@ class TaskbarPresence;
 // The workspace of an X11 session, read through EWMH: _NET_ACTIVE_WINDOW changes give activations and
 // deactivations, _NET_CLIENT_LIST changes give launches and terminations. A tool window of this very
 // process taking the keyboard (the floating panel while the user types in it) changes no application in
-// front: it serves the application that is. Without an X display (a
-// Wayland-only session) it says so once in the log, knows no applications and posts nothing.
+// front: it serves the application that is; nor does a moment without an active window. Without an X display
+// (a Wayland-only session) it says so once in the log, knows no applications and posts nothing.
 class LinuxWorkspace : public Workspace {
     Q_OBJECT
 
@@ -40,8 +41,8 @@ public:
 private:
     void startWatching();
     void handleEvents();
-    // The active window is a tool window (_NET_WM_WINDOW_TYPE_UTILITY) of this process.
-    bool ownToolWindowIsActive() const;
+    // The active window, telling a tool window (_NET_WM_WINDOW_TYPE_UTILITY) of this process.
+    ActiveWindowRead readActiveWindow() const;
     QList<RunningApplication> applicationsOf(const QList<xcb_window_t>& windows, bool pruneCache) const;
     RunningApplication resolve(const WindowFacts& facts, const DesktopEntryIndex& index) const;
     // The index of the application folders, read again when they changed. Call with m_mutex held.
@@ -61,7 +62,7 @@ private:
 
     // Main thread only: what the last notifications told, to tell what changed.
     QList<RunningApplication> m_knownApplications;
-    std::optional<RunningApplication> m_frontmost;
+    FrontmostFollower m_frontmost;
 };
 
 } // namespace Platform

@@ -103,8 +103,6 @@ Rectangle {
                 Accessible.name: placeholderText
                 Layout.fillWidth: true
                 onTextEdited: root.submenuEdited(text)
-                // Ends the edit: the keyboard goes back to the editor, the text stays.
-                Keys.onEscapePressed: focus = false
             }
         }
 

@@ -1,5 +1,8 @@
+#include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
+#include <QPointer>
 #include <QProcess>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -10,6 +13,7 @@
 #include "ApplicationMonitoring/WorkspaceNotificationManager.h"
 #include "DatabaseSetup/QuilletDB/QuilletDB.h"
 #include "DatabaseSetup/ShortcutsDB/Permissions/ShortcutsFolderAccess.h"
+#include "DesktopUI/Qml/PopupMenu.h"
 #include "Platform/Accessibility/AXNames.h"
 #include "Platform/Accessibility/AtSpiAccessibility.h"
 #include "Platform/AppleEvents/FakeAppleEvents.h"
@@ -26,6 +30,7 @@
 #include "TestSupport/PrivateSessionBus.h"
 #include "TestSupport/ShortcutsTestEnvironment.h"
 #include "TestSupport/TemporaryHome.h"
+#include "TestSupport/WindowManager.h"
 #include "UI/MenuBar/MenuBarMenu.h"
 #include "UI/MenuBar/Testing/MenuModelLines.h"
 
@@ -84,17 +89,47 @@ std::optional<xcb_window_t> focusedWindow() {
     return ok ? std::optional(window) : std::nullopt;
 }
 
-// Keys as the X server delivers them, to the window that holds the keyboard.
-bool typeOnKeyboard(const QStringList& arguments) {
+// Runs xdotool: pointer and keys as the X server delivers them, to the window under the pointer or the one
+// that holds the keyboard, as a user's hands do.
+bool xdotool(const QStringList& arguments) {
     QProcess xdotool;
     xdotool.start(u"xdotool"_s, arguments);
     return xdotool.waitForFinished(answerMilliseconds) && xdotool.exitCode() == 0;
 }
 
-// As a pointer does: pressed and released at the item's centre, in the panel's window.
-void click(QQuickWindow* window, QQuickItem* item) {
-    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+// A press and release of the first button at a point of an X window. The server takes the move before the
+// press, as both come over one connection; xdotool's wait for the move lasts until it gives up where the
+// pointer already is.
+bool clickAt(WId window, QPoint point) {
+    return xdotool({u"mousemove"_s, u"--window"_s, QString::number(window), QString::number(point.x()),
+                    QString::number(point.y()), u"click"_s, u"1"_s});
+}
+
+// The panel shows its content as laid out now: grabbing a frame polishes every item, so the layouts are
+// final, and the window is as tall as the content.
+bool waitForLayout(QQuickWindow* window) {
+    const QQuickItem* content = window->contentItem()->childItems().value(0);
+    return content && QTest::qWaitFor(
+                          [&] {
+                              window->grabWindow();
+                              return window->height() == qRound(content->implicitHeight());
+                          },
+                          answerMilliseconds);
+}
+
+// The pointer at the item's centre, in the panel, where the user sees it, then the given button actions.
+bool pointAt(QQuickItem* item, const QStringList& actions) {
+    if (!item || !waitForLayout(item->window())) {
+        return false;
+    }
+    const QPoint centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+    return xdotool(QStringList{u"mousemove"_s, u"--window"_s, QString::number(item->window()->winId()),
+                               QString::number(centre.x()), QString::number(centre.y())} +
+                   actions);
+}
+
+bool click(QQuickItem* item) {
+    return pointAt(item, {u"click"_s, u"1"_s});
 }
 
 // The application as started, on a real X display with the desktop's accessibility bus on a private session
@@ -104,6 +139,8 @@ class PanelTaggingEndToEndTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_windows.isConnected()) << "needs an X display";
+        ASSERT_TRUE(m_windowManager.isRunning())
+            << "openbox did not start: " << m_windowManager.output().constData();
         ASSERT_TRUE(m_bus.isRunning()) << "dbus-daemon did not start";
         ASSERT_TRUE(m_bus.startAccessibilityBus(answerMilliseconds).isValid())
             << "the accessibility bus (at-spi2-core) did not start";
@@ -147,6 +184,11 @@ protected:
         ASSERT_TRUE(m_editor.waitForStarted());
     }
 
+    // Brought to the front by the window manager, as a click on its task bar entry does.
+    static bool activate(xcb_window_t window) {
+        return xdotool({u"windowactivate"_s, u"--sync"_s, QString::number(window)});
+    }
+
     // The panel the application's maker made, once the editor companion has made it.
     static const FloatingPanelController* existingPanelController(const ShortcutsInspectorState& state) {
         return dynamic_cast<const FloatingPanelController*>(state.existingPanel());
@@ -178,6 +220,7 @@ protected:
             answerMilliseconds);
     }
 
+    TestSupport::WindowManager m_windowManager;
     X11TestWindows m_windows;
     TestSupport::PrivateSessionBus m_bus{{}, TestSupport::PrivateSessionBus::Services::alsoDesktop};
     TestSupport::ShortcutsTestEnvironment m_env;
@@ -190,6 +233,9 @@ protected:
 
 } // namespace
 
+// A user beside the editor under a window manager, with the pointer and the keyboard only: the panel never
+// takes the keyboard from the editor, until a click into its field; Save, Escape and a click into the editor
+// give it back, and the field the user typed into stays the same field throughout.
 TEST_F(PanelTaggingEndToEndTest, ATagTypedInThePanelPutsTheWorkflowInThatApplicationsMenuAndTheExport) {
     const qint64 morning = m_library.addWorkflow(u"Morning Routine"_s, {});
     ASSERT_TRUE(publishGrantedLibrary(m_env, m_library));
@@ -197,6 +243,8 @@ TEST_F(PanelTaggingEndToEndTest, ATagTypedInThePanelPutsTheWorkflowInThatApplica
     writeDesktopEntry(u"com.apple.shortcuts"_s,
                       "Name=Shortcuts\nExec=shortcuts-editor\nStartupWMClass=com.apple.shortcuts\n");
     writeDesktopEntry(u"org.example.notes"_s, "Name=Notes\nExec=true\n");
+    const QString longName = u"Field Notes for the Quarterly Planning of Every Team in the Building"_s;
+    writeDesktopEntry(u"org.example.planning"_s, "Name=" + longName.toUtf8() + "\nExec=true\n");
     QProcess notesProcess;
     notesProcess.start(u"cat"_s, {});
     ASSERT_TRUE(notesProcess.waitForStarted());
@@ -210,7 +258,7 @@ TEST_F(PanelTaggingEndToEndTest, ATagTypedInThePanelPutsTheWorkflowInThatApplica
     startEditor(u"Morning Routine"_s, workflowID);
     const auto editorWindow = windowNamed(u"Morning Routine"_s);
     ASSERT_TRUE(editorWindow.has_value());
-    m_windows.setActiveWindow(*editorWindow);
+    ASSERT_TRUE(activate(*editorWindow));
 
     // The panel shows the edited workflow's tag editor, loaded: no tag yet, the applications to choose from.
     FloatingPanelModel* panel = nullptr;
@@ -228,84 +276,126 @@ TEST_F(PanelTaggingEndToEndTest, ATagTypedInThePanelPutsTheWorkflowInThatApplica
         << " for " << content->implicitHeight();
     EXPECT_TRUE(findItem(content, u"emptyText"_s) != nullptr) << "No app yet";
 
-    // The user opens the form, picks Notes from the target menu, types a submenu and saves. The form's
-    // buttons and field are pressed with the pointer; the menu's entry is chosen through the model, as
-    // its popup's position depends on the style.
-    QQuickItem* addButton = findItem(content, u"addButton"_s);
-    ASSERT_NE(addButton, nullptr);
-    click(window, addButton);
-    ASSERT_TRUE(waitFor([&] { return panel->workflowTagging()->isAddingNewTag(); }));
-    const QVariantList apps = panel->workflowTagging()->availableApps();
-    int notesIndex = -1;
-    for (int index = 0; index < apps.size(); ++index) {
-        if (apps[index].toMap().value(u"id"_s) == u"org.example.notes"_s) {
-            notesIndex = index;
-        }
-    }
-    ASSERT_GE(notesIndex, 0) << "Notes is offered";
-    panel->workflowTagging()->selectApp(notesIndex);
-    ASSERT_TRUE(waitFor([&] { return panel->workflowTagging()->selectedAppName() == u"Notes"_s; }));
-
-    // Shown and clicked on, the panel left the keyboard with the editor; a click into the field takes it,
-    // and Escape gives it back with the text kept. Once the panel knows it lost the keyboard, a second
-    // click into the field takes it again, and the typing goes on where it ended.
+    // Shown, and clicked on its buttons, the panel leaves the keyboard with the editor.
     const FloatingPanelController* controller = existingPanelController(state);
     const auto editorHasKeyboard = [&] {
         return !controller->hasKeyboard() && !window->isActive() && focusedWindow() == editorWindow;
     };
-    EXPECT_FALSE(controller->hasKeyboard());
-    QQuickItem* field = nullptr;
+    const auto panelHasKeyboard = [&] { return controller->hasKeyboard() && window->isActive(); };
+    EXPECT_TRUE(waitFor(editorHasKeyboard)) << "the panel took the keyboard when it appeared";
+    QQuickItem* addButton = findItem(content, u"addButton"_s);
+    ASSERT_NE(addButton, nullptr);
+    ASSERT_TRUE(click(addButton));
+    ASSERT_TRUE(waitFor([&] { return panel->workflowTagging()->isAddingNewTag(); }));
+    EXPECT_TRUE(waitFor(editorHasKeyboard)) << "a click on a button took the keyboard";
+
+    // A click into the field takes the keyboard; typed keys go into it.
+    QPointer<QQuickItem> field;
     ASSERT_TRUE(waitFor([&] { return (field = findItem(content, u"submenuField"_s)) != nullptr; }));
-    click(window, field);
-    ASSERT_TRUE(waitFor([&] { return controller->hasKeyboard() && window->isActive(); }));
-    ASSERT_TRUE(typeOnKeyboard({u"type"_s, u"--delay"_s, u"30"_s, u"Work"_s}));
+    ASSERT_TRUE(click(field));
+    ASSERT_TRUE(waitFor(panelHasKeyboard)) << "a click into the field did not take the keyboard";
+    ASSERT_TRUE(xdotool({u"type"_s, u"--delay"_s, u"30"_s, u"Work"_s}));
     EXPECT_TRUE(waitFor([&] { return panel->workflowTagging()->submenuText() == u"Work"_s; }))
         << panel->workflowTagging()->submenuText().toStdString();
-    ASSERT_TRUE(typeOnKeyboard({u"key"_s, u"Escape"_s}));
-    EXPECT_TRUE(waitFor(editorHasKeyboard)) << "the editor has the keyboard back";
-    EXPECT_EQ(panel->workflowTagging()->submenuText(), u"Work"_s);
-    EXPECT_TRUE(panel->workflowTagging()->isAddingNewTag());
+    ASSERT_TRUE(field) << "the field was made anew while the user typed";
 
-    click(window, field);
-    ASSERT_TRUE(waitFor([&] { return controller->hasKeyboard() && window->isActive(); }))
-        << "a second click takes the keyboard again";
-    ASSERT_TRUE(typeOnKeyboard({u"key"_s, u"End"_s}));
-    ASSERT_TRUE(typeOnKeyboard({u"type"_s, u"--delay"_s, u"30"_s, u" Tools"_s}));
-    EXPECT_TRUE(waitFor([&] { return panel->workflowTagging()->submenuText() == u"Work Tools"_s; }))
-        << panel->workflowTagging()->submenuText().toStdString();
-    // The user puts the keyboard into the editor themselves; the field keeps the panel's focus, and a click
-    // into it takes the keyboard once more.
-    ASSERT_TRUE(typeOnKeyboard({u"windowfocus"_s, u"--sync"_s, QString::number(*editorWindow)}));
-    EXPECT_TRUE(waitFor(editorHasKeyboard)) << "the panel let the keyboard go";
-    click(window, field);
-    ASSERT_TRUE(waitFor([&] { return controller->hasKeyboard() && window->isActive(); }))
-        << "a click into the field the panel kept focused takes the keyboard";
-    ASSERT_TRUE(typeOnKeyboard({u"key"_s, u"End"_s}));
-    ASSERT_TRUE(typeOnKeyboard({u"type"_s, u"--delay"_s, u"30"_s, u"!"_s}));
-    EXPECT_TRUE(waitFor([&] { return panel->workflowTagging()->submenuText() == u"Work Tools!"_s; }))
-        << panel->workflowTagging()->submenuText().toStdString();
-    ASSERT_TRUE(typeOnKeyboard({u"key"_s, u"Escape"_s}));
-    EXPECT_TRUE(waitFor(editorHasKeyboard)) << "the editor has the keyboard back";
+    // The chooser's list opens as a window of its own, wider than the panel, with the long name whole; the
+    // user picks Notes in it, and the panel still has the keyboard for the rest of the form.
+    QQuickItem* chooser = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (chooser = findItem(content, u"targetAppMenu"_s)) != nullptr; }));
+    ASSERT_TRUE(click(chooser));
+    auto* list = chooser->findChild<PopupMenu*>(u"targetAppMenuItems"_s);
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(waitFor([&] { return list->menu() && list->menu()->isVisible(); }))
+        << "the list did not open";
+    QMenu* menu = list->menu();
+    QAction* notesEntry = nullptr;
+    for (QAction* action : menu->actions()) {
+        if (action->text() == u"Notes"_s) {
+            notesEntry = action;
+        }
+    }
+    ASSERT_NE(notesEntry, nullptr) << "Notes is offered";
+    EXPECT_GT(menu->width(), window->width());
+    EXPECT_GE(menu->width(), menu->fontMetrics().horizontalAdvance(longName));
+    ASSERT_TRUE(clickAt(menu->winId(), menu->actionGeometry(notesEntry).center()));
+    ASSERT_TRUE(waitFor([&] { return panel->workflowTagging()->selectedAppName() == u"Notes"_s; }));
+    EXPECT_TRUE(waitFor(panelHasKeyboard)) << "the chooser gave the keyboard away";
 
+    // Save stores the tag with its submenu and gives the keyboard back to the editor. Held down, it leaves
+    // the keyboard with the panel: handing it back would deactivate the panel under the held button, which
+    // cancels the press, and the release would save nothing.
     QQuickItem* save = findItem(content, u"saveButton"_s);
     ASSERT_NE(save, nullptr);
-    click(window, save);
+    ASSERT_TRUE(pointAt(save, {u"mousedown"_s, u"1"_s}));
+    ASSERT_TRUE(waitFor([&] { return save->property("pressed").toBool(); })) << "the press did not arrive";
+    EXPECT_TRUE(panelHasKeyboard()) << "pressing Save gave the keyboard away";
+    ASSERT_TRUE(xdotool({u"mouseup"_s, u"1"_s}));
     ASSERT_TRUE(waitFor([&] {
         return !panel->workflowTagging()->isAddingNewTag() && panel->workflowTagging()->tags()->count() == 1;
     })) << panel->workflowTagging()->errorMessage().toStdString();
     EXPECT_FALSE(panel->workflowTagging()->hasError());
+    EXPECT_TRUE(QuilletDB::shared().workflowTagExists(workflowID, u"org.example.notes"_s, u"Work"_s));
     EXPECT_TRUE(waitFor(editorHasKeyboard)) << "saving gives the keyboard back to the editor";
-    EXPECT_TRUE(QuilletDB::shared().workflowTagExists(workflowID, u"org.example.notes"_s, u"Work Tools!"_s));
+
+    // A second tag, for every application: Escape gives the keyboard back with the text kept, a second click
+    // into the field takes it again and the typing goes on where it ended.
+    ASSERT_TRUE(click(findItem(content, u"addButton"_s)));
+    ASSERT_TRUE(waitFor([&] { return (field = findItem(content, u"submenuField"_s)) != nullptr; }));
+    EXPECT_FALSE(panel->workflowTagging()->hasSelectedApp());
+    ASSERT_TRUE(click(field));
+    ASSERT_TRUE(waitFor(panelHasKeyboard));
+    ASSERT_TRUE(xdotool({u"type"_s, u"--delay"_s, u"30"_s, u"Daily"_s}));
+    EXPECT_TRUE(waitFor([&] { return panel->workflowTagging()->submenuText() == u"Daily"_s; }))
+        << panel->workflowTagging()->submenuText().toStdString();
+    ASSERT_TRUE(xdotool({u"key"_s, u"Escape"_s}));
+    EXPECT_TRUE(waitFor(editorHasKeyboard)) << "Escape gives the keyboard back to the editor";
+    EXPECT_EQ(panel->workflowTagging()->submenuText(), u"Daily"_s);
+    EXPECT_TRUE(panel->workflowTagging()->isAddingNewTag());
+
+    ASSERT_TRUE(field) << "the field went while the editor had the keyboard";
+    ASSERT_TRUE(click(field));
+    ASSERT_TRUE(waitFor(panelHasKeyboard)) << "a second click takes the keyboard again";
+    ASSERT_TRUE(xdotool({u"key"_s, u"End"_s}));
+    ASSERT_TRUE(xdotool({u"type"_s, u"--delay"_s, u"30"_s, u" Tools"_s}));
+    EXPECT_TRUE(waitFor([&] { return panel->workflowTagging()->submenuText() == u"Daily Tools"_s; }))
+        << panel->workflowTagging()->submenuText().toStdString();
+
+    // The user clicks into the editor: it has the keyboard; the field keeps the panel's focus, and a click
+    // into it takes the keyboard once more.
+    ASSERT_TRUE(clickAt(*editorWindow, {40, 40}));
+    EXPECT_TRUE(waitFor(editorHasKeyboard)) << "the panel let the keyboard go";
+    ASSERT_TRUE(field) << "the field went while the editor had the keyboard";
+    ASSERT_TRUE(click(field));
+    ASSERT_TRUE(waitFor(panelHasKeyboard))
+        << "a click into the field the panel kept focused takes the keyboard";
+    ASSERT_TRUE(xdotool({u"key"_s, u"End"_s}));
+    ASSERT_TRUE(xdotool({u"type"_s, u"--delay"_s, u"30"_s, u"!"_s}));
+    EXPECT_TRUE(waitFor([&] { return panel->workflowTagging()->submenuText() == u"Daily Tools!"_s; }))
+        << panel->workflowTagging()->submenuText().toStdString();
+    // From the keyboard: Tab passes Cancel and reaches Save, which Space presses; the panel keeps the
+    // keyboard on its way.
+    ASSERT_TRUE(field) << "the field was made anew while the user typed";
+    ASSERT_TRUE(xdotool({u"key"_s, u"Tab"_s, u"Tab"_s}));
+    ASSERT_TRUE(waitFor([&] { return window->activeFocusItem() == findItem(content, u"saveButton"_s); }));
+    EXPECT_TRUE(panelHasKeyboard()) << "Tab to a button gave the keyboard away";
+    ASSERT_TRUE(xdotool({u"key"_s, u"space"_s}));
+    ASSERT_TRUE(waitFor([&] {
+        return !panel->workflowTagging()->isAddingNewTag() && panel->workflowTagging()->tags()->count() == 2;
+    })) << panel->workflowTagging()->errorMessage().toStdString();
+    EXPECT_FALSE(panel->workflowTagging()->hasError());
+    EXPECT_TRUE(QuilletDB::shared().workflowTagExists(workflowID, std::nullopt, u"Daily Tools!"_s));
+    EXPECT_TRUE(waitFor(editorHasKeyboard)) << "saving gives the keyboard back to the editor";
 
     // Notes in front: its section of the tray menu lists the workflow in the typed submenu, and so does
     // quillet_cli's export.
-    m_windows.setActiveWindow(notes);
+    ASSERT_TRUE(activate(notes));
     ASSERT_TRUE(waitFor([&] {
         return WorkspaceNotificationManager::shared()->currentActiveApp().bundleID == u"org.example.notes"_s;
     }));
     EXPECT_TRUE(waitFor([&] {
         const QStringList lines = menuLines(m_menu());
-        return lines.size() >= 3 && lines[0] == u"[Notes]"_s && lines[1] == u"  Work Tools! ▸"_s &&
+        return lines.size() >= 3 && lines[0] == u"[Notes]"_s && lines[1] == u"  Work ▸"_s &&
                lines[2] == u"    Morning Routine"_s;
     })) << menuLines(m_menu()).join(u'\n').toStdString();
 
@@ -341,7 +431,7 @@ TEST_F(PanelTaggingEndToEndTest, ASaveAsTheEditorSwitchesWorkflowsNeverTagsTheFo
     startEditor(u"Morning Routine"_s, morningID);
     const auto editorWindow = windowNamed(u"Morning Routine"_s);
     ASSERT_TRUE(editorWindow.has_value());
-    m_windows.setActiveWindow(*editorWindow);
+    ASSERT_TRUE(activate(*editorWindow));
     FloatingPanelModel* panel = nullptr;
     ASSERT_TRUE(waitFor([&] { return (panel = loadedPanel(state)) != nullptr; }));
     ASSERT_EQ(panel->workflowID(), morningID);

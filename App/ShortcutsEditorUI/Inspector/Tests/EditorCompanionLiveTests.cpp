@@ -78,7 +78,7 @@ protected:
             {},
             [screens](EditorPanel::Host host) -> std::unique_ptr<EditorPanel> {
                 return std::make_unique<FloatingPanelController>(FloatingPanelController::Dependencies{
-                    screens, host.position, host.setPosition, host.editorWindow});
+                    screens, host.position, host.setPosition, host.editorWindow, {}, host.keyboardTaken});
             }});
         // Its look at the applications already running finds no editor yet.
         QCoreApplication::processEvents();

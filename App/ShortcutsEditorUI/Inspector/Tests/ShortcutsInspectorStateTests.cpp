@@ -44,7 +44,7 @@ protected:
             manager, workspace, accessibility, screens, [this] { ++statusReports; },
             [this](EditorPanel::Host host) -> std::unique_ptr<EditorPanel> {
                 return std::make_unique<FloatingPanelController>(FloatingPanelController::Dependencies{
-                    screens, host.position, host.setPosition, host.editorWindow});
+                    screens, host.position, host.setPosition, host.editorWindow, {}, host.keyboardTaken});
             }});
         clock->runUntilIdle();
     }
@@ -67,8 +67,8 @@ protected:
         return controller && controller->panel()->isVisible();
     }
     // The panel the application's maker makes, once the state has made it.
-    const FloatingPanelController* existingPanelController() const {
-        return dynamic_cast<const FloatingPanelController*>(state->existingPanel());
+    FloatingPanelController* existingPanelController() const {
+        return dynamic_cast<FloatingPanelController*>(state->existingPanel());
     }
     int liveWindowInfoTasks() const {
         int live = 0;
@@ -476,4 +476,66 @@ TEST_F(InspectorStateTest, ARereadRightAfterATitleChangeWaitsForTheIdentifierTha
     ASSERT_TRUE(reread.isFinished());
     EXPECT_EQ(reread.value(), QStringLiteral("9C2B-17"));
     EXPECT_EQ(state->activeShortcutsWindowIdentifier(), QStringLiteral("9C2B-17"));
+}
+
+// Typing in the panel takes the keyboard from the editor, whose application then has no focused window: the
+// workflow edited beside the panel stays, the panel stays, and a write confirms that workflow. Once the
+// editor's window is read focused again once the panel has given the keyboard back, or another window of the
+// editor takes the keyboard, records count as before.
+TEST_F(InspectorStateTest, WhileThePanelHoldsTheKeyboardTheEditorStaysTheOneEdited) {
+    make();
+    workspace->activate(shortcuts);
+    clock->advance(0.5);
+    ASSERT_TRUE(panelVisible());
+    const AXUIElement application = accessibility->createApplication(shortcuts.processIdentifier);
+    const auto reread = [&] {
+        const Task<std::optional<QString>> answer = state->rereadActiveWorkflowIdentifier();
+        clock->runUntilIdle();
+        EXPECT_TRUE(answer.isFinished());
+        return answer.isFinished() ? answer.value() : std::nullopt;
+    };
+    const auto editorKept = [&] {
+        return panelVisible() && state->activeShortcutsWindowTitle() == QStringLiteral("Morning Routine") &&
+               state->activeShortcutsWindowIdentifier() == QStringLiteral("5D1E-42");
+    };
+
+    emit existingPanelController()->keyboardTaken();
+    accessibility->removeAttribute(application, AXAttribute::focusedWindow);
+    notify();
+    EXPECT_TRUE(editorKept());
+    EXPECT_EQ(reread(), QStringLiteral("5D1E-42"));
+    EXPECT_TRUE(editorKept());
+
+    // The keyboard back in the editor's window: a later record without a focused window hides the panel.
+    accessibility->setAttribute(application, AXAttribute::focusedWindow, window);
+    notify();
+    EXPECT_TRUE(editorKept());
+    accessibility->removeAttribute(application, AXAttribute::focusedWindow);
+    notify();
+    EXPECT_FALSE(panelVisible());
+    EXPECT_EQ(state->activeShortcutsWindowIdentifier(), std::nullopt);
+    EXPECT_EQ(reread(), std::nullopt);
+
+    // A read of the editor's focused window from before the panel took the keyboard, arriving while the panel
+    // holds it, does not end the loan: the read that follows, without a focused window, leaves all as it was.
+    accessibility->setAttribute(application, AXAttribute::focusedWindow, window);
+    notify();
+    ASSERT_TRUE(editorKept());
+    QQuickWindow* panel = existingPanelController()->panel();
+    panel->setFlag(Qt::WindowDoesNotAcceptFocus, false);
+    emit existingPanelController()->keyboardTaken();
+    notify();
+    accessibility->removeAttribute(application, AXAttribute::focusedWindow);
+    notify();
+    EXPECT_TRUE(editorKept());
+    panel->setFlag(Qt::WindowDoesNotAcceptFocus, true);
+
+    // From the panel to a dialog of the editor: the panel goes, as for any window that is no editor window.
+    accessibility->setAttribute(application, AXAttribute::focusedWindow, window);
+    notify();
+    ASSERT_TRUE(editorKept());
+    emit existingPanelController()->keyboardTaken();
+    setEditorWindow(false);
+    notify();
+    EXPECT_FALSE(panelVisible());
 }

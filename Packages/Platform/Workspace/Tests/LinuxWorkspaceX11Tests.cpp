@@ -81,14 +81,25 @@ TEST_F(LinuxWorkspaceX11, KnowsTheFrontmostApplicationAndFollowsActivations) {
     ASSERT_EQ(deactivated.count(), 1);
     EXPECT_EQ(identifierOf(deactivated.takeFirst()), QStringLiteral("org.Example.Editor"));
 
-    // Another window of the application in front is no new activation; nothing active deactivates it.
+    // Another window of the application in front is no new activation; nor is a moment with nothing active
+    // a deactivation: the window manager handing the focus over leaves the application in front.
     m_windows.setActiveWindow(editor);
     ASSERT_TRUE(activated.wait());
+    EXPECT_EQ(identifierOf(activated.takeFirst()), QStringLiteral("org.Example.Editor"));
+    ASSERT_EQ(deactivated.count(), 1);
+    deactivated.clear();
     m_windows.setActiveWindow(editorDialog);
     m_windows.setActiveWindow(XCB_WINDOW_NONE);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return deactivated.count() == 2; }));
-    EXPECT_EQ(activated.count(), 1);
-    EXPECT_FALSE(workspace.frontmostApplication());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !workspace.frontmostApplication(); }));
+    m_windows.setActiveWindow(editor);
+    // The next real window decides: the viewer's deactivates the editor, and nothing came before that.
+    m_windows.setActiveWindow(XCB_WINDOW_NONE);
+    m_windows.setActiveWindow(viewer);
+    ASSERT_TRUE(activated.wait());
+    EXPECT_EQ(identifierOf(activated.takeFirst()), QStringLiteral("org.example.Viewer"));
+    ASSERT_EQ(deactivated.count(), 1);
+    EXPECT_EQ(identifierOf(deactivated.takeFirst()), QStringLiteral("org.Example.Editor"));
+    EXPECT_TRUE(activated.isEmpty());
 }
 
 // The floating panel taking the keyboard leaves the editor in front; our own main window does not.
