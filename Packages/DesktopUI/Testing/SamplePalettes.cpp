@@ -50,4 +50,15 @@ QPalette dark() {
                  QColor(0x2a, 0x82, 0xda), QColor(0x82, 0x5a, 0xc8), QColor(0x7f, 0x7f, 0x7f)});
 }
 
+std::vector<Named> both() {
+    return {{"light", light()}, {"dark", dark()}};
+}
+
+std::vector<Change> changes() {
+    return {{"light", light(), light()},
+            {"dark", dark(), dark()},
+            {"light, then dark", light(), dark()},
+            {"dark, then light", dark(), light()}};
+}
+
 } // namespace SamplePalettes

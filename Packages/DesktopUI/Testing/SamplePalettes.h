@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include <QPalette>
 
 // Desktop colour schemes as users have them, for tests and screen pictures that must not depend on the
@@ -10,5 +12,21 @@ namespace SamplePalettes {
 QPalette light();
 // A dark scheme: near-black windows and fields, light text, a mid-blue highlight and link.
 QPalette dark();
+
+struct Named {
+    const char* name;
+    QPalette palette;
+};
+// The light and the dark scheme.
+std::vector<Named> both();
+
+// The scheme the desktop has when a view is made, and the one it has when the view opens: each alone, and
+// each changed to the other in between.
+struct Change {
+    const char* name;
+    QPalette atLoad;
+    QPalette atOpen;
+};
+std::vector<Change> changes();
 
 } // namespace SamplePalettes

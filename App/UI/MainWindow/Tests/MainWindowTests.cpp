@@ -339,11 +339,7 @@ TEST_F(MainWindowTest, TabWalksEachPageWithTheFocusRingAndScrollsToTheFocusedCon
 // run now (Check for Updates without an updater) can still be read on them.
 TEST_F(MainWindowTest, TheWindowsMenusDrawInTheDesktopsPaletteAndADisabledCommandReads) {
     const QPalette saved = QGuiApplication::palette();
-    const struct {
-        const char* name;
-        QPalette palette;
-    } samples[] = {{"light", SamplePalettes::light()}, {"dark", SamplePalettes::dark()}};
-    for (const auto& sample : samples) {
+    for (const auto& sample : SamplePalettes::both()) {
         QGuiApplication::setPalette(sample.palette);
         DesktopPalette::apply();
         const QPalette drawn = QGuiApplication::palette();
@@ -400,11 +396,7 @@ TEST_F(MainWindowTest, TheWindowsMenusDrawInTheDesktopsPaletteAndADisabledComman
 // The window is given the desktop's palette as it is shown, after its pages and their dialogs were made.
 TEST_F(MainWindowTest, ItsConfirmationDialogDrawsInTheDesktopsPalette) {
     const QPalette saved = QGuiApplication::palette();
-    const struct {
-        const char* name;
-        QPalette palette;
-    } samples[] = {{"light", SamplePalettes::light()}, {"dark", SamplePalettes::dark()}};
-    for (const auto& sample : samples) {
+    for (const auto& sample : SamplePalettes::both()) {
         QGuiApplication::setPalette(sample.palette);
         DesktopPalette::apply();
         MainWindow::shared().show(RootViewTab::settings);

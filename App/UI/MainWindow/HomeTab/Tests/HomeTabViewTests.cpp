@@ -196,15 +196,7 @@ TEST_F(HomeTabView, ACancelledFolderDialogShowsTheAlertUntilOK) {
 // page was open.
 TEST_F(HomeTabView, TheFolderAlertDrawsInTheDesktopsPaletteAndItsTextAndButtonRead) {
     const QPalette saved = QGuiApplication::palette();
-    const struct {
-        const char* name;
-        QPalette atLoad;
-        QPalette atOpen;
-    } cases[] = {{"light", SamplePalettes::light(), SamplePalettes::light()},
-                 {"dark", SamplePalettes::dark(), SamplePalettes::dark()},
-                 {"light, then dark", SamplePalettes::light(), SamplePalettes::dark()},
-                 {"dark, then light", SamplePalettes::dark(), SamplePalettes::light()}};
-    for (const auto& row : cases) {
+    for (const auto& row : SamplePalettes::changes()) {
         QGuiApplication::setPalette(row.atLoad);
         DesktopPalette::apply();
         ASSERT_NE(load(), nullptr);

@@ -275,15 +275,7 @@ TEST_F(MigrationStatusViewTest, ReRunAsksFirstAndOnlyTheConfirmationStartsIt) {
 // card was open. The destructive button keeps its red, as far towards the text colour as it must go to read.
 TEST_F(MigrationStatusViewTest, TheConfirmationDrawsInTheDesktopsPaletteAndItsTextAndButtonsRead) {
     const QPalette saved = QGuiApplication::palette();
-    const struct {
-        const char* name;
-        QPalette atLoad;
-        QPalette atOpen;
-    } cases[] = {{"light", SamplePalettes::light(), SamplePalettes::light()},
-                 {"dark", SamplePalettes::dark(), SamplePalettes::dark()},
-                 {"light, then dark", SamplePalettes::light(), SamplePalettes::dark()},
-                 {"dark, then light", SamplePalettes::dark(), SamplePalettes::light()}};
-    for (const auto& row : cases) {
+    for (const auto& row : SamplePalettes::changes()) {
         QGuiApplication::setPalette(row.atLoad);
         DesktopPalette::apply();
         show(snapshot(Status::completed));
