@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QIcon>
 #include <QTimer>
-#include <QtQml/qqmlextensionplugin.h>
 
 #include "Concurrency/Task.h"
 #include "Coordination/PermissionsSummary.h"
@@ -21,20 +20,9 @@
 #include "Shell/MainDelegate.h"
 #include "UI/MainWindow/MainWindow.h"
 #include "UI/MenuBar/MenuBarMenu.h"
+#include "UI/ViewModules.h"
 
 QUILLET_LOG_COMPONENT("QuilletApp")
-
-// The compiled QML modules the windows are built from; the engine loads them when a window first shows.
-Q_IMPORT_QML_PLUGIN(DesktopUIPlugin)
-Q_IMPORT_QML_PLUGIN(Plinth_CustomViewsPlugin)
-Q_IMPORT_QML_PLUGIN(Plinth_MarkdownExtensionsPlugin)
-Q_IMPORT_QML_PLUGIN(Plinth_ViewExtensionsPlugin)
-Q_IMPORT_QML_PLUGIN(Platform_HotKeys_RecorderPlugin)
-Q_IMPORT_QML_PLUGIN(UI_MainWindow_HomeTabPlugin)
-Q_IMPORT_QML_PLUGIN(UI_MainWindow_SettingsTabPlugin)
-Q_IMPORT_QML_PLUGIN(UI_MainWindowPlugin)
-Q_IMPORT_QML_PLUGIN(Platform_SoftwareUpdate_AlertPlugin)
-Q_IMPORT_QML_PLUGIN(Vantry_VantryUIPlugin)
 
 int quilletApplicationMain(int argc, char** argv) {
     QApplication::setApplicationName(AppDetails::appName());

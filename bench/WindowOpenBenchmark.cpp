@@ -19,20 +19,11 @@
 #include <QProcess>
 #include <QQuickView>
 #include <QTemporaryDir>
-#include <QtQml/qqmlextensionplugin.h>
 
 #include "DesktopUI/Qml/SceneGraphBackend.h"
 #include "UI/MainWindow/MainWindow.h"
+#include "UI/ViewModules.h"
 #include "bench/BenchmarkSupport.h"
-
-Q_IMPORT_QML_PLUGIN(DesktopUIPlugin)
-Q_IMPORT_QML_PLUGIN(Plinth_CustomViewsPlugin)
-Q_IMPORT_QML_PLUGIN(Plinth_MarkdownExtensionsPlugin)
-Q_IMPORT_QML_PLUGIN(Plinth_ViewExtensionsPlugin)
-Q_IMPORT_QML_PLUGIN(Platform_HotKeys_RecorderPlugin)
-Q_IMPORT_QML_PLUGIN(UI_MainWindow_HomeTabPlugin)
-Q_IMPORT_QML_PLUGIN(UI_MainWindow_SettingsTabPlugin)
-Q_IMPORT_QML_PLUGIN(UI_MainWindowPlugin)
 
 namespace {
 
